@@ -1,0 +1,593 @@
+#include "core/db/database.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "core/db/database_p.h"
+#include "core/db/functions.h"
+
+namespace jxc::db {
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+Statement::Statement(sqlite3* db, const QString& sqliteSql, const QString& jetSql)
+    : db_(db), jetSql_(jetSql) {
+    const QByteArray utf8 = sqliteSql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, &tail) != SQLITE_OK)
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), jetSql, sqlite3_extended_errcode(db));
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
+                const QString& jetSql, const QList<JetType>& types) {
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size())
+        throw DbError(QStringLiteral("参数个数不对: 需要 %1 个, 给了 %2 个")
+                          .arg(expected)
+                          .arg(params.size()),
+                      jetSql);
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant v = params[i];
+        if (i < types.size()) v = toStorage(types[i], v);
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::Bool: rc = sqlite3_bind_int(stmt, i + 1, v.toBool()); break;
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Long:
+                    rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), b.size(),
+                                             SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::QDate:
+                case QMetaType::QDateTime:
+                    v = toStorage(JetType::DateTime, v);
+                    [[fallthrough]];
+                default: {
+                    const QByteArray b = v.toString().toUtf8();
+                    rc = sqlite3_bind_text64(stmt, i + 1, b.constData(), b.size(),
+                                             SQLITE_TRANSIENT, SQLITE_UTF8);
+                }
+            }
+        }
+        if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), jetSql, rc);
+    }
+}
+
+void Statement::bind(const QVariantList& params, const QList<JetType>& types) {
+    if (stmt_) bindValues(db_, stmt_, params, jetSql_, types);
+}
+
+bool Statement::step() {
+    if (!stmt_) return false;
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), jetSql_, sqlite3_extended_errcode(db_));
+}
+
+int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+QString Statement::declaredType(int i) const {
+    const char* t = sqlite3_column_decltype(stmt_, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QVariant Statement::raw(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                sqlite3_column_bytes(stmt_, i)));
+        case SQLITE_BLOB:
+            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                       sqlite3_column_bytes(stmt_, i)));
+        default: return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database::Impl
+
+Database::Impl::Impl()
+    : translator(SchemaLookup{[this] { return readTables(); },
+                              [this](const QString& t) { return readColumns(t); }}) {}
+
+void Database::Impl::fail(const QString& statement) const {
+    throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), statement, sqlite3_extended_errcode(db));
+}
+
+void Database::Impl::syncTransactionState() {
+    if (db && depth > 0 && sqlite3_get_autocommit(db)) depth = 0;
+}
+
+void Database::Impl::execSqlite(const QString& sql, const QString& jetSql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_free(err);
+        const int code = sqlite3_extended_errcode(db);
+        syncTransactionState();
+        throw DbError(msg, jetSql.isEmpty() ? sql : jetSql, code);
+    }
+}
+
+QStringList Database::Impl::readTables() {
+    if (tableCacheValid) return tableCache;
+    tableCache.clear();
+    Statement st(db,
+                 "select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
+                 "escape '\\' order by name",
+                 {});
+    while (st.step()) tableCache << st.raw(0).toString();
+    tableCacheValid = true;
+    return tableCache;
+}
+
+QList<ColumnInfo> Database::Impl::readColumns(const QString& table) {
+    const QString key = table.toLower();
+    auto it = columnCache.constFind(key);
+    if (it != columnCache.constEnd()) return it.value();
+    QList<ColumnInfo> cols;
+    QString createSql;
+    {
+        Statement st(db, "select sql from sqlite_master where type='table' and name=? collate nocase",
+                     {});
+        st.bind({table});
+        if (st.step()) createSql = st.raw(0).toString();
+    }
+    if (!createSql.isEmpty()) {
+        const bool autoinc = createSql.contains("AUTOINCREMENT", Qt::CaseInsensitive);
+        QString q = table;
+        q.replace('"', "\"\"");
+        Statement st(db, "pragma table_info(\"" + q + "\")", {});
+        static const QRegularExpression size(R"(\((\d+)\))");
+        while (st.step()) {
+            ColumnInfo c;
+            c.name = st.raw(1).toString();
+            const QString decl = st.raw(2).toString();
+            c.type = jetTypeFromDeclared(decl);
+            if (c.type == JetType::Long && autoinc && st.raw(5).toInt() == 1)
+                c.type = JetType::AutoNumber;
+            if (c.type == JetType::Text) {
+                const auto m = size.match(decl);
+                c.size = m.hasMatch() ? m.captured(1).toInt() : 255;
+            }
+            cols << c;
+        }
+    }
+    columnCache.insert(key, cols);
+    return cols;
+}
+
+void Database::Impl::schemaChanged() {
+    columnCache.clear();
+    tableCache.clear();
+    tableCacheValid = false;
+    translator.schemaChanged();
+}
+
+int Database::Impl::run(const QString& sqliteSql, const QString& jetSql,
+                        const QVariantList& params) {
+    const QByteArray utf8 = sqliteSql.toUtf8();
+    const char* p = utf8.constData();
+    const char* end = p + utf8.size();
+    int changes = 0;
+    bool bound = false;
+    while (p < end) {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, p, int(end - p), &raw, &tail) != SQLITE_OK) {
+            syncTransactionState();
+            fail(jetSql);
+        }
+        p = tail;
+        if (!raw) continue;  // white space or a lone semicolon
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(raw, sqlite3_finalize);
+        // Parameters belong to the first statement that has any.
+        if (!bound && sqlite3_bind_parameter_count(raw) > 0) {
+            bound = true;
+            bindValues(db, raw, params, jetSql);
+        }
+        int rc;
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+            const int code = sqlite3_extended_errcode(db);
+            syncTransactionState();
+            throw DbError(msg, jetSql, code);
+        }
+        changes += sqlite3_changes(db);
+    }
+    return changes;
+}
+
+void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
+    const QList<ColumnInfo> cols = readColumns(tr.alterTable);
+    if (cols.isEmpty()) throw DbError(QStringLiteral("没有这个表: %1").arg(tr.alterTable), jetSql);
+    bool found = false;
+    for (const ColumnInfo& c : cols) found = found || c.name.compare(tr.alterColumn, Qt::CaseInsensitive) == 0;
+    if (!found)
+        throw DbError(QStringLiteral("表 %1 没有字段 %2").arg(tr.alterTable, tr.alterColumn), jetSql);
+
+    QString createSql;
+    QStringList indexSql;
+    qint64 sequence = -1;
+    QString table;
+    {
+        Statement st(db, "select name, sql from sqlite_master where type='table' and name=? collate nocase", jetSql);
+        st.bind({tr.alterTable});
+        if (st.step()) {
+            table = st.raw(0).toString();
+            createSql = st.raw(1).toString();
+        }
+    }
+    {
+        Statement st(db, "select sql from sqlite_master where type='index' and tbl_name=? and sql is not null", jetSql);
+        st.bind({table});
+        while (st.step()) indexSql << st.raw(0).toString();
+    }
+    if (createSql.contains("AUTOINCREMENT", Qt::CaseInsensitive)) {
+        Statement st(db, "select seq from sqlite_sequence where name=?", jetSql);
+        st.bind({table});
+        if (st.step()) sequence = st.raw(0).toLongLong();
+    }
+    auto quote = [](const QString& n) {
+        QString s = n;
+        s.replace('"', "\"\"");
+        return '"' + s + '"';
+    };
+    const bool counterPk = createSql.contains("AUTOINCREMENT", Qt::CaseInsensitive);
+    QStringList defs, selects;
+    for (const ColumnInfo& c : cols) {
+        const bool target = c.name.compare(tr.alterColumn, Qt::CaseInsensitive) == 0;
+        const JetType type = target ? tr.alterType : c.type;
+        const int size = target ? tr.alterSize : c.size;
+        QString def = quote(c.name) + ' ';
+        if (type == JetType::AutoNumber || (c.type == JetType::AutoNumber && counterPk))
+            def += "INTEGER PRIMARY KEY AUTOINCREMENT";
+        else
+            def += sqliteDeclaration(type, size);
+        defs << def;
+        QString sel = quote(c.name);
+        if (target) {
+            if (type == JetType::Currency) sel = "round(" + sel + ",4)";
+            else if (type == JetType::DateTime) sel = "jet_cdate(" + sel + ")";
+            else if (type == JetType::YesNo) sel = "jet_bool(" + sel + ")";
+            else if (isTextType(type)) sel = "cast(" + sel + " as text)";
+            else if (type == JetType::Double) sel = "cast(" + sel + " as real)";
+            else if (type == JetType::Long) sel = "cast(" + sel + " as integer)";
+        }
+        selects << sel;
+    }
+    const QString temp = "__jxc_alter_" + table;
+    // The table is rebuilt with the new column type, inside one savepoint so that a failure
+    // leaves the old table as it was.
+    execSqlite("SAVEPOINT jxc_alter", jetSql);
+    try {
+        execSqlite("CREATE TABLE " + quote(temp) + " (" + defs.join(", ") + ")", jetSql);
+        execSqlite("INSERT INTO " + quote(temp) + " SELECT " + selects.join(", ") + " FROM " +
+                       quote(table),
+                   jetSql);
+        execSqlite("DROP TABLE " + quote(table), jetSql);
+        execSqlite("ALTER TABLE " + quote(temp) + " RENAME TO " + quote(table), jetSql);
+        for (const QString& ix : indexSql) execSqlite(ix, jetSql);
+        if (sequence >= 0) {
+            execSqlite(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=%1")
+                           .arg("'" + QString(table).replace('\'', "''") + "'"),
+                       jetSql);
+            execSqlite(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES (%1, %2)")
+                           .arg("'" + QString(table).replace('\'', "''") + "'")
+                           .arg(sequence),
+                       jetSql);
+        }
+        execSqlite("RELEASE jxc_alter", jetSql);
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db) || depth > 0) {
+            char* err = nullptr;
+            sqlite3_exec(db, "ROLLBACK TO jxc_alter; RELEASE jxc_alter", nullptr, nullptr, &err);
+            sqlite3_free(err);
+        }
+        schemaChanged();
+        throw;
+    }
+    schemaChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::Database() : d_(std::make_unique<Impl>()) {}
+
+Database::~Database() { close(); }
+
+void Database::openFile(const QString& path, bool create) {
+    close();
+    const QFileInfo info(path);
+    if (!create && !info.exists())
+        throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
+    if (info.exists() && !info.isFile())
+        throw DbError(QStringLiteral("不是数据库文件: %1").arg(path));
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw DbError(msg + ": " + path, {}, rc);
+    }
+    d_->db = db;
+    d_->path = path;
+    try {
+        // Writers wait for each other instead of failing at once.
+        sqlite3_busy_timeout(db, 30000);
+        sqlite3_extended_result_codes(db, 1);
+        // Reading the schema tells a database from any other file.
+        d_->execSqlite("select count(*) from sqlite_master");
+        d_->execSqlite("pragma journal_mode=WAL");
+        // A committed sale must survive a power cut.
+        d_->execSqlite("pragma synchronous=FULL");
+        d_->execSqlite("pragma foreign_keys=OFF");
+        registerFunctions(db);
+    } catch (const DbError& e) {
+        close();
+        throw DbError(e.message() + ": " + path, {}, e.code());
+    }
+    d_->schemaChanged();
+}
+
+void Database::close() {
+    if (!d_->db) return;
+    sqlite3_close_v2(d_->db);
+    d_->db = nullptr;
+    d_->depth = 0;
+    d_->path.clear();
+    d_->schemaChanged();
+}
+
+bool Database::isOpen() const { return d_->db != nullptr; }
+
+const QString& Database::fileName() const { return d_->path; }
+
+sqlite3* Database::handle() const { return d_->db; }
+
+namespace {
+void requireOpen(const Database::Impl& d, const QString& sql) {
+    if (!d.db) throw DbError(QStringLiteral("数据库没有打开"), sql);
+}
+}  // namespace
+
+QString Database::translate(const QString& sql) {
+    requireOpen(*d_, sql);
+    return d_->translator.translate(sql).sql;
+}
+
+int Database::exec(const QString& sql, const QVariantList& params) {
+    requireOpen(*d_, sql);
+    const Translation tr = d_->translator.translate(sql);
+    switch (tr.kind) {
+        case Translation::Kind::AlterColumn:
+            d_->alterColumn(tr, sql);
+            return 0;
+        case Translation::Kind::Transaction: {
+            const QString w = sql.trimmed().section(QRegularExpression("\\s+"), 0, 0).toLower();
+            if (w == "begin") begin();
+            else if (w == "commit") commit();
+            else rollback();
+            return 0;
+        }
+        case Translation::Kind::Ddl: {
+            int n = 0;
+            try {
+                n = d_->run(tr.sql, sql, params);
+            } catch (...) {
+                d_->schemaChanged();
+                throw;
+            }
+            d_->schemaChanged();
+            return n;
+        }
+        default: return d_->run(tr.sql, sql, params);
+    }
+}
+
+void Database::execNative(const QString& sqliteSql) {
+    requireOpen(*d_, sqliteSql);
+    d_->execSqlite(sqliteSql);
+    if (sqliteSql.contains(QRegularExpression("\\b(create|alter|drop)\\b",
+                                              QRegularExpression::CaseInsensitiveOption)))
+        d_->schemaChanged();
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    ResultSet rs = open(sql, params);
+    if (rs.isEmpty() || rs.columnCount() == 0) return {};
+    return rs.value(0);
+}
+
+qint64 Database::lastInsertId() const { return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0; }
+
+ResultSet Database::open(const QString& sql, const QVariantList& params) {
+    requireOpen(*d_, sql);
+    const Translation tr = d_->translator.translate(sql);
+    auto data = std::make_shared<ResultSet::Data>();
+    data->db = this;
+    data->sql = sql;
+    data->params = params;
+    Statement st(d_->db, tr.sql, sql);
+    try {
+        st.bind(params);
+        const int n = st.columnCount();
+        int rowIdColumn = -1;
+        QVector<JetType> types;
+        for (int i = 0; i < n; ++i) {
+            const QString name = st.columnName(i);
+            if (name == QLatin1String(kRowIdColumn)) {
+                rowIdColumn = i;
+                continue;
+            }
+            JetType type = jetTypeFromDeclared(st.declaredType(i));
+            const int visible = data->columns.size();
+            if (type == JetType::Unknown && visible < tr.resultTypes.size())
+                type = tr.resultTypes[visible];
+            data->columns.push_back({name, type});
+            types.push_back(type);
+        }
+        if (rowIdColumn >= 0) data->updateTable = tr.updateTable;
+        while (st.step()) {
+            ResultSet::Data::Row row;
+            row.values.reserve(types.size());
+            for (int i = 0, c = 0; i < n; ++i) {
+                if (i == rowIdColumn) {
+                    row.rowid = sqlite3_column_int64(st.handle(), i);
+                    continue;
+                }
+                row.values.push_back(fromStorage(types[c++], st.raw(i)));
+            }
+            data->rows.push_back(std::move(row));
+        }
+    } catch (...) {
+        d_->syncTransactionState();
+        throw;
+    }
+    data->open = true;
+    data->rebuildView();
+    return ResultSet(data);
+}
+
+void Database::begin() {
+    requireOpen(*d_, "begin");
+    if (d_->depth == 0)
+        d_->execSqlite("BEGIN IMMEDIATE");
+    else
+        d_->execSqlite(QStringLiteral("SAVEPOINT jxc_%1").arg(d_->depth));
+    ++d_->depth;
+}
+
+void Database::commit() {
+    requireOpen(*d_, "commit");
+    if (d_->depth == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
+    if (d_->depth == 1) {
+        try {
+            d_->execSqlite("COMMIT");
+        } catch (...) {
+            // A commit that cannot finish leaves nothing half written.
+            char* err = nullptr;
+            sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, &err);
+            sqlite3_free(err);
+            d_->depth = 0;
+            throw;
+        }
+    } else {
+        d_->execSqlite(QStringLiteral("RELEASE jxc_%1").arg(d_->depth - 1));
+    }
+    --d_->depth;
+}
+
+void Database::rollback() {
+    requireOpen(*d_, "rollback");
+    d_->syncTransactionState();
+    if (d_->depth == 0) return;
+    if (d_->depth == 1) {
+        char* err = nullptr;
+        sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, &err);
+        sqlite3_free(err);
+    } else {
+        d_->execSqlite(QStringLiteral("ROLLBACK TO jxc_%1; RELEASE jxc_%1").arg(d_->depth - 1));
+    }
+    --d_->depth;
+}
+
+int Database::transactionDepth() const { return d_->depth; }
+
+QStringList Database::tables() {
+    requireOpen(*d_, {});
+    return d_->readTables();
+}
+
+QList<ColumnInfo> Database::columns(const QString& table) {
+    requireOpen(*d_, {});
+    return d_->readColumns(table);
+}
+
+bool Database::tableExists(const QString& table) {
+    for (const QString& t : tables())
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void Database::backupTo(const QString& path) {
+    requireOpen(*d_, {});
+    sqlite3* dest = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &dest,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close_v2(dest);
+        throw DbError(msg + ": " + path);
+    }
+    sqlite3_busy_timeout(dest, 30000);
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", d_->db, "main");
+    if (!b) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close_v2(dest);
+        throw DbError(msg + ": " + path);
+    }
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    const int finalRc = sqlite3_errcode(dest);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+    // The copy is a single self-contained file.
+    if (rc == SQLITE_DONE) sqlite3_exec(dest, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(dest);
+    if (rc != SQLITE_DONE) throw DbError(msg + ": " + path, {}, finalRc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+
+Transaction::~Transaction() {
+    if (!open_) return;
+    try {
+        db_.rollback();
+    } catch (...) {
+        // Nothing more can be done from a destructor; the connection rolls back on close.
+    }
+}
+
+void Transaction::commit() {
+    if (!open_) return;
+    open_ = false;
+    db_.commit();
+}
+
+}  // namespace jxc::db

@@ -1,0 +1,96 @@
+#pragma once
+// The one database connection: Jet-dialect statements run on an SQLite file.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "core/db/dberror.h"
+#include "core/db/jettype.h"
+#include "core/db/resultset.h"
+
+struct sqlite3;
+
+namespace jxc::db {
+
+class JetTranslator;
+
+struct ColumnInfo {
+    QString name;
+    JetType type = JetType::Unknown;
+    int size = 0;  // characters of a Text column, 0 otherwise
+};
+
+// One SQLite connection. Statements are written in the Jet dialect and translated; values are
+// typed by the Jet type of their column. Every failure throws DbError with the engine's text.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens the database file. A missing file is an error unless create is true; a file that
+    // is not a database is an error. Writers wait for each other (busy time-out) instead of
+    // failing at once; commits are durable (WAL, synchronous=FULL).
+    void openFile(const QString& path, bool create = false);
+    void close();
+    bool isOpen() const;
+    const QString& fileName() const;
+
+    // Runs a statement that returns no rows; returns the number of rows changed. Parameters
+    // bind to "?" in order.
+    int exec(const QString& sql, const QVariantList& params = {});
+    // Runs a query and returns its rows as a client-side result.
+    ResultSet open(const QString& sql, const QVariantList& params = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Runs SQLite SQL as it stands, without the dialect (for tools and comparisons).
+    void execNative(const QString& sqliteSql);
+
+    qint64 lastInsertId() const;
+
+    // Transactions nest: the outermost begin() starts an immediate write transaction, inner
+    // ones are savepoints. rollback() undoes the innermost level.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const;
+
+    // Schema discovery: user tables and the columns of one table, in their physical order.
+    QStringList tables();
+    QList<ColumnInfo> columns(const QString& table);
+    bool tableExists(const QString& table);
+
+    // Copies the open database into another file through SQLite's backup API (consistent
+    // even while the file is in use).
+    void backupTo(const QString& path);
+
+    // The SQLite text a Jet statement becomes (for tools and tests).
+    QString translate(const QString& sql);
+
+    sqlite3* handle() const;
+
+    struct Impl;
+
+private:
+    friend class ResultSet;
+    std::unique_ptr<Impl> d_;
+};
+
+// Rolls back unless commit() was reached; every posting, reversal and clearing uses one.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool open_ = true;
+};
+
+}  // namespace jxc::db

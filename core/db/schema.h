@@ -1,0 +1,77 @@
+#pragma once
+// The database schema as code: every table and column of txl.mdb, named once, and the rows a
+// new database is delivered with.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/db/jettype.h"
+
+namespace jxc::db {
+class Database;
+}
+
+namespace jxc::db::schema {
+
+// One column: its name as statements spell it, its Jet type and, for Text, its size.
+struct Column {
+    QString name;
+    JetType type = JetType::Unknown;
+    int size = 0;  // characters of a Text column, 0 otherwise
+};
+
+// One table with its columns in physical order; statements that insert without a column list
+// (kc, warning) rely on that order.
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QString primaryKey;  // empty when the table has none
+
+    const Column* findColumn(const QString& name) const;  // case-insensitive
+};
+
+// Every table of the database, in a stable order.
+const QList<Table>& tables();
+
+// The table of that name (case-insensitive), or nullptr.
+const Table* findTable(const QString& name);
+
+// The Jet DDL that creates the table, in the dialect the program's own statements use:
+// "create table kcpd(id counter(1,1) primary key, ckbianhao varchar(50), ..., rq datetime)".
+QString createTableSql(const Table& table);
+
+// The "create index" statements for the lookup columns (bianhao, liushuihao, spbianhao,
+// ckbianhao) that the table has.
+QStringList createIndexSql(const Table& table);
+
+// Creates every table and index on an empty database, in one transaction.
+void createSchema(Database& db);
+
+// A built-in folder or item of the permission tree, in delivered order. parentKey names the
+// compass of the folder an item belongs to; it is empty for a folder.
+struct PermissionNode {
+    QString name;
+    QString compass;
+    QString parentKey;
+};
+const QList<PermissionNode>& deliveredPermissions();
+
+// The built-in account that survives data clearing. Its id is fixed: the user list never
+// lets the permissions of id 2 be restricted, so the administrator cannot lock itself out.
+inline constexpr int kBuiltInUserId = 2;
+inline constexpr const char* kBuiltInUserName = "admin";
+
+// The store row of a new database; data/sys.ini [db] names the same store.
+inline constexpr const char* kDeliveredStoreNumber = "FD1";
+inline constexpr const char* kDeliveredStoreName = "总店";
+
+// Writes the rows a new database is delivered with: the permission tree, the built-in
+// account, the store and the member levels. Runs in one transaction.
+void insertDeliveredRows(Database& db);
+
+// Creates a new database file at path with the whole schema and the delivered rows. The file
+// must not hold a database already.
+void createNewDatabase(const QString& path);
+
+}  // namespace jxc::db::schema

@@ -1,0 +1,1043 @@
+#include "core/db/translator.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QSet>
+
+#include "core/db/database.h"
+#include "core/db/dberror.h"
+
+namespace jxc::db {
+
+namespace {
+
+enum class T { Space, Word, Name, String, Number, Op, LParen, RParen, Comma, Dot, Semi, Param };
+
+struct Tok {
+    T type;
+    QString text;  // SQLite text written out
+    QString word;  // lower-case word for Word tokens, unquoted name for Name tokens
+    QString value;  // unquoted value of String tokens
+};
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == '_' || c.unicode() >= 0x80; }
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$' || c.unicode() >= 0x80; }
+
+QString quoteString(const QString& v) {
+    QString s = v;
+    s.replace('\'', "''");
+    return '\'' + s + '\'';
+}
+
+QString quoteName(const QString& v) {
+    QString s = v;
+    s.replace('"', "\"\"");
+    return '"' + s + '"';
+}
+
+std::vector<Tok> tokenize(const QString& sql) {
+    std::vector<Tok> out;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && sql[j].isSpace()) ++j;
+            out.push_back({T::Space, sql.mid(i, j - i), {}, {}});
+            i = j;
+        } else if (c == '\'' || c == '"') {
+            // Jet takes both quote kinds as string delimiters; a doubled quote stands for one.
+            QString value;
+            int j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        value += c;
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++j;
+                    break;
+                }
+                value += sql[j++];
+            }
+            if (!closed) throw DbError(QStringLiteral("字符串没有结束引号"), sql);
+            out.push_back({T::String, quoteString(value), {}, value});
+            i = j;
+        } else if (c == '[') {
+            const int close = sql.indexOf(']', i + 1);
+            if (close < 0) throw DbError(QStringLiteral("名称没有结束的 ]"), sql);
+            const QString name = sql.mid(i + 1, close - i - 1);
+            out.push_back({T::Name, quoteName(name), name.toLower(), name});
+            i = close + 1;
+        } else if (c == '`') {
+            const int close = sql.indexOf('`', i + 1);
+            if (close < 0) throw DbError(QStringLiteral("名称没有结束的 `"), sql);
+            const QString name = sql.mid(i + 1, close - i - 1);
+            out.push_back({T::Name, quoteName(name), name.toLower(), name});
+            i = close + 1;
+        } else if (c == '#') {
+            const int close = sql.indexOf('#', i + 1);
+            if (close < 0) throw DbError(QStringLiteral("日期没有结束的 #"), sql);
+            const QString body = sql.mid(i + 1, close - i - 1);
+            const QString iso = isoFromDateLiteral(body);
+            if (iso.isEmpty())
+                throw DbError(QStringLiteral("无效的日期: #%1#").arg(body), sql);
+            out.push_back({T::String, quoteString(iso), {}, iso});
+            i = close + 1;
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && sql[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && sql[j].isDigit()) ++j;
+            if (j < n && sql[j] == '.') {
+                ++j;
+                while (j < n && sql[j].isDigit()) ++j;
+            }
+            if (j < n && (sql[j] == 'e' || sql[j] == 'E')) {
+                int k = j + 1;
+                if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
+                if (k < n && sql[k].isDigit()) {
+                    while (k < n && sql[k].isDigit()) ++k;
+                    j = k;
+                }
+            }
+            out.push_back({T::Number, sql.mid(i, j - i), {}, {}});
+            i = j;
+        } else if (isIdentStart(c)) {
+            int j = i;
+            while (j < n && isIdentChar(sql[j])) ++j;
+            const QString w = sql.mid(i, j - i);
+            out.push_back({T::Word, w, w.toLower(), {}});
+            i = j;
+        } else if (c == '(') {
+            out.push_back({T::LParen, "(", {}, {}});
+            ++i;
+        } else if (c == ')') {
+            out.push_back({T::RParen, ")", {}, {}});
+            ++i;
+        } else if (c == ',') {
+            out.push_back({T::Comma, ",", {}, {}});
+            ++i;
+        } else if (c == '.') {
+            out.push_back({T::Dot, ".", {}, {}});
+            ++i;
+        } else if (c == ';') {
+            out.push_back({T::Semi, ";", {}, {}});
+            ++i;
+        } else if (c == '?') {
+            out.push_back({T::Param, "?", {}, {}});
+            ++i;
+        } else {
+            static const QStringList twoChar = {"<=", ">=", "<>", "!=", "||", "=="};
+            const QString two = sql.mid(i, 2);
+            if (twoChar.contains(two)) {
+                out.push_back({T::Op, two, {}, {}});
+                i += 2;
+            } else {
+                out.push_back({T::Op, QString(c), {}, {}});
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+// The statement as a token list with its paren structure.
+class Stmt {
+public:
+    explicit Stmt(std::vector<Tok> toks) : t(std::move(toks)) { index(); }
+
+    std::vector<Tok> t;
+    std::vector<int> depth;  // depth of each token; a paren has the depth outside it
+    std::vector<int> match;  // index of the matching paren, -1 for others
+
+    void index() {
+        depth.assign(t.size(), 0);
+        match.assign(t.size(), -1);
+        std::vector<int> stack;
+        for (int i = 0; i < size(); ++i) {
+            depth[i] = int(stack.size());
+            if (t[i].type == T::LParen) {
+                stack.push_back(i);
+            } else if (t[i].type == T::RParen) {
+                if (stack.empty()) continue;
+                const int open = stack.back();
+                stack.pop_back();
+                depth[i] = int(stack.size());
+                match[i] = open;
+                match[open] = i;
+            }
+        }
+    }
+
+    int size() const { return int(t.size()); }
+    bool isWord(int i, const char* w) const {
+        return i >= 0 && i < size() && t[i].type == T::Word && t[i].word == QLatin1String(w);
+    }
+    // Next token that is not white space, or size().
+    int next(int i) const {
+        ++i;
+        while (i < size() && t[i].type == T::Space) ++i;
+        return i;
+    }
+    int prev(int i) const {
+        --i;
+        while (i >= 0 && t[i].type == T::Space) --i;
+        return i;
+    }
+    QString text() const {
+        QString s;
+        for (const Tok& k : t) s += k.text;
+        return s;
+    }
+    // First token at or after from that is the word w at the given depth, before end; -1.
+    int findWord(int from, int end, const char* w, int d) const {
+        for (int i = from; i < end; ++i)
+            if (depth[i] == d && isWord(i, w)) return i;
+        return -1;
+    }
+};
+
+const QSet<QString>& boundaryWords() {
+    static const QSet<QString> words = {
+        "select", "from",  "where", "and",   "or",    "not",   "as",     "when",  "then",
+        "else",   "end",   "set",   "values", "by",   "on",    "having", "like",  "between",
+        "in",     "is",    "case",  "union", "all",   "distinct", "top", "into", "group",
+        "order",  "join",  "inner", "left",  "right", "outer", "asc",   "desc",  "limit",
+        "exists", "escape"};
+    return words;
+}
+
+bool isComparison(const Tok& k) {
+    if (k.type != T::Op) return false;
+    static const QSet<QString> ops = {"=", "<", ">", "<=", ">=", "<>", "!=", "=="};
+    return ops.contains(k.text);
+}
+
+// Function names of the dialect that SQLite spells differently or lacks.
+const QHash<QString, QString>& functionRenames() {
+    static const QHash<QString, QString> names = {
+        {"isnull", "jet_isnull"}, {"len", "length"},      {"mid", "substr"},
+        {"ucase", "upper"},       {"lcase", "lower"},     {"left", "jet_left"},
+        {"right", "jet_right"},   {"now", "jet_now"},     {"year", "jet_year"},
+        {"month", "jet_month"},   {"day", "jet_day"},     {"format", "jet_format"},
+        {"cstr", "jet_cstr"},     {"cdbl", "jet_cdbl"},   {"ccur", "jet_ccur"},
+        {"clng", "jet_clng"},     {"cint", "jet_clng"},   {"val", "jet_val"},
+        {"int", "jet_int"},       {"fix", "jet_fix"},     {"nz", "jet_nz"},
+        {"cdate", "jet_cdate"},   {"datevalue", "jet_cdate"}, {"space", "jet_space"},
+        {"string", "jet_string"}, {"sgn", "sign"},        {"weekday", "jet_weekday"}};
+    return names;
+}
+
+QString declaration(JetType type, int size) { return sqliteDeclaration(type, size); }
+
+}  // namespace
+
+QString isoFromDateLiteral(const QString& body) {
+    static const QRegularExpression ymd(
+        R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)");
+    static const QRegularExpression mdy(
+        R"(^\s*(\d{1,2})[-/.](\d{1,2})[-/.](\d{4})(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)");
+    int y, m, d;
+    QRegularExpressionMatch mt = ymd.match(body);
+    if (mt.hasMatch()) {
+        y = mt.captured(1).toInt();
+        m = mt.captured(2).toInt();
+        d = mt.captured(3).toInt();
+    } else {
+        mt = mdy.match(body);
+        if (!mt.hasMatch()) return {};
+        m = mt.captured(1).toInt();
+        d = mt.captured(2).toInt();
+        y = mt.captured(3).toInt();
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid()) return {};
+    QString iso = date.toString(Qt::ISODate);
+    if (!mt.captured(4).isEmpty()) {
+        const QTime time(mt.captured(4).toInt(), mt.captured(5).toInt(), mt.captured(6).toInt());
+        if (!time.isValid()) return {};
+        if (time != QTime(0, 0)) iso += ' ' + time.toString("HH:mm:ss");
+    }
+    return iso;
+}
+
+JetTranslator::JetTranslator(SchemaLookup schema) : schema_(std::move(schema)) {}
+
+void JetTranslator::schemaChanged() {
+    cache_.clear();
+    columnTypes_.clear();
+    columnTypesLoaded_ = false;
+    tableColumns_.clear();
+}
+
+const QList<ColumnInfo>& JetTranslator::columnsOf(const QString& table) {
+    const QString key = table.toLower();
+    auto it = tableColumns_.find(key);
+    if (it == tableColumns_.end())
+        it = tableColumns_.insert(key, schema_.columns ? schema_.columns(table) : QList<ColumnInfo>{});
+    return it.value();
+}
+
+JetType JetTranslator::typeOfColumnName(const QString& column) {
+    if (!columnTypesLoaded_) {
+        columnTypesLoaded_ = true;
+        if (schema_.tables) {
+            QHash<QString, JetType> seen;
+            QSet<QString> ambiguous;
+            for (const QString& table : schema_.tables()) {
+                for (const ColumnInfo& c : columnsOf(table)) {
+                    const QString key = c.name.toLower();
+                    auto it = seen.find(key);
+                    if (it == seen.end())
+                        seen.insert(key, c.type);
+                    else if (it.value() != c.type &&
+                             !(isTextType(it.value()) && isTextType(c.type)))
+                        ambiguous.insert(key);
+                }
+            }
+            for (auto it = seen.begin(); it != seen.end(); ++it)
+                if (!ambiguous.contains(it.key())) columnTypes_.insert(it.key(), it.value());
+        }
+    }
+    return columnTypes_.value(column.toLower(), JetType::Unknown);
+}
+
+Translation JetTranslator::translate(const QString& jetSql) {
+    auto it = cache_.constFind(jetSql);
+    if (it != cache_.constEnd()) return it.value();
+    Translation tr = translateUncached(jetSql);
+    if (tr.kind == Translation::Kind::Query || tr.kind == Translation::Kind::Modify) {
+        // Statements carrying values in their text rarely repeat; keep the cache bounded.
+        if (cache_.size() > 2000) cache_.clear();
+        cache_.insert(jetSql, tr);
+    }
+    return tr;
+}
+
+namespace {
+
+class Rewriter {
+public:
+    Rewriter(Stmt& s, std::function<JetType(const QString&)> typeOfName,
+             std::function<const QList<ColumnInfo>&(const QString&)> columnsOf)
+        : s(s), typeOfName(std::move(typeOfName)), columnsOf(std::move(columnsOf)) {}
+
+    Stmt& s;
+    std::function<JetType(const QString&)> typeOfName;
+    std::function<const QList<ColumnInfo>&(const QString&)> columnsOf;
+
+    void deleteStar() {
+        for (int i = 0; i < s.size(); ++i) {
+            if (!s.isWord(i, "delete")) continue;
+            int j = s.next(i);
+            // delete t.* from t
+            if (j < s.size() && (s.t[j].type == T::Word || s.t[j].type == T::Name)) {
+                const int dot = s.next(j);
+                const int star = s.next(dot);
+                if (dot < s.size() && s.t[dot].type == T::Dot && star < s.size() &&
+                    s.t[star].text == "*") {
+                    for (int k = j; k <= star; ++k) s.t[k].text.clear();
+                }
+            } else if (j < s.size() && s.t[j].type == T::Op && s.t[j].text == "*") {
+                s.t[j].text.clear();
+            }
+        }
+    }
+
+    void literalsAndFunctions() {
+        for (int i = 0; i < s.size(); ++i) {
+            Tok& k = s.t[i];
+            if (k.type == T::Op && k.text == "&") {
+                k.text = "||";
+            } else if (k.type == T::Word) {
+                const int p = s.prev(i);
+                const bool qualified = p >= 0 && s.t[p].type == T::Dot;
+                if (qualified) continue;
+                if (k.word == "true") {
+                    k.text = "1";
+                } else if (k.word == "false") {
+                    k.text = "0";
+                } else {
+                    const int n = s.next(i);
+                    if (n < s.size() && s.t[n].type == T::LParen) {
+                        auto it = functionRenames().constFind(k.word);
+                        if (it != functionRenames().constEnd()) {
+                            // date() without arguments is today's date in Jet.
+                            k.text = it.value();
+                        } else if (k.word == "date" && s.next(n) < s.size() &&
+                                   s.t[s.next(n)].type == T::RParen) {
+                            k.text = "jet_today";
+                        } else if (k.word == "time" && s.next(n) < s.size() &&
+                                   s.t[s.next(n)].type == T::RParen) {
+                            k.text = "jet_time";
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Whether an operand (tokens from..to inclusive) is text: a string literal, a text
+    // column, or a call of a function that gives text.
+    bool operandIsText(int from, int to) {
+        int i = from;
+        while (i <= to && s.t[i].type == T::Space) ++i;
+        if (i > to) return false;
+        const Tok& k = s.t[i];
+        if (k.type == T::String) return true;
+        if (k.type == T::LParen && s.match[i] >= 0) return operandIsText(i + 1, s.match[i] - 1);
+        if (k.type == T::Word || k.type == T::Name) {
+            int n = s.next(i);
+            if (n <= to && s.t[n].type == T::LParen) {
+                static const QSet<QString> textFunctions = {
+                    "trim", "ltrim", "rtrim", "mid", "substr", "left", "right", "ucase",
+                    "lcase", "upper", "lower", "format", "cstr", "space", "string", "replace"};
+                return k.type == T::Word && textFunctions.contains(k.word);
+            }
+            QString column = k.type == T::Word ? k.word : k.value;
+            // t.col: the column is the last name
+            while (n <= to && s.t[n].type == T::Dot) {
+                const int c = s.next(n);
+                if (c > to) break;
+                column = s.t[c].type == T::Word ? s.t[c].word : s.t[c].value;
+                n = s.next(c);
+            }
+            return isTextType(typeOfName(column));
+        }
+        return false;
+    }
+
+    bool isBoundary(int i) {
+        const Tok& k = s.t[i];
+        if (k.type == T::Comma || k.type == T::Semi || isComparison(k)) return true;
+        if (k.type == T::Word && boundaryWords().contains(k.word)) return true;
+        return false;
+    }
+
+    void plusJoinsText() {
+        std::vector<bool> done(s.size(), false);
+        for (int i = 0; i < s.size(); ++i) {
+            if (done[i] || s.t[i].type != T::Op || s.t[i].text != "+") continue;
+            const int d = s.depth[i];
+            // Chain bounds at this depth.
+            int start = i;
+            for (int j = i - 1; j >= 0; --j) {
+                if (s.depth[j] < d) break;
+                if (s.t[j].type == T::RParen && s.depth[j] == d && s.match[j] >= 0) {
+                    j = s.match[j];
+                    start = j;
+                    continue;
+                }
+                if (s.depth[j] == d && isBoundary(j)) break;
+                start = j;
+            }
+            int end = i;
+            for (int j = i + 1; j < s.size(); ++j) {
+                if (s.depth[j] < d) break;
+                if (s.t[j].type == T::LParen && s.depth[j] == d && s.match[j] >= 0) {
+                    j = s.match[j];
+                    end = j;
+                    continue;
+                }
+                if (s.depth[j] == d && isBoundary(j)) break;
+                end = j;
+            }
+            // Split into operands at + and - of this depth.
+            std::vector<int> pluses;
+            bool text = false;
+            int opStart = start;
+            for (int j = start; j <= end + 1; ++j) {
+                const bool atEnd = j == end + 1;
+                const bool sep = !atEnd && s.depth[j] == d && s.t[j].type == T::Op &&
+                                 (s.t[j].text == "+" || s.t[j].text == "-");
+                if (!atEnd && s.t[j].type == T::LParen && s.depth[j] == d && s.match[j] >= 0) {
+                    j = s.match[j];
+                    continue;
+                }
+                if (sep || atEnd) {
+                    if (j - 1 >= opStart && operandIsText(opStart, j - 1)) text = true;
+                    if (sep && s.t[j].text == "+") pluses.push_back(j);
+                    opStart = j + 1;
+                }
+            }
+            for (int p : pluses) {
+                done[p] = true;
+                if (text) s.t[p].text = "||";
+            }
+        }
+    }
+
+    void realDivision() {
+        for (Tok& k : s.t)
+            if (k.type == T::Op && k.text == "/") k.text = "* 1.0 /";
+    }
+
+    // (select ...) union all (select ...): SQLite takes no parentheses around the members of
+    // a compound select, so each becomes "select * from (...)".
+    void unionMembers() {
+        for (int i = 0; i < s.size(); ++i) {
+            if (s.t[i].type != T::LParen || s.match[i] < 0) continue;
+            const int n = s.next(i);
+            if (!s.isWord(n, "select")) continue;
+            const int p = s.prev(i);
+            const int after = s.next(s.match[i]);
+            const bool statementStart = p < 0;
+            const bool afterUnion = p >= 0 && (s.isWord(p, "union") || s.isWord(p, "all"));
+            const bool beforeUnion = s.isWord(after, "union");
+            if (afterUnion || beforeUnion || (statementStart && after >= s.size()))
+                s.t[i].text = "select * from (";
+        }
+    }
+
+    // select top n: limit n at the end of that select, or, for a member of a compound
+    // select, the member wrapped as a subquery of its own.
+    void topN() {
+        for (int i = 0; i < s.size(); ++i) {
+            if (!s.isWord(i, "top")) continue;
+            const int sel = s.prev(i);
+            int selectTok = sel;
+            if (s.isWord(sel, "distinct") || s.isWord(sel, "distinctrow")) {
+                selectTok = s.prev(sel);
+            }
+            if (!s.isWord(selectTok, "select")) continue;
+            const int num = s.next(i);
+            if (num >= s.size() || s.t[num].type != T::Number) continue;
+            const QString count = s.t[num].text;
+            s.t[i].text.clear();
+            s.t[num].text.clear();
+            int after = s.next(num);
+            if (s.isWord(after, "percent")) {
+                // Not meaningful without a count of rows; take it as a plain row count.
+                s.t[after].text.clear();
+            }
+            const int d = s.depth[selectTok];
+            int end = s.size();
+            bool endsAtUnion = false;
+            for (int j = i + 1; j < s.size(); ++j) {
+                // The closing paren of an enclosing sub-select lies one level further out.
+                if (s.depth[j] < d || (s.depth[j] == d && s.t[j].type == T::Semi)) {
+                    end = j;
+                    break;
+                }
+                if (s.depth[j] == d && s.isWord(j, "union")) {
+                    end = j;
+                    endsAtUnion = true;
+                    break;
+                }
+            }
+            const int before = s.prev(selectTok);
+            const bool afterUnion =
+                before >= 0 && s.depth[before] == d && (s.isWord(before, "union") || s.isWord(before, "all"));
+            if (endsAtUnion || afterUnion) {
+                s.t[selectTok].text = "select * from (" + s.t[selectTok].text;
+                insertBefore(end, " limit " + count + ")");
+            } else {
+                insertBefore(end, " limit " + count);
+            }
+        }
+    }
+
+    // Appends text to the last non-space token before index end.
+    void insertBefore(int end, const QString& text) {
+        int k = end - 1;
+        while (k >= 0 && s.t[k].type == T::Space) --k;
+        if (k < 0) return;
+        s.t[k].text += text;
+    }
+
+    // Wraps the expression tokens from..to (inclusive) so that the value written to a column
+    // of this type is stored as the engine keeps it.
+    void wrapForColumn(int from, int to, JetType type) {
+        while (from <= to && s.t[from].type == T::Space) ++from;
+        while (to >= from && s.t[to].type == T::Space) --to;
+        if (from > to) return;
+        if (from == to) {
+            Tok& k = s.t[from];
+            if (k.type == T::Word && k.word == "null") return;
+            if (type == JetType::Currency && k.type == T::Number) {
+                bool ok = false;
+                const double v = k.text.toDouble(&ok);
+                if (ok && roundMoney(v) == v) return;
+            }
+            if (type == JetType::DateTime && k.type == T::String) {
+                if (k.value.isEmpty()) {
+                    k.text = "NULL";
+                    return;
+                }
+                const QString iso = isoFromDateLiteral(k.value);
+                if (!iso.isEmpty()) {
+                    k.text = quoteString(iso);
+                    return;
+                }
+            }
+            if ((type == JetType::Currency || type == JetType::YesNo) && k.type == T::Param)
+                return;  // bound values are converted before binding
+            if (type == JetType::DateTime && k.type == T::Param) return;
+        }
+        switch (type) {
+            case JetType::Currency:
+                s.t[from].text = "round((" + s.t[from].text;
+                s.t[to].text += "),4)";
+                break;
+            case JetType::DateTime:
+                s.t[from].text = "jet_cdate((" + s.t[from].text;
+                s.t[to].text += "))";
+                break;
+            case JetType::YesNo:
+                s.t[from].text = "jet_bool((" + s.t[from].text;
+                s.t[to].text += "))";
+                break;
+            default:
+                break;
+        }
+    }
+
+    static bool needsWrap(JetType t) {
+        return t == JetType::Currency || t == JetType::DateTime || t == JetType::YesNo;
+    }
+
+    JetType columnType(const QList<ColumnInfo>& cols, const QString& name) {
+        for (const ColumnInfo& c : cols)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.type;
+        return JetType::Unknown;
+    }
+
+    QString nameAt(int i) const {
+        if (i < 0 || i >= s.size()) return {};
+        if (s.t[i].type == T::Word) return s.t[i].text;
+        if (s.t[i].type == T::Name) return s.t[i].value;
+        return {};
+    }
+
+    // Splits tokens from..to (exclusive) at commas of depth d.
+    std::vector<std::pair<int, int>> splitCommas(int from, int to, int d) const {
+        std::vector<std::pair<int, int>> parts;
+        int start = from;
+        for (int i = from; i < to; ++i) {
+            if (s.t[i].type == T::Comma && s.depth[i] == d) {
+                parts.push_back({start, i - 1});
+                start = i + 1;
+            }
+        }
+        parts.push_back({start, to - 1});
+        return parts;
+    }
+
+    void writesToTypedColumns() {
+        const int first = s.next(-1);
+        if (s.isWord(first, "update")) {
+            const int table = s.next(first);
+            const QString tableName = nameAt(table);
+            const int set = s.next(table);
+            if (tableName.isEmpty() || !s.isWord(set, "set")) return;
+            const QList<ColumnInfo>& cols = columnsOf(tableName);
+            if (cols.isEmpty()) return;
+            int end = s.findWord(set + 1, s.size(), "where", 0);
+            if (end < 0) end = s.size();
+            for (auto [a, b] : splitCommas(set + 1, end, 0)) {
+                int col = a;
+                while (col <= b && s.t[col].type == T::Space) ++col;
+                int eq = s.next(col);
+                // t.col = ...
+                if (eq <= b && s.t[eq].type == T::Dot) {
+                    col = s.next(eq);
+                    eq = s.next(col);
+                }
+                if (eq > b || s.t[eq].text != "=") continue;
+                const JetType type = columnType(cols, nameAt(col));
+                if (needsWrap(type)) wrapForColumn(eq + 1, b, type);
+            }
+        } else if (s.isWord(first, "insert")) {
+            const int into = s.next(first);
+            if (!s.isWord(into, "into")) return;
+            const int table = s.next(into);
+            const QString tableName = nameAt(table);
+            if (tableName.isEmpty()) return;
+            const QList<ColumnInfo>& cols = columnsOf(tableName);
+            if (cols.isEmpty()) return;
+            QList<JetType> targets;
+            int i = s.next(table);
+            if (i < s.size() && s.t[i].type == T::LParen && s.match[i] > 0) {
+                for (auto [a, b] : splitCommas(i + 1, s.match[i], 1)) {
+                    int c = a;
+                    while (c <= b && s.t[c].type == T::Space) ++c;
+                    targets.push_back(columnType(cols, nameAt(c)));
+                }
+                i = s.next(s.match[i]);
+            } else {
+                for (const ColumnInfo& c : cols) targets.push_back(c.type);
+            }
+            bool any = false;
+            for (JetType t : targets) any = any || needsWrap(t);
+            if (!any) return;
+            if (s.isWord(i, "values")) {
+                int v = s.next(i);
+                while (v < s.size() && s.t[v].type == T::LParen && s.match[v] > 0) {
+                    const auto parts = splitCommas(v + 1, s.match[v], s.depth[v] + 1);
+                    for (int k = 0; k < int(parts.size()) && k < targets.size(); ++k)
+                        if (needsWrap(targets[k]))
+                            wrapForColumn(parts[k].first, parts[k].second, targets[k]);
+                    v = s.next(s.match[v]);
+                    if (v < s.size() && s.t[v].type == T::Comma) v = s.next(v);
+                }
+            } else if (s.isWord(i, "select")) {
+                wrapSelectItems(i, targets);
+            }
+        }
+    }
+
+    void wrapSelectItems(int select, const QList<JetType>& targets) {
+        const int d = s.depth[select];
+        int from = s.findWord(select + 1, s.size(), "from", d);
+        if (from < 0) from = s.size();
+        int start = s.next(select);
+        if (s.isWord(start, "distinct")) start = s.next(start);
+        if (s.isWord(start, "top")) start = s.next(s.next(start));
+        const auto items = splitCommas(start, from, d);
+        for (int k = 0; k < int(items.size()) && k < targets.size(); ++k) {
+            if (!needsWrap(targets[k])) continue;
+            auto [a, b] = items[k];
+            // Leave an alias outside the wrapping: expr as name, or expr name.
+            const int as = s.findWord(a, b + 1, "as", d);
+            if (as >= 0) b = as - 1;
+            int x = a;
+            while (x <= b && s.t[x].type == T::Space) ++x;
+            if (x <= b && s.t[x].type == T::Op && s.t[x].text == "*") return;
+            wrapForColumn(a, b, targets[k]);
+        }
+    }
+};
+
+struct SelectShape {
+    bool valid = false;
+    int selectTok = -1, listStart = -1, fromTok = -1;
+    std::vector<std::pair<int, int>> items;
+    QStringList tables;  // tables named in the from clause
+    bool singleTable = false;
+    bool grouped = false, distinct = false, compound = false;
+};
+
+SelectShape analyseSelect(const Stmt& s) {
+    SelectShape shape;
+    const int sel = s.next(-1);
+    if (!s.isWord(sel, "select")) return shape;
+    shape.valid = true;
+    shape.selectTok = sel;
+    int start = s.next(sel);
+    if (s.isWord(start, "distinct") || s.isWord(start, "distinctrow")) {
+        shape.distinct = true;
+        start = s.next(start);
+    }
+    if (s.isWord(start, "top")) start = s.next(s.next(start));
+    shape.listStart = start;
+    const int from = s.findWord(start, s.size(), "from", 0);
+    shape.fromTok = from;
+    const int listEnd = from < 0 ? s.size() : from;
+    int itemStart = start;
+    for (int i = start; i <= listEnd; ++i) {
+        if (i == listEnd || (s.t[i].type == T::Comma && s.depth[i] == 0)) {
+            shape.items.push_back({itemStart, i - 1});
+            itemStart = i + 1;
+        }
+    }
+    shape.compound = s.findWord(0, s.size(), "union", 0) >= 0;
+    shape.grouped = s.findWord(0, s.size(), "group", 0) >= 0;
+    if (from >= 0) {
+        static const QSet<QString> ends = {"where", "group", "order", "having", "union"};
+        int end = s.size();
+        for (int i = from + 1; i < s.size(); ++i)
+            if (s.depth[i] == 0 && s.t[i].type == T::Word && ends.contains(s.t[i].word)) {
+                end = i;
+                break;
+            }
+        bool joined = false;
+        int names = 0;
+        bool expectTable = true;
+        for (int i = from + 1; i < end; ++i) {
+            const Tok& k = s.t[i];
+            if (k.type == T::Space) continue;
+            if (k.type == T::Comma || (k.type == T::Word && k.word == "join")) {
+                joined = true;
+                expectTable = true;
+                continue;
+            }
+            if (k.type == T::LParen) {
+                joined = joined || s.depth[i] == 0;
+                continue;
+            }
+            if ((k.type == T::Word || k.type == T::Name) && expectTable &&
+                (k.type == T::Name || !boundaryWords().contains(k.word))) {
+                shape.tables.push_back(k.type == T::Word ? k.text : k.value);
+                ++names;
+                expectTable = false;
+            }
+        }
+        shape.singleTable = !joined && names == 1;
+    }
+    return shape;
+}
+
+}  // namespace
+
+Translation JetTranslator::translateUncached(const QString& jetSql) {
+    Stmt s(tokenize(jetSql));
+    Translation tr;
+    const int first = s.next(-1);
+    const QString head = first < s.size() ? s.t[first].word : QString();
+    if (head == "create" || head == "alter" || head == "drop") {
+        tr.kind = Translation::Kind::Ddl;
+    } else if (head == "select" || (first < s.size() && s.t[first].type == T::LParen)) {
+        tr.kind = Translation::Kind::Query;
+    } else if (head == "begin" || head == "commit" || head == "rollback") {
+        tr.kind = Translation::Kind::Transaction;
+    } else {
+        tr.kind = Translation::Kind::Modify;
+    }
+
+    Rewriter rw(
+        s, [this](const QString& c) { return typeOfColumnName(c); },
+        [this](const QString& t) -> const QList<ColumnInfo>& { return columnsOf(t); });
+
+    if (tr.kind == Translation::Kind::Ddl) {
+        // create table name ( defs )
+        const int second = s.next(first);
+        if (head == "create" && s.isWord(second, "table")) {
+            const int name = s.next(second);
+            const int open = s.next(name);
+            if (open < s.size() && s.t[open].type == T::LParen && s.match[open] > 0) {
+                const int close = s.match[open];
+                const auto defs = rw.splitCommas(open + 1, close, 1);
+                struct Def {
+                    QString name;
+                    JetType type = JetType::Unknown;
+                    int size = 0;
+                    QString rest;
+                    bool column = false;
+                    bool counter = false;
+                    bool primary = false;
+                    QString raw;
+                };
+                std::vector<Def> out;
+                bool haveCounter = false;
+                for (auto [a, b] : defs) {
+                    Def def;
+                    for (int i = a; i <= b; ++i) def.raw += s.t[i].text;
+                    int i = a;
+                    while (i <= b && s.t[i].type == T::Space) ++i;
+                    if (i > b) continue;
+                    static const QSet<QString> constraintWords = {"constraint", "primary",
+                                                                  "unique", "foreign", "check"};
+                    if (s.t[i].type == T::Word && constraintWords.contains(s.t[i].word)) {
+                        out.push_back(def);
+                        continue;
+                    }
+                    def.column = true;
+                    def.name = s.t[i].type == T::Name ? s.t[i].text : s.t[i].text;
+                    int ty = s.next(i);
+                    if (ty > b) {
+                        out.push_back(def);
+                        continue;
+                    }
+                    const QString typeWord = s.t[ty].word;
+                    int after = s.next(ty);
+                    QStringList args;
+                    if (after <= b && s.t[after].type == T::LParen && s.match[after] > 0) {
+                        for (int k = after + 1; k < s.match[after]; ++k)
+                            if (s.t[k].type == T::Number) args << s.t[k].text;
+                        after = s.match[after] + 1;
+                    }
+                    // Two-word types: "double precision", "long binary".
+                    if (typeWord == "double" && s.isWord(after, "precision")) ++after;
+                    def.type = jetTypeFromDdl(typeWord);
+                    if (def.type == JetType::Unknown)
+                        throw DbError(QStringLiteral("不认识的字段类型: %1").arg(s.t[ty].text),
+                                      jetSql);
+                    def.size = def.type == JetType::Text ? (args.isEmpty() ? 255 : args[0].toInt()) : 0;
+                    def.counter = def.type == JetType::AutoNumber;
+                    haveCounter = haveCounter || def.counter;
+                    QString rest;
+                    for (int k = after; k <= b; ++k) rest += s.t[k].text;
+                    static const QRegularExpression pk(R"(\bprimary\s+key\b)",
+                                                       QRegularExpression::CaseInsensitiveOption);
+                    def.primary = rest.contains(pk);
+                    rest.remove(pk);
+                    def.rest = rest.trimmed();
+                    out.push_back(def);
+                }
+                QStringList parts;
+                for (const Def& def : out) {
+                    if (!def.column) {
+                        QString raw = def.raw.trimmed();
+                        if (haveCounter)
+                            raw.replace(QRegularExpression(R"(\bprimary\s+key\b)",
+                                                           QRegularExpression::CaseInsensitiveOption),
+                                        "UNIQUE");
+                        parts << raw;
+                        continue;
+                    }
+                    QString decl = def.name + ' ';
+                    if (def.counter)
+                        decl += "INTEGER PRIMARY KEY AUTOINCREMENT";
+                    else
+                        decl += declaration(def.type, def.size);
+                    if (def.primary && !def.counter) decl += haveCounter ? " UNIQUE" : " PRIMARY KEY";
+                    if (!def.rest.isEmpty()) decl += ' ' + def.rest;
+                    parts << decl;
+                }
+                QString sql;
+                for (int i = 0; i <= open; ++i) sql += s.t[i].text;
+                sql += parts.join(", ");
+                for (int i = close; i < s.size(); ++i) sql += s.t[i].text;
+                tr.sql = sql;
+                return tr;
+            }
+        }
+        if (head == "alter" && s.isWord(second, "table")) {
+            const int table = s.next(second);
+            const int verb = s.next(table);
+            int col = s.next(verb);
+            const bool add = s.isWord(verb, "add");
+            const bool alter = s.isWord(verb, "alter");
+            if ((add || alter) && s.isWord(col, "column")) col = s.next(col);
+            if (add || alter) {
+                const int ty = s.next(col);
+                if (ty >= s.size()) throw DbError(QStringLiteral("缺少字段类型"), jetSql);
+                const JetType type = jetTypeFromDdl(s.t[ty].word);
+                if (type == JetType::Unknown)
+                    throw DbError(QStringLiteral("不认识的字段类型: %1").arg(s.t[ty].text), jetSql);
+                int size = 0;
+                int after = s.next(ty);
+                if (after < s.size() && s.t[after].type == T::LParen && s.match[after] > 0) {
+                    const int num = s.next(after);
+                    if (num < s.size() && s.t[num].type == T::Number) size = s.t[num].text.toInt();
+                    after = s.match[after] + 1;
+                }
+                if (type == JetType::Text && size == 0) size = 255;
+                const QString tableName = rw.nameAt(table);
+                const QString colName = rw.nameAt(col);
+                if (alter) {
+                    tr.kind = Translation::Kind::AlterColumn;
+                    tr.alterTable = tableName;
+                    tr.alterColumn = colName;
+                    tr.alterType = type;
+                    tr.alterSize = size;
+                    return tr;
+                }
+                if (type == JetType::AutoNumber)
+                    throw DbError(QStringLiteral("不能给已有的表添加自动编号字段"), jetSql);
+                QString rest;
+                for (int k = after; k < s.size(); ++k) rest += s.t[k].text;
+                tr.sql = "ALTER TABLE " + s.t[table].text + " ADD COLUMN " + s.t[col].text + ' ' +
+                         declaration(type, size) + ' ' + rest.trimmed();
+                return tr;
+            }
+        }
+        rw.literalsAndFunctions();
+        tr.sql = s.text();
+        return tr;
+    }
+
+    if (tr.kind == Translation::Kind::Transaction) {
+        tr.sql = s.text();
+        return tr;
+    }
+
+    rw.deleteStar();
+    rw.literalsAndFunctions();
+    rw.plusJoinsText();
+    rw.realDivision();
+    rw.unionMembers();
+    if (tr.kind == Translation::Kind::Modify) rw.writesToTypedColumns();
+
+    if (tr.kind == Translation::Kind::Query) {
+        const SelectShape shape = analyseSelect(s);
+        if (shape.valid) {
+            // Types of the result columns that the select list shows directly.
+            bool star = false;
+            for (auto [a, b] : shape.items) {
+                int i = a;
+                while (i <= b && s.t[i].type == T::Space) ++i;
+                if (i <= b && s.t[i].type == T::Op && s.t[i].text == "*") star = true;
+                if (i <= b && s.next(i) <= b && s.t[s.next(i)].type == T::Dot) {
+                    const int st = s.next(s.next(i));
+                    if (st <= b && s.t[st].text == "*") star = true;
+                }
+            }
+            if (!star) {
+                static const QSet<QString> keepType = {"sum", "min", "max", "first", "last",
+                                                       "distinct", "avg"};
+                for (auto [a, b] : shape.items) {
+                    int i = a;
+                    while (i <= b && s.t[i].type == T::Space) ++i;
+                    JetType type = JetType::Unknown;
+                    auto columnAt = [&](int k, int end) -> JetType {
+                        // col or t.col followed only by an alias
+                        if (k > end || (s.t[k].type != T::Word && s.t[k].type != T::Name))
+                            return JetType::Unknown;
+                        QString name = rw.nameAt(k);
+                        int n = s.next(k);
+                        if (n <= end && s.t[n].type == T::Dot) {
+                            name = rw.nameAt(s.next(n));
+                            n = s.next(s.next(n));
+                        }
+                        if (n <= end && !s.isWord(n, "as") && s.t[n].type != T::Word &&
+                            s.t[n].type != T::Name && s.t[n].type != T::RParen)
+                            return JetType::Unknown;
+                        for (const QString& t : shape.tables) {
+                            const JetType ct = rw.columnType(columnsOf(t), name);
+                            if (ct != JetType::Unknown) return ct;
+                        }
+                        return typeOfColumnName(name);
+                    };
+                    if (i <= b && s.t[i].type == T::Word && keepType.contains(s.t[i].word)) {
+                        const int open = s.next(i);
+                        if (open <= b && s.t[open].type == T::LParen && s.match[open] > 0) {
+                            type = columnAt(s.next(open), s.match[open] - 1);
+                            if (s.t[i].word == "avg" && type != JetType::Currency)
+                                type = JetType::Double;
+                            if (type == JetType::AutoNumber) type = JetType::Long;
+                        }
+                    } else if (i <= b && s.t[i].type == T::Word && s.t[i].word == "count") {
+                        type = JetType::Long;
+                    } else {
+                        type = columnAt(i, b);
+                    }
+                    tr.resultTypes.push_back(type);
+                }
+            }
+            // A select of plain columns from one table can be edited through its rows.
+            bool plain = true;
+            for (auto [a, b] : shape.items) {
+                for (int i = a; i <= b; ++i) {
+                    const Tok& k = s.t[i];
+                    if (k.type == T::LParen || k.type == T::String || k.type == T::Number ||
+                        (k.type == T::Op && k.text != "*") || s.isWord(i, "as"))
+                        plain = false;
+                }
+            }
+            if (plain && shape.singleTable && !shape.grouped && !shape.distinct &&
+                !shape.compound && !shape.tables.isEmpty() && !columnsOf(shape.tables[0]).isEmpty()) {
+                tr.updateTable = shape.tables[0];
+                // The alias, if any, follows the table name in the from clause.
+                QString ref = quoteName(shape.tables[0]);
+                for (int i = shape.fromTok + 1; i < s.size(); ++i) {
+                    if (s.t[i].type == T::Space) continue;
+                    const int alias = s.next(i);
+                    if (alias < s.size() && (s.t[alias].type == T::Word || s.t[alias].type == T::Name) &&
+                        !boundaryWords().contains(s.t[alias].word))
+                        ref = s.t[alias].text;
+                    break;
+                }
+                s.t[shape.selectTok].text += QStringLiteral(" %1.rowid AS %2,").arg(ref, kRowIdColumn);
+            }
+        }
+    }
+    rw.topN();
+    tr.sql = s.text();
+    return tr;
+}
+
+}  // namespace jxc::db

@@ -1,0 +1,72 @@
+#pragma once
+// Turns a statement of the Jet 4.0 dialect into SQLite SQL.
+
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <functional>
+
+#include "core/db/jettype.h"
+
+namespace jxc::db {
+
+struct ColumnInfo;
+
+// What the translator knows of the schema: the user tables, and the columns of a table in
+// their order (empty when the table does not exist).
+struct SchemaLookup {
+    std::function<QStringList()> tables;
+    std::function<QList<ColumnInfo>(const QString& table)> columns;
+};
+
+struct Translation {
+    enum class Kind { Query, Modify, Ddl, AlterColumn, Transaction };
+
+    QString sql;  // SQLite text
+    Kind kind = Kind::Modify;
+    // Query: the Jet type of each result column where the select list shows it (a column, or
+    // sum/min/max/first/last of one), Unknown elsewhere; empty for "select *".
+    QVector<JetType> resultTypes;
+    // Query on one table that can be edited: the table, and a hidden row identity column
+    // (kRowIdColumn) added in front of the select list.
+    QString updateTable;
+    // AlterColumn: the column to change and its new declaration.
+    QString alterTable, alterColumn;
+    JetType alterType = JetType::Unknown;
+    int alterSize = 0;
+};
+
+inline constexpr const char* kRowIdColumn = "__jxc_rowid";
+
+// A tokenizer plus rewrite rules: date literals, double-quoted strings, select top n,
+// delete * from, parenthesised union members, real division, + joining text, & joining text,
+// Jet functions, Jet DDL types, and the rounding of money written to Currency columns.
+class JetTranslator {
+public:
+    explicit JetTranslator(SchemaLookup schema = {});
+
+    // Translates one statement; throws DbError on a malformed date literal or an unterminated
+    // string or name. Results are cached by statement text.
+    Translation translate(const QString& jetSql);
+
+    // Forgets cached translations and schema facts (after DDL).
+    void schemaChanged();
+
+private:
+    Translation translateUncached(const QString& jetSql);
+    JetType typeOfColumnName(const QString& column);
+    const QList<ColumnInfo>& columnsOf(const QString& table);
+
+    SchemaLookup schema_;
+    QHash<QString, Translation> cache_;
+    QHash<QString, JetType> columnTypes_;  // column name (lower case) -> type, when unambiguous
+    bool columnTypesLoaded_ = false;
+    QHash<QString, QList<ColumnInfo>> tableColumns_;
+};
+
+// Parses the body of a Jet date literal (without the # signs): yyyy-M-d, yyyy/M/d, M/d/yyyy,
+// each optionally followed by a time H:mm[:ss]. Returns the ISO text (yyyy-MM-dd or
+// yyyy-MM-dd HH:mm:ss), or an empty string when it is not a valid date.
+QString isoFromDateLiteral(const QString& body);
+
+}  // namespace jxc::db
