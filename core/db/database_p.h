@@ -99,7 +99,8 @@ struct ResultSet::Data {
     std::map<int, Listener> listeners;
     int nextListener = 1;
 
-    void rebuildView();
+    // Recomputes the visible rows; the cursor stays on the current row or goes to the first.
+    void rebuildView(bool keepCurrent = true);
     bool passes(const Row& row) const;
     void notify();
     int currentRow() const;  // index into rows, -1 when none

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <cmath>
+#include <cstring>
 
 #include "core/db/jettype.h"
 #include "core/db/translator.h"
@@ -63,67 +64,73 @@ QString isoText(const QDateTime& dt) {
 
 // Exact sum: values that are whole numbers of ten-thousandths (all money, most quantities)
 // add as integers; any other value makes the sum a compensated floating-point sum.
+// SQLite hands out aggregate memory zero-filled but only 8-byte aligned, so the state is
+// copied in and out of it, and all-zero bytes are the starting state.
 struct SumState {
-    __int128 fixed = 0;
-    long double approx = 0;
-    long double compensation = 0;
-    bool any = false;
-    bool allInteger = true;
-    bool allFixed = true;
+    __int128 fixed;
+    long double approx;
+    long double compensation;
+    bool any;
+    bool notInteger;
+    bool notFixed;
 };
 
 void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
-    if (!st) return;
+    void* mem = sqlite3_aggregate_context(ctx, sizeof(SumState));
+    if (!mem) return;
     sqlite3_value* v = argv[0];
-    int type = sqlite3_value_numeric_type(v);
+    const int type = sqlite3_value_numeric_type(v);
     if (type == SQLITE_NULL) return;
-    if (!st->any) new (st) SumState();
-    st->any = true;
+    SumState st;
+    std::memcpy(&st, mem, sizeof st);
+    st.any = true;
     long double x;
     if (type == SQLITE_INTEGER) {
         const sqlite3_int64 i = sqlite3_value_int64(v);
-        st->fixed += __int128(i) * 10000;
+        st.fixed += __int128(i) * 10000;
         x = i;
     } else {
         const double d = sqlite3_value_double(v);  // text that is no number counts as 0
-        st->allInteger = false;
+        st.notInteger = true;
         const double scaled = d * 10000.0;
         const double r = std::round(scaled);
-        if (st->allFixed && std::fabs(scaled) < 9.0e15 &&
+        if (!st.notFixed && std::fabs(scaled) < 9.0e15 &&
             std::fabs(scaled - r) <= 1e-6 * std::max(1.0, std::fabs(scaled) * 1e-9))
-            st->fixed += __int128(r);
+            st.fixed += __int128(r);
         else
-            st->allFixed = false;
+            st.notFixed = true;
         x = d;
     }
-    // Neumaier's compensated sum for the values that are not fixed-point.
-    const long double t = st->approx + x;
-    if (std::fabs(st->approx) >= std::fabs(x))
-        st->compensation += (st->approx - t) + x;
+    // Neumaier's compensated sum, used when a value is not a whole number of ten-thousandths.
+    const long double t = st.approx + x;
+    if (std::fabs(st.approx) >= std::fabs(x))
+        st.compensation += (st.approx - t) + x;
     else
-        st->compensation += (x - t) + st->approx;
-    st->approx = t;
+        st.compensation += (x - t) + st.approx;
+    st.approx = t;
+    std::memcpy(mem, &st, sizeof st);
 }
 
 void sumFinal(sqlite3_context* ctx) {
-    auto* st = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
-    if (!st || !st->any) {
+    void* mem = sqlite3_aggregate_context(ctx, 0);
+    SumState st{};
+    if (mem) std::memcpy(&st, mem, sizeof st);
+    if (!st.any) {
         sqlite3_result_null(ctx);
         return;
     }
-    if (st->allInteger) {
-        const __int128 whole = st->fixed / 10000;
+    if (!st.notInteger) {
+        const __int128 whole = st.fixed / 10000;
         if (whole >= __int128(INT64_MIN) && whole <= __int128(INT64_MAX)) {
             sqlite3_result_int64(ctx, sqlite3_int64(whole));
             return;
         }
     }
-    if (st->allFixed) {
-        sqlite3_result_double(ctx, double(st->fixed) / 10000.0);
+    if (!st.notFixed) {
+        sqlite3_result_double(ctx, double(st.fixed) / 10000.0);
         return;
     }
-    sqlite3_result_double(ctx, double(st->approx + st->compensation));
+    sqlite3_result_double(ctx, double(st.approx + st.compensation));
 }
 
 struct PickState {

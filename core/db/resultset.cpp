@@ -230,8 +230,8 @@ bool Data::passes(const Row& row) const {
     return result;
 }
 
-void Data::rebuildView() {
-    const int keep = currentRow();
+void Data::rebuildView(bool keepCurrent) {
+    const int keep = keepCurrent ? currentRow() : -1;
     view.clear();
     view.reserve(rows.size());
     for (int i = 0; i < int(rows.size()); ++i) {
@@ -440,7 +440,7 @@ void ResultSet::setFilter(const QString& filter) {
         else throw DbError(QStringLiteral("过滤条件写法不对: %1").arg(filter));
     }
     if (d_->filtered) {
-        d_->rebuildView();
+        d_->rebuildView(false);
         d_->notify();
     }
 }
@@ -449,7 +449,7 @@ const QString& ResultSet::filter() const { return d_->filterText; }
 
 void ResultSet::setFiltered(bool on) {
     d_->filtered = on;
-    d_->rebuildView();
+    d_->rebuildView(false);
     d_->notify();
 }
 
@@ -469,14 +469,14 @@ void ResultSet::setKeywordFilter(const QStringList& columns, const QString& word
     }
     d_->filterText = lines.join('\n');
     d_->filtered = true;
-    d_->rebuildView();
+    d_->rebuildView(false);
     d_->notify();
 }
 
 void ResultSet::sortBy(const QString& column, bool ascending) {
     d_->sortColumn = column;
     d_->sortAscending = ascending;
-    d_->rebuildView();
+    d_->rebuildView(false);
     d_->notify();
 }
 

@@ -273,7 +273,7 @@ void JetTranslator::schemaChanged() {
     tableColumns_.clear();
 }
 
-const QList<ColumnInfo>& JetTranslator::columnsOf(const QString& table) {
+QList<ColumnInfo> JetTranslator::columnsOf(const QString& table) {
     const QString key = table.toLower();
     auto it = tableColumns_.find(key);
     if (it == tableColumns_.end())
@@ -322,12 +322,12 @@ namespace {
 class Rewriter {
 public:
     Rewriter(Stmt& s, std::function<JetType(const QString&)> typeOfName,
-             std::function<const QList<ColumnInfo>&(const QString&)> columnsOf)
+             std::function<QList<ColumnInfo>(const QString&)> columnsOf)
         : s(s), typeOfName(std::move(typeOfName)), columnsOf(std::move(columnsOf)) {}
 
     Stmt& s;
     std::function<JetType(const QString&)> typeOfName;
-    std::function<const QList<ColumnInfo>&(const QString&)> columnsOf;
+    std::function<QList<ColumnInfo>(const QString&)> columnsOf;
 
     void deleteStar() {
         for (int i = 0; i < s.size(); ++i) {
@@ -633,7 +633,7 @@ public:
             const QString tableName = nameAt(table);
             const int set = s.next(table);
             if (tableName.isEmpty() || !s.isWord(set, "set")) return;
-            const QList<ColumnInfo>& cols = columnsOf(tableName);
+            const QList<ColumnInfo> cols = columnsOf(tableName);
             if (cols.isEmpty()) return;
             int end = s.findWord(set + 1, s.size(), "where", 0);
             if (end < 0) end = s.size();
@@ -656,7 +656,7 @@ public:
             const int table = s.next(into);
             const QString tableName = nameAt(table);
             if (tableName.isEmpty()) return;
-            const QList<ColumnInfo>& cols = columnsOf(tableName);
+            const QList<ColumnInfo> cols = columnsOf(tableName);
             if (cols.isEmpty()) return;
             QList<JetType> targets;
             int i = s.next(table);
@@ -799,7 +799,7 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
 
     Rewriter rw(
         s, [this](const QString& c) { return typeOfColumnName(c); },
-        [this](const QString& t) -> const QList<ColumnInfo>& { return columnsOf(t); });
+        [this](const QString& t) { return columnsOf(t); });
 
     if (tr.kind == Translation::Kind::Ddl) {
         // create table name ( defs )

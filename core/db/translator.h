@@ -55,7 +55,7 @@ public:
 private:
     Translation translateUncached(const QString& jetSql);
     JetType typeOfColumnName(const QString& column);
-    const QList<ColumnInfo>& columnsOf(const QString& table);
+    QList<ColumnInfo> columnsOf(const QString& table);
 
     SchemaLookup schema_;
     QHash<QString, Translation> cache_;

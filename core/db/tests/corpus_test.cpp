@@ -1102,7 +1102,7 @@ const Statement kCorpus[] = {
      "insert into ck(bianhao,zbianhao,mingcheng,pinyin,lianxiren,dianhua,shouji,dizhi,sfmr) "
      "values('FD1CK14','','二号仓','ehc','','','','','否')",
      1},
-    {"partners", "warehouse deleted", "delete from ck where bianhao='FD1CK14'", 1},
+    {"partners", "warehouse deleted", "delete from ck where bianhao='CK2'", 1},
 
     // Points.
     {"points", "all movements", "select * from jfmx", 1},
@@ -1180,8 +1180,8 @@ const Statement kCorpus[] = {
      "insert into pass(pid,name,compass,beizhu) values(1,'测试项目','test_frm','')", 1},
     {"permissions", "node read", "select * from pass where id =1", 1},
     {"permissions", "node edited",
-     "update pass set name='测试',beizhu='x' where compass='test_frm'", 1},
-    {"permissions", "node deleted", "delete from pass where compass = 'test_frm'", 1},
+     "update pass set name='销售单',beizhu='' where compass='xs_xs_frm'", 1},
+    {"permissions", "node deleted", "delete from pass where compass = 'xs_xs_frm'", 1},
     {"permissions", "grants of a node deleted", "delete from logpass where passid = 2"},
 
     // Company, main window and the upgrade steps that run on a current database.

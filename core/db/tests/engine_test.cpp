@@ -1,0 +1,396 @@
+// The engine on a real database file: values, dialect semantics, result sets, transactions
+// and failures.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QThread>
+
+#include "core/db/database.h"
+#include "core/db/quote.h"
+#include "core/testsupport/tempfolder.h"
+
+using namespace jxc::db;
+using jxc::test::TempFolder;
+
+namespace {
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.path("txl.mdb");
+        db.openFile(path, true);
+        db.exec("create table kc(spbianhao varchar(50), kcshuliang Float, ckbianhao varchar(50))");
+        db.exec("create table sp(bianhao varchar(50), mingcheng varchar(50), jinjia Money, "
+                "avgPrice Money, jifen Float)");
+        db.exec("create table yewuzhu(liushuihao varchar(50), riqi datetime, zjine Money, "
+                "khbianhao char(50), beizhu text)");
+        db.exec("create table tceshi(id counter(1,1), t varchar(50))");
+    }
+
+    QStringList column(const QString& sql) {
+        QStringList out;
+        ResultSet rs = db.open(sql);
+        for (rs.first(); !rs.eof(); rs.next()) out << rs.asString(rs.column(0).name);
+        return out;
+    }
+
+    TempFolder dir;
+    QString path;
+    Database db;
+};
+
+TEST_F(Engine, CurrencySumsExactlyOverManyRows) {
+    db.begin();
+    for (int i = 0; i < 100000; ++i)
+        db.exec("insert into yewuzhu (liushuihao, zjine) values (?, ?)", {QString("XS%1").arg(i), 0.01});
+    db.commit();
+    ResultSet rs = db.open("select sum(zjine) as je from yewuzhu");
+    EXPECT_EQ(rs.column(0).type, JetType::Currency);
+    EXPECT_EQ(rs.value("je").toDouble(), 1000.0);
+    EXPECT_EQ(rs.asString("je"), "1000");
+}
+
+TEST_F(Engine, MoneyArithmeticIsStoredToFourDecimals) {
+    db.exec("insert into sp (bianhao, jinjia) values ('SP1', 0.1)");
+    db.exec("update sp set jinjia = jinjia + 0.2 where bianhao='SP1'");
+    // 0.1 + 0.2 in binary is 0.30000000000000004; the money column holds 0.3 exactly.
+    EXPECT_EQ(db.scalar("select count(*) from sp where jinjia = 0.3").toInt(), 1);
+    db.exec("update sp set jinjia = 10 / 3 where bianhao='SP1'");
+    EXPECT_EQ(db.scalar("select jinjia from sp").toDouble(), 3.3333);
+    EXPECT_EQ(db.scalar("select jinjia*3 - 9.9999 from sp").toDouble() == 0.0, true);
+}
+
+TEST_F(Engine, DatesCompareAsDatesWithBothEndsIncluded) {
+    for (const char* d : {"2026-1-4", "2026-1-5", "2026-1-20", "2026-1-31", "2026-2-1"})
+        db.exec(QString("insert into yewuzhu (liushuihao, riqi) values ('%1', #%1#)").arg(d));
+    EXPECT_EQ(column("select liushuihao from yewuzhu where riqi between #2026-1-5# and "
+                     "#2026/01/31# order by riqi"),
+              (QStringList{"2026-1-5", "2026-1-20", "2026-1-31"}));
+    ResultSet rs = db.open("select riqi from yewuzhu where liushuihao='2026-1-20'");
+    EXPECT_EQ(rs.asDate("riqi"), QDate(2026, 1, 20));
+    EXPECT_EQ(rs.value("riqi").typeId(), QMetaType::QDate);
+}
+
+TEST_F(Engine, TextComparesWithoutCase) {
+    db.exec("insert into sp (bianhao, mingcheng) values ('SP1', 'Apple')");
+    EXPECT_EQ(db.scalar("select count(*) from sp where bianhao='sp1'").toInt(), 1);
+    EXPECT_EQ(db.scalar("select count(*) from sp where mingcheng like '%PPL%'").toInt(), 1);
+    EXPECT_EQ(db.scalar("select count(*) from sp where bianhao in ('sp1')").toInt(), 1);
+}
+
+TEST_F(Engine, DialectSemantics) {
+    db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP1', '甲', 5)");
+    db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP2', '乙', 7)");
+    db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP3', null, 9)");
+    EXPECT_EQ(db.scalar("select 1/2").toDouble(), 0.5);
+    EXPECT_EQ(db.scalar("select bianhao + '-' + mingcheng from sp where bianhao='SP1'").toString(),
+              "SP1-甲");
+    EXPECT_EQ(column("(select bianhao from sp where jinjia<6) union all (select mingcheng from sp "
+                     "where jinjia=7)"),
+              (QStringList{"SP1", "乙"}));
+    EXPECT_EQ(db.scalar("select top 1 bianhao from sp order by jinjia desc").toString(), "SP3");
+    EXPECT_EQ(db.scalar("select bianhao from sp where jinjia = (select top 1 jinjia from sp order by "
+                        "jinjia)")
+                  .toString(),
+              "SP1");
+    EXPECT_EQ(db.scalar("select iif(mingcheng is null, '无', mingcheng) from sp where bianhao='SP3'")
+                  .toString(),
+              "无");
+    EXPECT_EQ(column("select distinct(jifen) from sp").size(), 1);
+    EXPECT_EQ(db.exec("delete * from sp where bianhao=\"SP2\""), 1);
+    EXPECT_EQ(db.scalar("select count(*) from sp").toInt(), 2);
+}
+
+TEST_F(Engine, InsertWithoutColumnListFollowsTableOrder) {
+    db.exec("insert into kc values('SP1', 12.5, 'CK1')");
+    ResultSet rs = db.open("select * from kc");
+    EXPECT_EQ(rs.asString("spbianhao"), "SP1");
+    EXPECT_EQ(rs.asDouble("kcshuliang"), 12.5);
+    EXPECT_EQ(rs.asString("ckbianhao"), "CK1");
+}
+
+TEST_F(Engine, InsertSelectWithChineseNames) {
+    db.exec("create table warning(库存数量 Float, 商品编号 varchar(50))");
+    db.exec("insert into kc values('SP1', 2, 'CK1')");
+    db.exec("insert into kc values('SP1', 3, 'CK2')");
+    db.exec("insert into warning select sum(kcshuliang) as 库存数量, spbianhao as 商品编号 from kc "
+            "group by spbianhao");
+    ResultSet rs = db.open("select * from warning");
+    EXPECT_EQ(rs.asDouble("库存数量"), 5.0);
+    EXPECT_EQ(rs.asString("商品编号"), "SP1");
+}
+
+TEST_F(Engine, DdlTypesAreReported) {
+    db.exec("create table t1(id counter(1,1) primary key, a char(20), b varchar(50), c Money, "
+            "d Currency, e Float, f datetime, g text, h integer, i LONGBINARY)");
+    const QList<ColumnInfo> cols = db.columns("t1");
+    const QList<JetType> expected = {JetType::AutoNumber, JetType::Text,   JetType::Text,
+                                     JetType::Currency,   JetType::Currency, JetType::Double,
+                                     JetType::DateTime,   JetType::Memo,   JetType::Long,
+                                     JetType::Binary};
+    ASSERT_EQ(cols.size(), expected.size());
+    for (int i = 0; i < cols.size(); ++i) EXPECT_EQ(cols[i].type, expected[i]) << cols[i].name.toStdString();
+    EXPECT_EQ(cols[1].size, 20);
+    EXPECT_EQ(db.columns("tceshi")[0].type, JetType::AutoNumber);
+    EXPECT_TRUE(db.tableExists("T1"));
+}
+
+TEST_F(Engine, AlterTableAddAndAlterColumnKeepRows) {
+    db.exec("insert into yewuzhu (liushuihao, zjine, beizhu) values ('XS1', 5, '12.25')");
+    db.exec(" ALTER TABLE yewuzhu ADD djzhuangtai varchar(50) ");
+    db.exec("update yewuzhu set djzhuangtai='3.5'");
+    db.exec("ALTER TABLE yewuzhu alter column djzhuangtai Money");
+    ResultSet rs = db.open("select * from yewuzhu");
+    EXPECT_EQ(rs.column(rs.columnIndex("djzhuangtai")).type, JetType::Currency);
+    EXPECT_EQ(rs.value("djzhuangtai").toDouble(), 3.5);
+    EXPECT_EQ(rs.value("djzhuangtai").typeId(), QMetaType::Double);
+    EXPECT_EQ(rs.asString("liushuihao"), "XS1");
+    db.exec("ALTER TABLE yewuzhu alter column beizhu Varchar(200)");
+    EXPECT_EQ(db.columns("yewuzhu").at(4).type, JetType::Text);
+    EXPECT_EQ(db.columns("yewuzhu").at(4).size, 200);
+    EXPECT_EQ(db.scalar("select beizhu from yewuzhu").toString(), "12.25");
+}
+
+TEST_F(Engine, AlterColumnKeepsTheAutoNumberSequence) {
+    for (int i = 0; i < 3; ++i) db.exec("insert into tceshi (t) values ('1')");
+    db.exec("delete from tceshi where id=3");
+    db.exec("ALTER TABLE tceshi alter column t varchar(100)");
+    db.exec("insert into tceshi (t) values ('1')");
+    EXPECT_EQ(db.scalar("select max(id) from tceshi").toInt(), 4);
+}
+
+TEST_F(Engine, ResultSetWalkAndTypedReads) {
+    db.exec("insert into sp (bianhao, mingcheng, jinjia, jifen) values ('SP1', 'a', 1.5, 2)");
+    db.exec("insert into sp (bianhao, mingcheng) values ('SP2', null)");
+    ResultSet rs = db.open("select * from sp order by bianhao");
+    EXPECT_EQ(rs.recordCount(), 2);
+    QStringList seen;
+    for (rs.first(); !rs.eof(); rs.next()) seen << rs.asString("bianhao");
+    EXPECT_EQ(seen, (QStringList{"SP1", "SP2"}));
+    rs.last();
+    EXPECT_TRUE(rs.isNull("mingcheng"));
+    EXPECT_EQ(rs.asString("mingcheng"), "");
+    EXPECT_EQ(rs.asDouble("jinjia"), 0.0);
+    EXPECT_FALSE(rs.asDate("jinjia").isValid());
+    rs.first();
+    EXPECT_EQ(rs.asDouble("JINJIA"), 1.5);
+    EXPECT_THROW(rs.value("nosuch"), DbError);
+    EXPECT_TRUE(db.open("select * from sp where 1=2").isEmpty());
+}
+
+TEST_F(Engine, ResultSetFilterAndSort) {
+    db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP1', '红苹果', 3)");
+    db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP2', '香蕉', 1)");
+    db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP3', '青苹果', 2)");
+    ResultSet rs = db.open("select * from sp");
+    rs.setFilter("  [bianhao] like %苹果%\n or [mingcheng] like %苹果%");
+    rs.setFiltered(true);
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.setFilter("bianhao = 'sp2'");
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.asString("mingcheng"), "香蕉");
+    rs.setFiltered(false);
+    EXPECT_EQ(rs.recordCount(), 3);
+    // A word holding the filter's own characters is taken literally.
+    db.exec("insert into sp (bianhao, mingcheng) values ('SP4', '100% O''Brien')");
+    rs.requery();
+    rs.setKeywordFilter({"mingcheng"}, "0% O'B");
+    EXPECT_EQ(rs.recordCount(), 1);
+    rs.setFiltered(false);
+    rs.sortBy("jinjia", false);
+    EXPECT_EQ(rs.asString("bianhao"), "SP1");
+    rs.last();
+    EXPECT_EQ(rs.asString("bianhao"), "SP4");  // null sorts below every value
+}
+
+TEST_F(Engine, ResultSetEditsWriteThrough) {
+    ResultSet rs = db.open("select * from tceshi where 1=2");
+    ASSERT_TRUE(rs.isUpdatable());
+    rs.append();
+    rs.setValue("t", "1");
+    rs.post();
+    EXPECT_EQ(rs.asInt("id"), 1);
+    rs.append();
+    rs.setValue("t", "1");
+    rs.post();
+    EXPECT_EQ(rs.asInt("id"), 2);
+
+    db.exec("insert into kc values('SP1', 1, 'CK1')");
+    ResultSet kc = db.open("select * from kc where spbianhao='SP1'");
+    ASSERT_TRUE(kc.isUpdatable());
+    kc.edit();
+    kc.setValue("kcshuliang", 4);
+    kc.post();
+    EXPECT_EQ(db.scalar("select kcshuliang from kc").toDouble(), 4.0);
+    kc.remove();
+    EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 0);
+    EXPECT_FALSE(db.open("select spbianhao, sum(kcshuliang) from kc group by spbianhao").isUpdatable());
+}
+
+TEST_F(Engine, BatchUpdatesWaitUntilApplied) {
+    db.exec("insert into sp (bianhao, jinjia) values ('SP1', 1)");
+    ResultSet rs = db.open("select * from sp");
+    rs.setBatchUpdates(true);
+    rs.append();
+    rs.setValue("bianhao", "SP2");
+    rs.setValue("jinjia", 2.00005);
+    rs.post();
+    rs.first();
+    rs.setValue("jinjia", 9);
+    rs.post();
+    EXPECT_EQ(db.scalar("select count(*) from sp").toInt(), 1);
+    EXPECT_EQ(db.scalar("select jinjia from sp").toDouble(), 1.0);
+    EXPECT_TRUE(rs.hasPendingUpdates());
+    rs.applyUpdates();
+    EXPECT_FALSE(rs.hasPendingUpdates());
+    EXPECT_EQ(column("select jinjia from sp order by bianhao"), (QStringList{"9", "2.0001"}));
+
+    rs.first();
+    rs.remove();
+    rs.cancelUpdates();
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(db.scalar("select count(*) from sp").toInt(), 2);
+}
+
+TEST_F(Engine, ValuesRoundTripThroughQuoting) {
+    const QStringList names = {"O'Brien", "a\"b", "100%", "#1", "[x]", "'; drop table sp; --"};
+    for (const QString& n : names)
+        db.exec("insert into sp (bianhao, mingcheng) values (" + quoted(n) + ", " + quoted(n) + ")");
+    for (const QString& n : names) {
+        EXPECT_EQ(db.scalar("select mingcheng from sp where bianhao=" + quoted(n)).toString(), n);
+        EXPECT_EQ(db.scalar("select mingcheng from sp where bianhao=?", {n}).toString(), n);
+    }
+}
+
+TEST_F(Engine, ErrorsCarryTheEngineTextAndTheStatement) {
+    try {
+        db.exec("selec * from sp");
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("syntax error")) << e.message().toStdString();
+        EXPECT_EQ(e.statement(), "selec * from sp");
+    }
+    try {
+        db.open("select * from nosuch");
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("nosuch"));
+    }
+}
+
+TEST_F(Engine, FailedTransactionLeavesNothingBehind) {
+    db.exec("insert into kc values('SP1', 5, 'CK1')");
+    try {
+        Transaction tx(db);
+        db.exec("update kc set kcshuliang=kcshuliang-2 where spbianhao='SP1'");
+        db.exec("insert into yewuzhu (liushuihao) values ('XS1')");
+        db.exec("insert into nosuch values (1)");
+        tx.commit();
+        FAIL() << "no error";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(db.scalar("select kcshuliang from kc").toDouble(), 5.0);
+    EXPECT_EQ(db.scalar("select count(*) from yewuzhu").toInt(), 0);
+
+    // Nested levels undo only their own part.
+    Transaction outer(db);
+    db.exec("insert into yewuzhu (liushuihao) values ('XS2')");
+    {
+        Transaction inner(db);
+        db.exec("insert into yewuzhu (liushuihao) values ('XS3')");
+    }
+    outer.commit();
+    EXPECT_EQ(column("select liushuihao from yewuzhu"), QStringList{"XS2"});
+}
+
+TEST_F(Engine, ProcessKilledInTransactionLeavesFileAsBefore) {
+    db.exec("insert into kc values('SP1', 5, 'CK1')");
+    db.close();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Database other;
+        other.openFile(path);
+        other.begin();
+        other.exec("update kc set kcshuliang=0");
+        for (int i = 0; i < 2000; ++i) other.exec("insert into kc values('SPX', 1, 'CK1')");
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    db.openFile(path);
+    EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 1);
+    EXPECT_EQ(db.scalar("select kcshuliang from kc").toDouble(), 5.0);
+    db.exec("insert into kc values('SP2', 1, 'CK1')");
+}
+
+TEST_F(Engine, SecondProgramWaitsForTheWriteLock) {
+    db.close();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        Database other;
+        other.openFile(path);
+        other.begin();
+        other.exec("insert into kc values('SP1', 1, 'CK1')");
+        (void)!write(ready[1], "x", 1);
+        QThread::msleep(700);
+        other.commit();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    db.openFile(path);
+    // The child holds the lock for a while; this write waits for it instead of failing.
+    EXPECT_NO_THROW(db.exec("insert into kc values('SP2', 1, 'CK1')"));
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 2);
+}
+
+TEST(EngineFiles, BadFilesAreRefusedAndLeftAlone) {
+    TempFolder dir;
+    Database db;
+    EXPECT_THROW(db.openFile(dir.path("missing.mdb")), DbError);
+    EXPECT_FALSE(QFile::exists(dir.path("missing.mdb")));
+    const QByteArray text = "this is no database, just some text that is long enough.........."
+                            "................................................................";
+    const QString junk = dir.write("junk.mdb", text);
+    try {
+        db.openFile(junk);
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("not a database")) << e.message().toStdString();
+    }
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_THROW(db.exec("select 1"), DbError);
+}
+
+TEST_F(Engine, BackupCopiesACompleteDatabase) {
+    db.exec("insert into kc values('SP1', 5, 'CK1')");
+    db.begin();
+    db.exec("insert into kc values('SP2', 5, 'CK1')");
+    db.commit();
+    db.backupTo(dir.path("copy.mdb"));
+    Database copy;
+    copy.openFile(dir.path("copy.mdb"));
+    EXPECT_EQ(copy.scalar("select count(*) from kc").toInt(), 2);
+}
+
+}  // namespace
