@@ -12,14 +12,30 @@ namespace {
 Column text(const char* name, int size = 50) {
     return {QString::fromUtf8(name), JetType::Text, size};
 }
-Column memo(const char* name) { return {QString::fromUtf8(name), JetType::Memo, 0}; }
-Column money(const char* name) { return {QString::fromUtf8(name), JetType::Currency, 0}; }
-Column real(const char* name) { return {QString::fromUtf8(name), JetType::Double, 0}; }
-Column date(const char* name) { return {QString::fromUtf8(name), JetType::DateTime, 0}; }
-Column counter(const char* name) { return {QString::fromUtf8(name), JetType::AutoNumber, 0}; }
-Column integer(const char* name) { return {QString::fromUtf8(name), JetType::Long, 0}; }
-Column yesNo(const char* name) { return {QString::fromUtf8(name), JetType::YesNo, 0}; }
-Column binary(const char* name) { return {QString::fromUtf8(name), JetType::Binary, 0}; }
+Column memo(const char* name) {
+    return {QString::fromUtf8(name), JetType::Memo, 0};
+}
+Column money(const char* name) {
+    return {QString::fromUtf8(name), JetType::Currency, 0};
+}
+Column real(const char* name) {
+    return {QString::fromUtf8(name), JetType::Double, 0};
+}
+Column date(const char* name) {
+    return {QString::fromUtf8(name), JetType::DateTime, 0};
+}
+Column counter(const char* name) {
+    return {QString::fromUtf8(name), JetType::AutoNumber, 0};
+}
+Column integer(const char* name) {
+    return {QString::fromUtf8(name), JetType::Long, 0};
+}
+Column yesNo(const char* name) {
+    return {QString::fromUtf8(name), JetType::YesNo, 0};
+}
+Column binary(const char* name) {
+    return {QString::fromUtf8(name), JetType::Binary, 0};
+}
 
 Table table(const char* name, QList<Column> columns, const char* primaryKey = "") {
     return {QString::fromUtf8(name), std::move(columns), QString::fromUtf8(primaryKey)};
@@ -28,27 +44,28 @@ Table table(const char* name, QList<Column> columns, const char* primaryKey = ""
 // Purchase receipts, sales, customer returns and supplier returns share one header layout;
 // only the remark of the purchase receipt is longer.
 QList<Column> documentHeader(int remarkSize) {
-    return {text("fdbianhao"),   text("liushuihao"), text("zddanjuhao"), date("riqi"),
-            text("khbianhao"),   text("ckbianhao"),  text("jbywybianhao"), real("zshuliang"),
-            money("zjine"),      money("yfjine"),    money("sfjine"),     money("qkjine"),
-            real("zhekou"),      money("qita"),      text("gscc"),        text("chae"),
-            money("zdyouhui"),   text("beizhu", remarkSize)};
+    return {text("fdbianhao"),    text("liushuihao"), text("zddanjuhao"),
+            date("riqi"),         text("khbianhao"),  text("ckbianhao"),
+            text("jbywybianhao"), real("zshuliang"),  money("zjine"),
+            money("yfjine"),      money("sfjine"),    money("qkjine"),
+            real("zhekou"),       money("qita"),      text("gscc"),
+            text("chae"),         money("zdyouhui"),  text("beizhu", remarkSize)};
 }
 
 struct LineLayout {
-    const char* price;      // jinjia on purchase lines, danjia elsewhere
-    const char* dateName;   // jhrq, xsrq, thrq or rq
-    bool avgPrice;          // the cost of the goods at the time of the line
-    bool salesMode;         // sfpf
-    bool remarkAndPoints;   // zdyms and tcds
+    const char* price;     // jinjia on purchase lines, danjia elsewhere
+    const char* dateName;  // jhrq, xsrq, thrq or rq
+    bool avgPrice;         // the cost of the goods at the time of the line
+    bool salesMode;        // sfpf
+    bool remarkAndPoints;  // zdyms and tcds
 };
 
 QList<Column> documentLines(const LineLayout& l) {
     QList<Column> c{text("liushuihao"), text("spbianhao"), text("ckbianhao"), money(l.price),
                     real("shuliang"),   real("zhekou"),    money("xjjine")};
     if (l.avgPrice) c << money("avgprice");
-    c << text("ywybianhao") << text("khbianhao") << date(l.dateName) << text("xh")
-      << real("xhsl") << memo("ch1");
+    c << text("ywybianhao") << text("khbianhao") << date(l.dateName) << text("xh") << real("xhsl")
+      << memo("ch1");
     if (l.salesMode) c << text("sfpf");
     if (l.remarkAndPoints) c << memo("zdyms") << real("tcds");
     return c;
@@ -67,7 +84,7 @@ QList<Column> orderLines() {
 }
 
 QList<Column> partnerMovements() {
-    return {counter("id"),  date("riqi"),    text("khbianhao"), text("ywy"),   text("leixing"),
+    return {counter("id"), date("riqi"),   text("khbianhao"), text("ywy"),     text("leixing"),
             money("jine"), text("caozuo"), text("beizhu"),    text("zhanghao")};
 }
 
@@ -81,69 +98,65 @@ QList<Table> buildTables() {
     QList<Table> t;
 
     // Master data.
-    t << table("sp", {text("bianhao"),    text("zbianhao"),   text("mingcheng"),
-                      text("pinyin"),     text("danwei"),     text("xinghao"),
-                      text("guige"),      text("miaoshu", 200), money("jinjia"),
-                      money("lsjia"),     money("pfjia"),     money("pfjia2"),
-                      money("pfjia3"),    money("pfjia4"),    text("leixing"),
-                      real("jifen"),      text("tiaoxingma"), money("avgPrice"),
-                      real("xianxian"),   real("shangxian"),  real("ygtc"),
-                      text("scchangjia"), text("candi"),      text("sfjkc"),
-                      text("sfts"),       text("yanse"),      text("sfkb"),
-                      text("spfl"),       text("mc")});
-    t << table("ck", {text("bianhao"), text("zbianhao"), text("mingcheng"), text("pinyin"),
-                      text("lianxiren"), text("dianhua"), text("shouji"), text("dizhi"),
-                      text("sfmr")});
+    t << table("sp",
+               {text("bianhao"),    text("zbianhao"),   text("mingcheng"), text("pinyin"),
+                text("danwei"),     text("xinghao"),    text("guige"),     text("miaoshu", 200),
+                money("jinjia"),    money("lsjia"),     money("pfjia"),    money("pfjia2"),
+                money("pfjia3"),    money("pfjia4"),    text("leixing"),   real("jifen"),
+                text("tiaoxingma"), money("avgPrice"),  real("xianxian"),  real("shangxian"),
+                real("ygtc"),       text("scchangjia"), text("candi"),     text("sfjkc"),
+                text("sfts"),       text("yanse"),      text("sfkb"),      text("spfl"),
+                text("mc")});
+    t << table("ck",
+               {text("bianhao"), text("zbianhao"), text("mingcheng"), text("pinyin"),
+                text("lianxiren"), text("dianhua"), text("shouji"), text("dizhi"), text("sfmr")});
     t << table("fd", {text("bianhao"), text("zbianhao"), text("mingcheng"), text("pinyin"),
                       text("lianxiren"), text("dianhua"), text("shouji"), text("dizhi")});
-    t << table("khinfo",
-               {text("bianhao"),      text("zbianhao"),    text("mingcheng"),
-                text("pinyin"),       text("zhulxr"),      text("dianhua", 200),
-                text("shouji"),       text("youxiang"),    text("qq"),
-                text("qtlxfs", 200),  text("xingbie"),     text("nianling"),
-                text("zhengjianlx"),  text("zhengjianhao"), text("shuihao"),
-                text("kaihuhang"),    text("yinyangzh"),   text("kehuly"),
-                text("kehulx"),       text("zhuying", 200), text("xuqiu", 200),
-                text("qitams", 200),  text("jbywyxm"),     text("dizhi", 240),
-                date("jdrq"),         money("yucunje"),    money("qiankuanje"),
-                money("jiesuanje"),   real("jifen"),       text("zhuangtai"),
-                text("fongxuleixing")});
+    t << table(
+        "khinfo",
+        {text("bianhao"),     text("zbianhao"),     text("mingcheng"),    text("pinyin"),
+         text("zhulxr"),      text("dianhua", 200), text("shouji"),       text("youxiang"),
+         text("qq"),          text("qtlxfs", 200),  text("xingbie"),      text("nianling"),
+         text("zhengjianlx"), text("zhengjianhao"), text("shuihao"),      text("kaihuhang"),
+         text("yinyangzh"),   text("kehuly"),       text("kehulx"),       text("zhuying", 200),
+         text("xuqiu", 200),  text("qitams", 200),  text("jbywyxm"),      text("dizhi", 240),
+         date("jdrq"),        money("yucunje"),     money("qiankuanje"),  money("jiesuanje"),
+         real("jifen"),       text("zhuangtai"),    text("fongxuleixing")});
     t << table("gy", {text("bianhao"), text("zbianhao"), text("mingcheng"), text("pinyin"),
                       text("xingbie"), text("nianling"), text("dianhua"), text("shouji"),
                       text("dizhi"), text("qq"), text("Email"), text("jbywyxm"), text("sfmr"),
-                      date("jdrq"), money("jiesuanje"), money("yucunje"),
-                      money("qiankuanje")});
+                      date("jdrq"), money("jiesuanje"), money("yucunje"), money("qiankuanje")});
     t << table("yewuyuan",
                {text("bianhao"), text("zbianhao"), text("mingcheng"), text("pinyin"),
-                text("xingbie"), text("yiewufw"), text("yiewupq"), text("xianzhu"),
-                text("yuanji"), text("sfzaigang"), text("qq"), text("EMAIL"), text("shouji"),
-                text("dianhua"), date("ruzhiriqi"), money("jbgongzi"), money("ljjiangjin")});
+                text("xingbie"), text("yiewufw"), text("yiewupq"), text("xianzhu"), text("yuanji"),
+                text("sfzaigang"), text("qq"), text("EMAIL"), text("shouji"), text("dianhua"),
+                date("ruzhiriqi"), money("jbgongzi"), money("ljjiangjin")});
     t << table("gscc", {text("bianhao"), text("leixing"), text("kahao"), text("sfmr"),
                         money("jine"), date("jdrq")});
-    t << table("company",
-               {text("userunitname"), text("Contact"), text("Address"), text("Phone")});
+    t << table("company", {text("userunitname"), text("Contact"), text("Address"), text("Phone")});
     t << table("spfl", {text("keyid"), text("parentid"), text("CataName")}, "keyid");
     t << table("spxh", {counter("id"), text("xinghao")});
     t << table("spys", {counter("id"), text("yanse")});
     t << table("spdz", {counter("id"), text("mc"), text("hydj"), real("dzbl")});
     t << table("djjf", {counter("id"), text("hydj"), real("jfxx"), real("jfsx")});
-    t << table("floor", {counter("id"), text("spbianhao"), text("guige"), real("js"),
-                         real("tydw"), text("mj"), real("sl"), text("ckbianhao")});
+    t << table("floor", {counter("id"), text("spbianhao"), text("guige"), real("js"), real("tydw"),
+                         text("mj"), real("sl"), text("ckbianhao")});
     t << table("myole", {text("spid"), binary("spimage"), text("tpgs")});
     t << table("tceshi", {counter("id"), text("t")});
 
     // Stock.
     t << table("kc", {text("spbianhao"), real("kcshuliang"), text("ckbianhao")});
-    t << table("kcpd", {counter("id"), text("ckbianhao"), text("spbianhao"), text("ywy"),
-                        real("sl1"), real("sl2"), real("slcha"), money("jine"), date("rq")},
+    t << table("kcpd",
+               {counter("id"), text("ckbianhao"), text("spbianhao"), text("ywy"), real("sl1"),
+                real("sl2"), real("slcha"), money("jine"), date("rq")},
                "id");
     t << table("dbsp", {counter("bianhao"), text("sp"), text("spbianhao"), real("spshuliang"),
                         money("danjia"), real("zhekou"), money("avgprice"), text("kbchangku"),
                         real("chushi")});
     t << table("cfptsp", {text("spbianhao"), text("sp"), real("mxsl")});
     t << table("warning", {real("库存数量"), text("商品编号")});
-    t << table("spch", {text("spbianhao"), text("ckbianhao"), text("ch1"), text("ch2"),
-                        date("rq"), real("sl")});
+    t << table("spch", {text("spbianhao"), text("ckbianhao"), text("ch1"), text("ch2"), date("rq"),
+                        real("sl")});
 
     // Trade documents.
     QList<Column> sales = documentHeader(50);
@@ -165,22 +178,21 @@ QList<Table> buildTables() {
     t << table("khydc", orderLines());
     t << table("gsydjh", orderHeader());
     t << table("gsydc", orderLines());
-    t << table("diaoboz", {text("liushuihao"), text("zddanjuhao"), text("jbywybianhao"),
-                           text("beizhu"), text("ckbianhao0"), text("ckbianhao1"), date("riqi"),
-                           real("zshuliang")});
+    t << table("diaoboz",
+               {text("liushuihao"), text("zddanjuhao"), text("jbywybianhao"), text("beizhu"),
+                text("ckbianhao0"), text("ckbianhao1"), date("riqi"), real("zshuliang")});
     t << table("diaoboc", {text("liushuihao"), text("spbianhao"), text("ckbianhao0"),
-                           text("ckbianhao1"), text("ywybianhao"), text("xh"),
-                           real("shuliang")});
+                           text("ckbianhao1"), text("ywybianhao"), text("xh"), real("shuliang")});
 
     // Money movements.
     t << table("khhk", partnerMovements());
     t << table("gyhk", partnerMovements());
-    t << table("gsccmx", {counter("编号"), text("kahao"), money("jine"), text("mx"),
-                          text("ywybianhao"), text("khmc"), text("gl"), text("lsh"), date("rq"),
-                          text("khbianhao")});
-    t << table("jfmx", {counter("id"), text("khbianhao"), text("ywybianhao"), date("rq"),
-                        real("jf"), text("shiyou", 200), text("bz", 200), text("zj"),
-                        text("djh")},
+    t << table("gsccmx",
+               {counter("编号"), text("kahao"), money("jine"), text("mx"), text("ywybianhao"),
+                text("khmc"), text("gl"), text("lsh"), date("rq"), text("khbianhao")});
+    t << table("jfmx",
+               {counter("id"), text("khbianhao"), text("ywybianhao"), date("rq"), real("jf"),
+                text("shiyou", 200), text("bz", 200), text("zj"), text("djh")},
                "id");
     t << table("gsqtsr", {counter("id"), text("srxm"), text("gsmc"), money("jine"), memo("bz"),
                           text("ywybh"), text("gscc"), date("rq")});
@@ -190,8 +202,8 @@ QList<Table> buildTables() {
     // Users and permissions.
     t << table("log", {counter("id"), text("name"), text("password"), text("memo"),
                        text("ywybianhao"), text("qx")});
-    t << table("pass", {counter("id"), integer("pid"), text("name"), text("compass"),
-                        text("beizhu")});
+    t << table("pass",
+               {counter("id"), integer("pid"), text("name"), text("compass"), text("beizhu")});
     t << table("logpass", {integer("logid"), integer("passid"), yesNo("enable")});
 
     // Customer relations. The grids of the customer window also show djren of business
@@ -199,58 +211,56 @@ QList<Table> buildTables() {
     t << table("lianxiren",
                crm({text("xingming"), yesNo("zhulianxiren"), text("bumen"), text("zhiwu"),
                     text("bgdianhua"), text("shouji"), text("jtdianhua"), text("cuanzhen"),
-                    text("Email"), text("dizhi", 240), text("aihao"), text("qq"),
-                    memo("beizhu")}));
-    t << table("yewulianxi", crm({date("riqi"), text("zhuti"), text("gjren"),
-                                  text("qtfangshi"), memo("beizhu"), text("djren")}));
-    t << table("spbaojia", crm({date("baojiariqi"), text("pinming"), text("guige"),
-                                money("danjia"), text("leixing"), text("baojiadh"),
-                                text("wenjianlj", 255), memo("beizhu")}));
+                    text("Email"), text("dizhi", 240), text("aihao"), text("qq"), memo("beizhu")}));
+    t << table("yewulianxi", crm({date("riqi"), text("zhuti"), text("gjren"), text("qtfangshi"),
+                                  memo("beizhu"), text("djren")}));
+    t << table("spbaojia",
+               crm({date("baojiariqi"), text("pinming"), text("guige"), money("danjia"),
+                    text("leixing"), text("baojiadh"), text("wenjianlj", 255), memo("beizhu")}));
     t << table("khcanpin", crm({date("riqi"), text("pinming"), text("guige"), text("xinghao"),
                                 text("shengcannl"), text("jihuoliang"), memo("beizhu")}));
     t << table("toushufankui", crm({date("riqi"), text("jiedairen"), text("clrenyuan"),
                                     date("clriqi"), memo("tsneirong"), memo("cljieguo")}));
-    t << table("shhuifang", crm({text("hfrenyuan"), date("hfriqi"), memo("hfneirong"),
-                                 memo("hfjieguo")}));
-    t << table("shiwutixing", crm({text("shiwuzhuti"), date("txriqi"), date("txshijian"),
-                                   date("lrriqi"), text("lrrenyuan"), memo("xxmiaoshu"),
-                                   text("yiban")}));
-    t << table("ohterhytixing", {counter("id"), text("hymc"), text("hycard"),
-                                 text("content", 200), memo("context"), date("riqi"),
-                                 text("qtriqi"), integer("fs")},
+    t << table("shhuifang",
+               crm({text("hfrenyuan"), date("hfriqi"), memo("hfneirong"), memo("hfjieguo")}));
+    t << table("shiwutixing",
+               crm({text("shiwuzhuti"), date("txriqi"), date("txshijian"), date("lrriqi"),
+                    text("lrrenyuan"), memo("xxmiaoshu"), text("yiban")}));
+    t << table("ohterhytixing",
+               {counter("id"), text("hymc"), text("hycard"), text("content", 200), memo("context"),
+                date("riqi"), text("qtriqi"), integer("fs")},
                "id");
 
     // Work tables of the statistics.
-    t << table("temp", {text("liushuihao"), text("spbianhao"), text("ckbianhao"),
-                        text("ywybianhao"), text("khbianhao"), money("danjia"),
-                        money("xjjine"), money("avgprice"), real("shuliang"), real("zhekou"),
-                        real("xhsl"), date("rq")});
+    t << table("temp",
+               {text("liushuihao"), text("spbianhao"), text("ckbianhao"), text("ywybianhao"),
+                text("khbianhao"), money("danjia"), money("xjjine"), money("avgprice"),
+                real("shuliang"), real("zhekou"), real("xhsl"), date("rq")});
     t << table("tempjh", {text("liushuihao"), text("spbianhao"), text("ckbianhao"),
-                          text("ywybianhao"), text("khbianhao"), money("danjia"),
-                          money("xjjine"), real("shuliang"), real("zhekou"), date("rq")});
-    t << table("temp_baobiao", {counter("id"), text("cpbh"), real("gsjh"), real("gsth"),
-                                real("khxf"), real("khth"), real("kc"), money("gsjhje"),
-                                money("gsthje"), money("khxfje"), money("khthje")},
+                          text("ywybianhao"), text("khbianhao"), money("danjia"), money("xjjine"),
+                          real("shuliang"), real("zhekou"), date("rq")});
+    t << table("temp_baobiao",
+               {counter("id"), text("cpbh"), real("gsjh"), real("gsth"), real("khxf"), real("khth"),
+                real("kc"), money("gsjhje"), money("gsthje"), money("khxfje"), money("khthje")},
                "id");
 
     // Tables that only data clearing names. Nothing else reads or writes them; their layouts
     // follow their namesakes so that a later feature can use them as they are.
     t << table("cfsp", {counter("id"), text("spbianhao"), text("sp"), real("mxsl"),
                         text("ckbianhao"), date("rq")});
-    t << table("chengjiaojl", {counter("id"), text("khbianhao"), text("spbianhao"),
-                               real("shuliang"), money("danjia"), money("jine"),
-                               text("ywybianhao"), date("riqi"), memo("beizhu")});
+    t << table("chengjiaojl",
+               {counter("id"), text("khbianhao"), text("spbianhao"), real("shuliang"),
+                money("danjia"), money("jine"), text("ywybianhao"), date("riqi"), memo("beizhu")});
     t << table("djjf1", {counter("id"), text("hydj"), real("jfxx"), real("jfsx")});
     t << table("thc1", documentLines({"danjia", "thrq", true, false, true}));
     t << table("spwx", {text("liushuihao"), text("zddanjuhao"), date("riqi"), text("khbianhao"),
-                        text("ckbianhao"), text("jbywybianhao"), real("zshuliang"),
-                        money("zjine"), text("beizhu", 200)});
-    t << table("spwxc", {text("liushuihao"), text("spbianhao"), text("ckbianhao"),
-                         real("shuliang"), money("danjia"), money("xjjine"), date("rq"),
-                         text("beizhu", 200)});
-    t << table("wlspwx", {text("liushuihao"), text("spbianhao"), text("khbianhao"),
-                          real("shuliang"), money("jine"), date("riqi"), text("zhuangtai"),
-                          text("beizhu", 200)});
+                        text("ckbianhao"), text("jbywybianhao"), real("zshuliang"), money("zjine"),
+                        text("beizhu", 200)});
+    t << table("spwxc", {text("liushuihao"), text("spbianhao"), text("ckbianhao"), real("shuliang"),
+                         money("danjia"), money("xjjine"), date("rq"), text("beizhu", 200)});
+    t << table("wlspwx",
+               {text("liushuihao"), text("spbianhao"), text("khbianhao"), real("shuliang"),
+                money("jine"), date("riqi"), text("zhuangtai"), text("beizhu", 200)});
     t << table("wxsp", {counter("id"), text("spbianhao"), text("ckbianhao"), real("shuliang"),
                         date("riqi"), text("zhuangtai"), text("beizhu", 200)});
     return t;
@@ -286,8 +296,7 @@ QString ddlType(const Column& c) {
 // in brackets, as the program's own statements would.
 QString ddlName(const QString& name) {
     for (const QChar ch : name) {
-        if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'_')
-            return u'[' + name + u']';
+        if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'_') return u'[' + name + u']';
     }
     return name;
 }
@@ -309,7 +318,8 @@ const QList<Table>& tables() {
 const Table* findTable(const QString& name) {
     static const QHash<QString, int> index = [] {
         QHash<QString, int> h;
-        for (int i = 0; i < tables().size(); ++i) h.insert(tables()[i].name.toLower(), i);
+        for (int i = 0; i < tables().size(); ++i)
+            h.insert(tables()[i].name.toLower(), i);
         return h;
     }();
     const auto it = index.constFind(name.toLower());
@@ -331,7 +341,12 @@ QStringList createIndexSql(const Table& table) {
     static const QStringList lookupColumns{QStringLiteral("bianhao"), QStringLiteral("liushuihao"),
                                            QStringLiteral("spbianhao"),
                                            QStringLiteral("ckbianhao")};
+    // Work tables are emptied and refilled in bulk by the statistics; an index would only
+    // slow those inserts down.
+    static const QStringList workTables{QStringLiteral("temp"), QStringLiteral("tempjh"),
+                                        QStringLiteral("temp_baobiao"), QStringLiteral("warning")};
     QStringList statements;
+    if (workTables.contains(table.name, Qt::CaseInsensitive)) return statements;
     for (const QString& column : lookupColumns) {
         const Column* c = table.findColumn(column);
         // An AutoNumber bianhao (bundle rows) is the row's own number, never looked up.
@@ -345,7 +360,8 @@ void createSchema(Database& db) {
     Transaction tx(db);
     for (const Table& table : tables()) {
         db.exec(createTableSql(table));
-        for (const QString& sql : createIndexSql(table)) db.exec(sql);
+        for (const QString& sql : createIndexSql(table))
+            db.exec(sql);
     }
     tx.commit();
 }
@@ -477,8 +493,8 @@ void insertDeliveredRows(Database& db) {
         double lower;
         double upper;
     };
-    for (const Level& level : {Level{"普通会员", -1, 1000}, Level{"银卡会员", 999, 5000},
-                               Level{"金卡会员", 4999, -1}}) {
+    for (const Level& level :
+         {Level{"普通会员", -1, 1000}, Level{"银卡会员", 999, 5000}, Level{"金卡会员", 4999, -1}}) {
         db.exec(QStringLiteral("insert into djjf(hydj,jfxx,jfsx) values (%1,%2,%3)")
                     .arg(quoted(QString::fromUtf8(level.name)))
                     .arg(level.lower)

@@ -42,7 +42,7 @@ const Table* findTable(const QString& name);
 QString createTableSql(const Table& table);
 
 // The "create index" statements for the lookup columns (bianhao, liushuihao, spbianhao,
-// ckbianhao) that the table has.
+// ckbianhao) that the table has; none for the work tables of the statistics.
 QStringList createIndexSql(const Table& table);
 
 // Creates every table and index on an empty database, in one transaction.

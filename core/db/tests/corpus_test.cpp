@@ -229,6 +229,11 @@ const Statement kCorpus[] = {
      " UPDATE sp SET    AvgPrice = ((AvgPrice * 12.000000) +  (2.500000 * -4.000000)) / "
      "(12.000000 + -4.000000)  where bianhao = 'SP1' ",
      1},
+    {"core", "lines of a document counted",
+     "select count(*) as 行数 from yewuc where liushuihao='XS100'", 1},
+    {"core", "first document date", "select min(riqi) as 日期 from yewuzhu", 1},
+    {"core", "goods of the latest purchase",
+     "select * from sp where bianhao in (select top 1 spbianhao from jhc order by jhrq desc)", 1},
     {"core", "distinct list of units", "select distinct danwei from sp", 1},
     {"core", "distinct list by name", "select distinct leixing from gscc", 1},
     {"core", "permission grant lookup", "select * from logpass where logid=2 and passid=3"},

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
-#include <memory>
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
@@ -25,45 +24,53 @@ QString resourcesDir() {
 #ifdef JXC_RESOURCES_DIR
     return QStringLiteral(JXC_RESOURCES_DIR);
 #else
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(
-        QStringLiteral("../../../resources"));
+    return QFileInfo(QStringLiteral(__FILE__))
+        .absoluteDir()
+        .filePath(QStringLiteral("../../../resources"));
 #endif
 }
 
 // The table lists that data clearing walks; every table on them must exist.
 const QStringList& fullClearingList() {
-    static const QStringList list = QStringLiteral(
-        "cfptsp@cfsp@chengjiaojl@ck@company@dbsp@diaoboc@diaoboz@djjf@djjf1@fd@floor@gscc@gsccmx@"
-        "gsth@gsthc@gsydc@gsydjh@gy@gyhk@jh@jhc@kc@khcanpin@khhk@khinfo@khyd@khydc@lianxiren@log@"
-        "logpass@shhuifang@shiwutixing@sp@spbaojia@spch@spdz@spwx@spwxc@spxh@spys@temp@tempjh@th@"
-        "thc@thc1@toushufankui@warning@wlspwx@wxsp@yewuc@yewulianxi@yewuyuan@yewuzhu@kcpd@"
-        "gsqtsr@gsqtzc@spfl@myole@jfmx").split(u'@');
+    static const QStringList list =
+        QStringLiteral(
+            "cfptsp@cfsp@chengjiaojl@ck@company@dbsp@diaoboc@diaoboz@djjf@djjf1@fd@floor@gscc@"
+            "gsccmx@"
+            "gsth@gsthc@gsydc@gsydjh@gy@gyhk@jh@jhc@kc@khcanpin@khhk@khinfo@khyd@khydc@lianxiren@"
+            "log@"
+            "logpass@shhuifang@shiwutixing@sp@spbaojia@spch@spdz@spwx@spwxc@spxh@spys@temp@tempjh@"
+            "th@"
+            "thc@thc1@toushufankui@warning@wlspwx@wxsp@yewuc@yewulianxi@yewuyuan@yewuzhu@kcpd@"
+            "gsqtsr@gsqtzc@spfl@myole@jfmx")
+            .split(u'@');
     return list;
 }
 const QStringList& businessClearingList() {
-    static const QStringList list = QStringLiteral(
-        "cfsp@chengjiaojl@diaoboc@diaoboz@djjf1@gsccmx@gsth@gsthc@gsydc@gsydjh@gyhk@jh@jhc@"
-        "khcanpin@khhk@khyd@khydc@lianxiren@logpass@shhuifang@shiwutixing@spbaojia@spch@spwx@"
-        "spwxc@spxh@spys@temp@tempjh@th@thc@thc1@toushufankui@warning@wlspwx@yewuc@yewulianxi@"
-        "yewuzhu@kcpd@gsqtsr@gsqtzc@jfmx").split(u'@');
+    static const QStringList list =
+        QStringLiteral(
+            "cfsp@chengjiaojl@diaoboc@diaoboz@djjf1@gsccmx@gsth@gsthc@gsydc@gsydjh@gyhk@jh@jhc@"
+            "khcanpin@khhk@khyd@khydc@lianxiren@logpass@shhuifang@shiwutixing@spbaojia@spch@spwx@"
+            "spwxc@spxh@spys@temp@tempjh@th@thc@thc1@toushufankui@warning@wlspwx@yewuc@yewulianxi@"
+            "yewuzhu@kcpd@gsqtsr@gsqtzc@jfmx")
+            .split(u'@');
     return list;
 }
 
 // Every permission key that a window or operation checks.
 const QStringList& checkedPermissionKeys() {
     static const QStringList keys{
-        "kh_jiben_frm",   "ywy_jiben_frm",     "ghs_jiben_frm",   "ck_jiben_frm",
-        "gscc_jiben_frm", "sp_jiben_frm",      "jinhuo_xs_frm",   "gsth_xs_frm",
-        "jinhuo_ck_frm",  "gsth_ck_frm",       "xs_xs_frm",       "khth_xs_frm",
-        "xs_ck_frm",      "khth_ck_frm",       "kc_frm",          "warning_frm",
-        "kbzengjia_frm",  "kbcaifen_frm",      "cfsp_pt_frm",     "diaoboz_frm",
-        "diaoboz_ck_frm", "gs_yuding_frm",     "gsyd_ck_frm",     "kh_yuding_frm",
-        "khyd_ck_frm",    "khwldk_frm",        "ghswldk_frm",     "gsqtsr_frm",
-        "gsqtsrlb_frm",   "gsqtzc_frm",        "gsqtzclb_frm",    "tj_cwtj_frm",
-        "tj_yybb_frm",    "tj_frm",            "tj_mx_frm",       "tj_fl_frm",
-        "tj_jh_frm",      "tj_jhmx_frm",       "tj_jhfl_frm",     "jf_ck_frm",
-        "jf_xs_frm",      "floor_set_frm",     "logpass_frm",     "FBackup",
-        "Company_frm",    "MainForm_frm_N7",   "lsjj_frm",        "xs_xs_frm_price",
+        "kh_jiben_frm",   "ywy_jiben_frm",    "ghs_jiben_frm", "ck_jiben_frm",
+        "gscc_jiben_frm", "sp_jiben_frm",     "jinhuo_xs_frm", "gsth_xs_frm",
+        "jinhuo_ck_frm",  "gsth_ck_frm",      "xs_xs_frm",     "khth_xs_frm",
+        "xs_ck_frm",      "khth_ck_frm",      "kc_frm",        "warning_frm",
+        "kbzengjia_frm",  "kbcaifen_frm",     "cfsp_pt_frm",   "diaoboz_frm",
+        "diaoboz_ck_frm", "gs_yuding_frm",    "gsyd_ck_frm",   "kh_yuding_frm",
+        "khyd_ck_frm",    "khwldk_frm",       "ghswldk_frm",   "gsqtsr_frm",
+        "gsqtsrlb_frm",   "gsqtzc_frm",       "gsqtzclb_frm",  "tj_cwtj_frm",
+        "tj_yybb_frm",    "tj_frm",           "tj_mx_frm",     "tj_fl_frm",
+        "tj_jh_frm",      "tj_jhmx_frm",      "tj_jhfl_frm",   "jf_ck_frm",
+        "jf_xs_frm",      "floor_set_frm",    "logpass_frm",   "FBackup",
+        "Company_frm",    "MainForm_frm_N7",  "lsjj_frm",      "xs_xs_frm_price",
         "kcjine",         "xs_xsckdelete_frm"};
     return keys;
 }
@@ -82,7 +89,8 @@ protected:
         QList<QVariantList> out;
         for (rs.first(); !rs.eof(); rs.next()) {
             QVariantList row;
-            for (const QString& c : columns) row << rs.value(c);
+            for (const QString& c : columns)
+                row << rs.value(c);
             out << row;
         }
         return out;
@@ -95,9 +103,11 @@ protected:
 
 TEST_F(NewDatabase, HoldsExactlyTheDeclaredTablesWithTheirColumnsInOrder) {
     QSet<QString> declared;
-    for (const Table& t : schema::tables()) declared.insert(t.name.toLower());
+    for (const Table& t : schema::tables())
+        declared.insert(t.name.toLower());
     QSet<QString> present;
-    for (const QString& t : db_.tables()) present.insert(t.toLower());
+    for (const QString& t : db_.tables())
+        present.insert(t.toLower());
     EXPECT_EQ(present, declared);
 
     for (const Table& t : schema::tables()) {
@@ -126,8 +136,9 @@ TEST_F(NewDatabase, StatementsWithoutColumnListsFillColumnsInDeclaredOrder) {
     EXPECT_DOUBLE_EQ(stock[0][1].toDouble(), 2.5);
     EXPECT_EQ(stock[0][2].toString(), "CK1");
 
-    db_.exec(QStringLiteral("insert into warning select sum(kcshuliang) as 库存数量, "
-                            "spbianhao as 商品编号 from kc group by spbianhao"));
+    db_.exec(
+        QStringLiteral("insert into warning select sum(kcshuliang) as 库存数量, "
+                       "spbianhao as 商品编号 from kc group by spbianhao"));
     const auto alarm = rows(QStringLiteral("select * from warning"), {"库存数量", "商品编号"});
     ASSERT_EQ(alarm.size(), 1);
     EXPECT_DOUBLE_EQ(alarm[0][0].toDouble(), 4.0);
@@ -141,9 +152,8 @@ TEST_F(NewDatabase, EveryTableDataClearingNamesCanBeEmptied) {
     for (const QString& table : all) {
         SCOPED_TRACE(table.toStdString());
         ASSERT_NE(schema::findTable(table), nullptr);
-        const QString sql = table == "log"
-                                ? QStringLiteral("delete * from log where  [qx] is null")
-                                : QStringLiteral("delete * from ") + table;
+        const QString sql = table == "log" ? QStringLiteral("delete * from log where  [qx] is null")
+                                           : QStringLiteral("delete * from ") + table;
         EXPECT_NO_THROW(db_.exec(sql));
     }
     EXPECT_NO_THROW(db_.exec(QStringLiteral("update log set [password]= \"\" ")));
@@ -152,8 +162,8 @@ TEST_F(NewDatabase, EveryTableDataClearingNamesCanBeEmptied) {
 }
 
 TEST_F(NewDatabase, PermissionTreeHasEveryCheckedKeyOnceUnderAFolder) {
-    const auto all = rows(QStringLiteral("select * from pass order by id"),
-                          {"id", "pid", "name", "compass"});
+    const auto all =
+        rows(QStringLiteral("select * from pass order by id"), {"id", "pid", "name", "compass"});
     QHash<int, QString> folders;  // id -> name
     for (const auto& r : all)
         if (r[1].toInt() == 0) folders.insert(r[0].toInt(), r[2].toString());
@@ -198,16 +208,14 @@ TEST_F(NewDatabase, DeliveredRowsInDeliveredOrder) {
 }
 
 TEST_F(NewDatabase, BuiltInAccountLogsInWithAnEmptyPassword) {
-    const auto users =
-        rows(QStringLiteral("select * from log"), {"id", "name", "password", "qx"});
+    const auto users = rows(QStringLiteral("select * from log"), {"id", "name", "password", "qx"});
     ASSERT_EQ(users.size(), 1);
     EXPECT_EQ(users[0][0].toInt(), schema::kBuiltInUserId);
     EXPECT_EQ(users[0][3].toString(), "a");
 
     // The login looks the account up by name, then by name and password as typed.
     const QString name = QString::fromUtf8(schema::kBuiltInUserName);
-    EXPECT_FALSE(db_.open("select * from log where name='" + name + "' and password=''")
-                     .isEmpty());
+    EXPECT_FALSE(db_.open("select * from log where name='" + name + "' and password=''").isEmpty());
 
     // Users added later get numbers of their own after the built-in one.
     db_.exec(QStringLiteral("insert into log(name,password) values('cashier','1')"));
@@ -226,8 +234,8 @@ TEST_F(NewDatabase, StoreRowAndNoCompanyRow) {
 TEST_F(NewDatabase, MemberLevelsLeaveNoGapForAnyBalance) {
     // A member's level is the first row in jfxx order with jfxx < points < jfsx, jfsx -1
     // meaning no upper bound.
-    const auto levels = rows(QStringLiteral("select * from djjf order by jfxx"),
-                             {"hydj", "jfxx", "jfsx"});
+    const auto levels =
+        rows(QStringLiteral("select * from djjf order by jfxx"), {"hydj", "jfxx", "jfsx"});
     ASSERT_GE(levels.size(), 2);
     auto levelOf = [&levels](double points) {
         for (const auto& l : levels) {
@@ -237,19 +245,15 @@ TEST_F(NewDatabase, MemberLevelsLeaveNoGapForAnyBalance) {
         return QString();
     };
     EXPECT_EQ(levelOf(0), levels.first()[0].toString());  // a new member has a level
-    for (const double points : {0.5, 1.0, 99.0, 999.0, 999.5, 1000.0, 1000.5, 4999.0, 5000.0,
-                                5000.5, 20000.0})
+    for (const double points :
+         {0.5, 1.0, 99.0, 999.0, 999.5, 1000.0, 1000.5, 4999.0, 5000.0, 5000.5, 20000.0})
         EXPECT_FALSE(levelOf(points).isEmpty()) << points;
     EXPECT_EQ(levelOf(1e9), levels.last()[0].toString());
     EXPECT_EQ(levels.last()[2].toDouble(), -1.0);
 }
 
 TEST_F(NewDatabase, LookupColumnsAreIndexed) {
-    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> raw(nullptr, &sqlite3_close);
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path_.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr),
-              SQLITE_OK);
-    raw.reset(handle);
+    sqlite3* handle = db_.handle();
     QSet<QString> indexed;  // "table.column"
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(handle,
@@ -259,11 +263,10 @@ TEST_F(NewDatabase, LookupColumnsAreIndexed) {
                                  -1, &st, nullptr),
               SQLITE_OK);
     while (sqlite3_step(st) == SQLITE_ROW) {
-        indexed.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                           .toLower() +
-                       u'.' +
-                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
-                           .toLower());
+        indexed.insert(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toLower() +
+            u'.' +
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower());
     }
     sqlite3_finalize(st);
     for (const char* column : {"yewuc.liushuihao", "yewuzhu.liushuihao", "kc.spbianhao",
@@ -278,7 +281,8 @@ TEST(SchemaCode, FindTableIgnoresCaseAndKnowsKeyTables) {
 
     const QStringList kcOrder{"spbianhao", "kcshuliang", "ckbianhao"};
     QStringList actual;
-    for (const auto& c : schema::findTable("kc")->columns) actual << c.name;
+    for (const auto& c : schema::findTable("kc")->columns)
+        actual << c.name;
     EXPECT_EQ(actual, kcOrder);
 
     // Both the primary-key counters and the plain counters come out as Jet declares them.
@@ -414,8 +418,8 @@ TEST(DeliveredProgramFolder, SettingsFileHoldsEveryDocumentedKey) {
 TEST(DeliveredProgramFolder, EveryColumnOfTheTitledTablesHasACaption) {
     const Ini ini = readIni(QDir(resourcesDir()).filePath("data/sys.ini"));
     const std::pair<const char*, const char*> sections[] = {
-        {"sp", "sp"},       {"ck", "ck"},         {"ghshang", "gy"}, {"gscc", "gscc"},
-        {"sjk", "khinfo"},  {"ywy", "yewuyuan"}, {"kc", "kc"}};
+        {"sp", "sp"},      {"ck", "ck"},        {"ghshang", "gy"}, {"gscc", "gscc"},
+        {"sjk", "khinfo"}, {"ywy", "yewuyuan"}, {"kc", "kc"}};
     for (const auto& [section, table] : sections) {
         SCOPED_TRACE(section);
         const auto captions = ini.value(section);
