@@ -5,6 +5,7 @@
 
 #include "core/db/database.h"
 #include "core/db/database_p.h"
+#include "core/db/translator.h"
 
 namespace jxc::db {
 
@@ -206,8 +207,9 @@ bool Data::passes(const Row& row) const {
                                      type == QMetaType::Bool)) {
                         const double x = v.toDouble();
                         c = x < n ? -1 : (x > n ? 1 : 0);
-                    } else if (v.typeId() == QMetaType::QDate) {
-                        c = compareValues(v, QVariant(QDate::fromString(t.text, Qt::ISODate)));
+                    } else if (v.typeId() == QMetaType::QDate ||
+                               v.typeId() == QMetaType::QDateTime) {
+                        c = QString::compare(displayText(v), t.text);
                     } else {
                         c = QString::compare(text, t.text, Qt::CaseInsensitive);
                     }
@@ -417,8 +419,14 @@ void ResultSet::setFilter(const QString& filter) {
         if (name.isEmpty() || op.isEmpty())
             throw DbError(QStringLiteral("过滤条件写法不对: %1").arg(filter));
         bool quoted = false;
-        const QString v = p.value(&quoted);
+        QString v = p.value(&quoted);
+        if (!quoted && v.size() > 1 && v.startsWith('#') && v.endsWith('#')) {
+            const QString iso = isoFromDateLiteral(v.mid(1, v.size() - 2));
+            if (iso.isEmpty()) throw DbError(QStringLiteral("无效的日期: %1").arg(v), filter);
+            v = iso;
+        }
         const int col = columnIndex(name);
+        if (col < 0) throw DbError(QStringLiteral("没有字段: %1").arg(name), filter);
         Term t;
         if (op == "like") {
             t = likeTerm(col, v);

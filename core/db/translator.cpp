@@ -189,7 +189,15 @@ public:
     }
     QString text() const {
         QString s;
-        for (const Tok& k : t) s += k.text;
+        for (const Tok& k : t) {
+            // Jet has no comments: "a--1" is a minus and a negative number, which SQLite would
+            // read as the start of a comment unless the two signs are kept apart.
+            if (!s.isEmpty() && !k.text.isEmpty()) {
+                const QChar last = s.back(), first = k.text.front();
+                if ((last == '-' && first == '-') || (last == '/' && first == '*')) s += ' ';
+            }
+            s += k.text;
+        }
         return s;
     }
     // First token at or after from that is the word w at the given depth, before end; -1.

@@ -1233,6 +1233,7 @@ const char* const kClearedTables[] = {
     "spfl",      "myole",      "jfmx",
 };
 
+// A row of the table as the test runs it, parameters included.
 struct Case {
     QString group;
     QString name;
@@ -1331,6 +1332,7 @@ std::unique_ptr<test::TempFolder> SeededDatabase::folder_;
 std::unique_ptr<Database> SeededDatabase::seed_;
 QStringList SeededDatabase::seedErrors_;
 
+// Runs one statement of the table on its own copy of the seeded database.
 class Corpus : public SeededDatabase, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Corpus, Runs) {
