@@ -35,16 +35,50 @@ QString quoteName(const QString& v) {
     return '"' + s + '"';
 }
 
+// Tokens of punctuation share these strings instead of allocating their own.
+const QString& constant(QChar c) {
+    static const QString space(" "), lparen("("), rparen(")"), comma(","), dot("."), semi(";"),
+        param("?"), eq("="), lt("<"), gt(">"), plus("+"), minus("-"), star("*"), slash("/"),
+        amp("&");
+    switch (c.unicode()) {
+        case ' ': return space;
+        case '(': return lparen;
+        case ')': return rparen;
+        case ',': return comma;
+        case '.': return dot;
+        case ';': return semi;
+        case '?': return param;
+        case '=': return eq;
+        case '<': return lt;
+        case '>': return gt;
+        case '+': return plus;
+        case '-': return minus;
+        case '*': return star;
+        case '/': return slash;
+        case '&': return amp;
+        default: break;
+    }
+    static const QString none;
+    return none;
+}
+
 std::vector<Tok> tokenize(const QString& sql) {
     std::vector<Tok> out;
+    out.reserve(sql.size() / 3);
     const int n = sql.size();
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c.isSpace()) {
+        if (c.unicode() == 1 && i + 1 < n) {
+            // A literal taken out of the statement by the shape cache: S text, D date, N number.
+            const QChar kind = sql[i + 1];
+            out.push_back({kind == 'N' ? T::Number : T::String, sql.mid(i, 2), {}, {}});
+            i += 2;
+        } else if (c.isSpace()) {
             int j = i;
             while (j < n && sql[j].isSpace()) ++j;
-            out.push_back({T::Space, sql.mid(i, j - i), {}, {}});
+            // White space between tokens carries no meaning; one space keeps tokens apart.
+            out.push_back({T::Space, constant(' '), {}, {}});
             i = j;
         } else if (c == '\'' || c == '"') {
             // Jet takes both quote kinds as string delimiters; a doubled quote stands for one.
@@ -109,25 +143,27 @@ std::vector<Tok> tokenize(const QString& sql) {
             int j = i;
             while (j < n && isIdentChar(sql[j])) ++j;
             const QString w = sql.mid(i, j - i);
-            out.push_back({T::Word, w, w.toLower(), {}});
+            bool lower = true;
+            for (QChar ch : w) lower = lower && !ch.isUpper();
+            out.push_back({T::Word, w, lower ? w : w.toLower(), {}});
             i = j;
         } else if (c == '(') {
-            out.push_back({T::LParen, "(", {}, {}});
+            out.push_back({T::LParen, constant('('), {}, {}});
             ++i;
         } else if (c == ')') {
-            out.push_back({T::RParen, ")", {}, {}});
+            out.push_back({T::RParen, constant(')'), {}, {}});
             ++i;
         } else if (c == ',') {
-            out.push_back({T::Comma, ",", {}, {}});
+            out.push_back({T::Comma, constant(','), {}, {}});
             ++i;
         } else if (c == '.') {
-            out.push_back({T::Dot, ".", {}, {}});
+            out.push_back({T::Dot, constant('.'), {}, {}});
             ++i;
         } else if (c == ';') {
-            out.push_back({T::Semi, ";", {}, {}});
+            out.push_back({T::Semi, constant(';'), {}, {}});
             ++i;
         } else if (c == '?') {
-            out.push_back({T::Param, "?", {}, {}});
+            out.push_back({T::Param, constant('?'), {}, {}});
             ++i;
         } else {
             static const QStringList twoChar = {"<=", ">=", "<>", "!=", "||", "=="};
@@ -136,7 +172,8 @@ std::vector<Tok> tokenize(const QString& sql) {
                 out.push_back({T::Op, two, {}, {}});
                 i += 2;
             } else {
-                out.push_back({T::Op, QString(c), {}, {}});
+                const QString& k = constant(c);
+                out.push_back({T::Op, k.isEmpty() ? QString(c) : k, {}, {}});
                 ++i;
             }
         }
@@ -188,7 +225,10 @@ public:
         return i;
     }
     QString text() const {
+        qsizetype size = 0;
+        for (const Tok& k : t) size += k.text.size() + 1;
         QString s;
+        s.reserve(size);
         for (const Tok& k : t) {
             // Jet has no comments: "a--1" is a minus and a negative number, which SQLite would
             // read as the start of a comment unless the two signs are kept apart.
@@ -244,32 +284,80 @@ QString declaration(JetType type, int size) { return sqliteDeclaration(type, siz
 }  // namespace
 
 QString isoFromDateLiteral(const QString& body) {
-    static const QRegularExpression ymd(
-        R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)");
-    static const QRegularExpression mdy(
-        R"(^\s*(\d{1,2})[-/.](\d{1,2})[-/.](\d{4})(?:[ T]+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)");
+    // Numbers of the literal in order: three date parts, then up to three time parts.
+    int parts[6] = {0, 0, 0, 0, 0, 0};
+    int digits[6] = {0, 0, 0, 0, 0, 0};
+    int n = 0;
+    int i = 0;
+    const int size = int(body.size());
+    while (i < size && body[i].isSpace()) ++i;
+    int end = size;
+    while (end > i && body[end - 1].isSpace()) --end;
+    if (i >= end) return {};
+    while (i < end) {
+        if (n >= 6) return {};
+        if (!body[i].isDigit()) return {};
+        while (i < end && body[i].isDigit()) {
+            if (digits[n] >= 4) return {};
+            parts[n] = parts[n] * 10 + body[i].digitValue();
+            ++digits[n];
+            ++i;
+        }
+        ++n;
+        if (i >= end) break;
+        const QChar sep = body[i];
+        if (n < 3) {
+            if (sep != '-' && sep != '/' && sep != '.') return {};
+            ++i;
+        } else if (n == 3) {
+            if (sep != ' ' && sep != 'T') return {};
+            while (i < end && (body[i] == ' ' || body[i] == 'T')) ++i;
+        } else {
+            if (sep != ':') return {};
+            ++i;
+        }
+    }
+    if (n != 3 && n != 5 && n != 6) return {};
     int y, m, d;
-    QRegularExpressionMatch mt = ymd.match(body);
-    if (mt.hasMatch()) {
-        y = mt.captured(1).toInt();
-        m = mt.captured(2).toInt();
-        d = mt.captured(3).toInt();
+    if (digits[0] == 4) {
+        y = parts[0];
+        m = parts[1];
+        d = parts[2];
+        if (digits[1] > 2 || digits[2] > 2) return {};
+    } else if (digits[2] == 4 && digits[0] <= 2 && digits[1] <= 2) {
+        m = parts[0];  // month first, as Jet reads a literal with the year last
+        d = parts[1];
+        y = parts[2];
     } else {
-        mt = mdy.match(body);
-        if (!mt.hasMatch()) return {};
-        m = mt.captured(1).toInt();
-        d = mt.captured(2).toInt();
-        y = mt.captured(3).toInt();
+        return {};
     }
-    const QDate date(y, m, d);
-    if (!date.isValid()) return {};
-    QString iso = date.toString(Qt::ISODate);
-    if (!mt.captured(4).isEmpty()) {
-        const QTime time(mt.captured(4).toInt(), mt.captured(5).toInt(), mt.captured(6).toInt());
-        if (!time.isValid()) return {};
-        if (time != QTime(0, 0)) iso += ' ' + time.toString("HH:mm:ss");
+    if (!QDate::isValid(y, m, d) || y < 1000) return {};
+    char buf[20];
+    auto put2 = [&buf](int at, int v) {
+        buf[at] = char('0' + v / 10);
+        buf[at + 1] = char('0' + v % 10);
+    };
+    put2(0, y / 100);
+    put2(2, y % 100);
+    buf[4] = '-';
+    put2(5, m);
+    buf[7] = '-';
+    put2(8, d);
+    int length = 10;
+    if (n > 3) {
+        if (digits[3] > 2 || digits[4] != 2 || (n == 6 && digits[5] != 2)) return {};
+        if (!QTime::isValid(parts[3], parts[4], parts[5])) return {};
+        if (parts[3] || parts[4] || parts[5]) {
+            buf[10] = ' ';
+            put2(11, parts[3]);
+            buf[13] = ':';
+            put2(14, parts[4]);
+            buf[16] = ':';
+            put2(17, parts[5]);
+            length = 19;
+        }
     }
-    return iso;
+    return QString::fromLatin1(buf, length);
 }
 
 JetTranslator::JetTranslator(SchemaLookup schema) : schema_(std::move(schema)) {}
@@ -313,15 +401,165 @@ JetType JetTranslator::typeOfColumnName(const QString& column) {
     return columnTypes_.value(column.toLower(), JetType::Unknown);
 }
 
-Translation JetTranslator::translate(const QString& jetSql) {
-    auto it = cache_.constFind(jetSql);
-    if (it != cache_.constEnd()) return it.value();
-    Translation tr = translateUncached(jetSql);
-    if (tr.kind == Translation::Kind::Query || tr.kind == Translation::Kind::Modify) {
-        // Statements carrying values in their text rarely repeat; keep the cache bounded.
-        if (cache_.size() > 2000) cache_.clear();
-        cache_.insert(jetSql, tr);
+namespace {
+
+// Where the literals of a statement stand, so that statements differing only in their values
+// share one translation.
+struct Shape {
+    struct Literal {
+        char kind;  // 'S' text, 'D' date, 'N' number
+        int start, length;  // in the statement, delimiters included
+    };
+    QString key;
+    QVector<Literal> literals;
+};
+
+Shape scanLiterals(const QString& sql) {
+    Shape shape;
+    shape.key.reserve(sql.size());
+    const int n = int(sql.size());
+    int lastWordStart = -1, lastWordEnd = -1;
+    bool space = false;
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            space = true;
+            ++i;
+            continue;
+        }
+        if (space && !shape.key.isEmpty()) shape.key += ' ';
+        space = false;
+        if (c == '\'' || c == '"') {
+            int j = i + 1;
+            for (;;) {
+                if (j >= n) throw DbError(QStringLiteral("字符串没有结束引号"), sql);
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            shape.literals.push_back({'S', i, j + 1 - i});
+            shape.key += QChar(1);
+            shape.key += 'S';
+            i = j + 1;
+        } else if (c == '#') {
+            const int close = sql.indexOf('#', i + 1);
+            if (close < 0) throw DbError(QStringLiteral("日期没有结束的 #"), sql);
+            shape.literals.push_back({'D', i, close + 1 - i});
+            shape.key += QChar(1);
+            shape.key += 'D';
+            i = close + 1;
+        } else if (c == '[' || c == '`') {
+            const int close = sql.indexOf(c == '[' ? ']' : '`', i + 1);
+            if (close < 0) throw DbError(QStringLiteral("名称没有结束的 %1").arg(c == '[' ? ']' : '`'), sql);
+            shape.key += QStringView(sql).mid(i, close + 1 - i);
+            i = close + 1;
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && sql[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && (sql[j].isDigit() || sql[j] == '.')) ++j;
+            if (j < n && (sql[j] == 'e' || sql[j] == 'E')) {
+                int k = j + 1;
+                if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
+                if (k < n && sql[k].isDigit()) {
+                    while (k < n && sql[k].isDigit()) ++k;
+                    j = k;
+                }
+            }
+            // The count of "top n" shapes the statement; other numbers are values.
+            const bool topCount = lastWordEnd > lastWordStart &&
+                                  QStringView(sql).mid(lastWordStart, lastWordEnd - lastWordStart)
+                                          .compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+            if (topCount) {
+                shape.key += QStringView(sql).mid(i, j - i);
+            } else {
+                shape.literals.push_back({'N', i, j - i});
+                shape.key += QChar(1);
+                shape.key += 'N';
+            }
+            lastWordStart = lastWordEnd = -1;
+            i = j;
+        } else if (isIdentStart(c)) {
+            int j = i;
+            while (j < n && isIdentChar(sql[j])) ++j;
+            shape.key += QStringView(sql).mid(i, j - i);
+            lastWordStart = i;
+            lastWordEnd = j;
+            i = j;
+        } else {
+            shape.key += c;
+            lastWordStart = lastWordEnd = -1;
+            ++i;
+        }
     }
+    return shape;
+}
+
+// The SQLite text of one literal.
+void appendLiteral(QString& out, const Shape::Literal& lit, const QString& sql) {
+    const QStringView raw = QStringView(sql).mid(lit.start, lit.length);
+    if (lit.kind == 'N') {
+        out += raw;
+    } else if (lit.kind == 'D') {
+        const QString iso = isoFromDateLiteral(raw.mid(1, raw.size() - 2).toString());
+        if (iso.isEmpty()) throw DbError(QStringLiteral("无效的日期: %1").arg(raw), sql);
+        out += '\'';
+        out += iso;
+        out += '\'';
+    } else if (raw.front() == '\'') {
+        out += raw;  // already in SQLite's form
+    } else {
+        QString value = raw.mid(1, raw.size() - 2).toString();
+        value.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        out += quoteString(value);
+    }
+}
+
+QString splice(const QString& translated, const Shape& shape, const QString& sql) {
+    QString out;
+    out.reserve(translated.size() + sql.size());
+    int next = 0;
+    const int n = int(translated.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = translated[i];
+        if (c.unicode() == 1 && i + 1 < n && next < shape.literals.size()) {
+            appendLiteral(out, shape.literals[next++], sql);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool isDdlOrControl(const QString& sql) {
+    int i = 0;
+    while (i < sql.size() && (sql[i].isSpace() || sql[i] == '(')) ++i;
+    int j = i;
+    while (j < sql.size() && sql[j].isLetter()) ++j;
+    const QStringView head = QStringView(sql).mid(i, j - i);
+    for (const char* w : {"create", "alter", "drop", "begin", "commit", "rollback"})
+        if (head.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+Translation JetTranslator::translate(const QString& jetSql) {
+    if (isDdlOrControl(jetSql)) return translateUncached(jetSql);
+    // Statements differing only in their values share one translation: the values are taken
+    // out, the shape is translated once, and the values are put back in.
+    const Shape shape = scanLiterals(jetSql);
+    auto it = cache_.constFind(shape.key);
+    if (it == cache_.constEnd()) {
+        if (cache_.size() > 5000) cache_.clear();
+        it = cache_.insert(shape.key, translateUncached(shape.key));
+    }
+    Translation tr = it.value();
+    if (!shape.literals.isEmpty()) tr.sql = splice(tr.sql, shape, jetSql);
     return tr;
 }
 
@@ -565,22 +803,6 @@ public:
         if (from == to) {
             Tok& k = s.t[from];
             if (k.type == T::Word && k.word == "null") return;
-            if (type == JetType::Currency && k.type == T::Number) {
-                bool ok = false;
-                const double v = k.text.toDouble(&ok);
-                if (ok && roundMoney(v) == v) return;
-            }
-            if (type == JetType::DateTime && k.type == T::String) {
-                if (k.value.isEmpty()) {
-                    k.text = "NULL";
-                    return;
-                }
-                const QString iso = isoFromDateLiteral(k.value);
-                if (!iso.isEmpty()) {
-                    k.text = quoteString(iso);
-                    return;
-                }
-            }
             if ((type == JetType::Currency || type == JetType::YesNo) && k.type == T::Param)
                 return;  // bound values are converted before binding
             if (type == JetType::DateTime && k.type == T::Param) return;

@@ -70,6 +70,14 @@ TEST_F(Engine, DatesCompareAsDatesWithBothEndsIncluded) {
     EXPECT_EQ(column("select liushuihao from yewuzhu where riqi between #2026-1-5# and "
                      "#2026/01/31# order by riqi"),
               (QStringList{"2026-1-5", "2026-1-20", "2026-1-31"}));
+    // Dates written as text are kept as dates too.
+    db.exec("update yewuzhu set riqi='2026/1/21' where liushuihao='2026-1-20'");
+    EXPECT_EQ(db.scalar("select count(*) from yewuzhu where riqi between #2026-1-21# and "
+                        "#2026-1-21#")
+                  .toInt(),
+              1);
+    EXPECT_THROW(db.exec("update yewuzhu set riqi='不是日期'"), DbError);
+    db.exec("update yewuzhu set riqi=#2026-1-20# where liushuihao='2026-1-20'");
     ResultSet rs = db.open("select riqi from yewuzhu where liushuihao='2026-1-20'");
     EXPECT_EQ(rs.asDate("riqi"), QDate(2026, 1, 20));
     EXPECT_EQ(rs.value("riqi").typeId(), QMetaType::QDate);

@@ -94,14 +94,14 @@ const Rule kRules[] = {
     {"money written to a currency column is rounded",
      "update khinfo set qiankuanje=qiankuanje+0.1 where bianhao='KH1'",
      "update khinfo set qiankuanje=round((qiankuanje+0.1),4) where bianhao='KH1'"},
-    {"a plain money literal is written as it stands", "update sp set jinjia=12.5",
-     "update sp set jinjia=12.5"},
+    {"a money literal is rounded as it is written", "update sp set jinjia=12.34567",
+     "update sp set jinjia=round((12.34567),4)"},
     {"insert values into a currency column",
      "insert into sp (bianhao, jinjia) values ('SP1', 10/3)",
      "insert into sp (bianhao, jinjia) values ('SP1', round((10* 1.0 /3),4))"},
     {"date text written to a date column is normalised",
      "insert into khinfo (bianhao, jdrq) values ('KH1', '2026-1-5')",
-     "insert into khinfo (bianhao, jdrq) values ('KH1', '2026-01-05')"},
+     "insert into khinfo (bianhao, jdrq) values ('KH1', jet_cdate(('2026-1-5')))"},
     {"create table with Jet types",
      "create table kcpd(id counter(1,1)   primary key,ckbianhao char(50),sl1 float, jine Money, "
      "rq datetime, bz text, n integer, pic LONGBINARY, ok bit)",
@@ -149,6 +149,20 @@ TEST(Translator, StringContentIsNeverRewritten) {
     const QString sql = "select * from t where a='#1 + 100% / [x] delete * top 5' and b=\"&\"";
     EXPECT_EQ(tr.translate(sql).sql.toStdString(),
               "select * from t where a='#1 + 100% / [x] delete * top 5' and b='&'");
+}
+
+TEST(Translator, StatementsDifferingInValuesShareOneShape) {
+    JetTranslator tr(testSchema());
+    auto sql = [&](const char* jet) {
+        return squeeze(tr.translate(QString::fromUtf8(jet)).sql).toStdString();
+    };
+    EXPECT_EQ(sql("select top 2 * from t where bianhao='SP1' and jinjia>1.5"),
+              "select * from t where bianhao='SP1' and jinjia>1.5 limit 2");
+    EXPECT_EQ(sql("select top 3 * from t where bianhao=\"O'B\" and jinjia>2"),
+              "select * from t where bianhao='O''B' and jinjia>2 limit 3");
+    EXPECT_EQ(sql("select * from t where jdrq=#2026/2/3# and bianhao='x'"),
+              "select * from t where jdrq='2026-02-03' and bianhao='x'");
+    EXPECT_THROW(tr.translate("select * from t where jdrq=#2026/2/30# and bianhao='x'"), DbError);
 }
 
 TEST(Translator, AlterColumnIsAnAlteration) {
