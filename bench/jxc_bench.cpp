@@ -84,7 +84,9 @@ void BM_PurchaseSave_Engine(benchmark::State& state) {
     seedGoods(m.db());
     int doc = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         const QStringList statements = purchaseStatements(++doc);
+        state.ResumeTiming();
         db::Transaction tx(m.db());
         for (const QString& sql : statements) {
             if (sql.startsWith('?'))
@@ -158,6 +160,41 @@ void BM_PrepareStatementRaw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrepareStatementRaw);
+
+// One statement through the engine against the same statement on SQLite directly, inside an
+// open transaction so that only the statement is timed.
+const char* kStockUpdate =
+    "update kc set kcshuliang=kcshuliang+%1 where spbianhao='SP%2' and ckbianhao='CK1'";
+
+void BM_Statement_Engine(benchmark::State& state) {
+    db::Database d;
+    d.openFile(databasePath(folder().dir.path()));
+    seedGoods(d);
+    d.begin();
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        d.exec(QString::fromLatin1(kStockUpdate).arg(n % 7).arg(n % 10 + 1));
+    }
+    d.rollback();
+}
+BENCHMARK(BM_Statement_Engine);
+
+void BM_Statement_RawSqlite(benchmark::State& state) {
+    db::Database d;
+    d.openFile(databasePath(folder().dir.path()));
+    seedGoods(d);
+    sqlite3* raw = d.handle();
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        const QByteArray sql = QString::fromLatin1(kStockUpdate).arg(n % 7).arg(n % 10 + 1).toUtf8();
+        sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+BENCHMARK(BM_Statement_RawSqlite);
 
 // A million sales lines over 2000 goods, made once.
 QString millionLines() {

@@ -19,7 +19,17 @@ Statement::Statement(sqlite3* db, const QString& sqliteSql, const QString& jetSq
         throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), jetSql, sqlite3_extended_errcode(db));
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::Statement(sqlite3* db, sqlite3_stmt* cached, const QString& jetSql)
+    : db_(db), stmt_(cached), cached_(true), jetSql_(jetSql) {}
+
+Statement::~Statement() {
+    if (!cached_) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
 
 void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
                 const QString& jetSql, const QList<JetType>& types) {
@@ -182,7 +192,49 @@ QList<ColumnInfo> Database::Impl::readColumns(const QString& table) {
     return cols;
 }
 
+void Database::Impl::clearStatements() {
+    for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
+    statements.clear();
+}
+
+std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
+                                                   const QVariantList& params, Translation* tr) {
+    if (params.isEmpty()) {
+        BoundForm form = translator.bind(jetSql);
+        *tr = form.translation;
+        sqlite3_stmt* st = statements.value(tr->shapeKey, nullptr);
+        if (!st) {
+            const QByteArray utf8 = tr->boundSql.toUtf8();
+            const char* tail = nullptr;
+            if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                   &st, &tail) != SQLITE_OK) {
+                syncTransactionState();
+                fail(jetSql);
+            }
+            bool single = st != nullptr;
+            for (const char* p = tail; single && p && *p; ++p)
+                single = *p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == ';';
+            if (!single) {
+                // Several statements in one text run through the plain path.
+                sqlite3_finalize(st);
+                return nullptr;
+            }
+            if (statements.size() >= 300) clearStatements();
+            statements.insert(tr->shapeKey, st);
+        }
+        auto stmt = std::make_unique<Statement>(db, st, jetSql);
+        bindValues(db, st, form.values, jetSql);
+        return stmt;
+    }
+    *tr = translator.translate(jetSql);
+    auto stmt = std::make_unique<Statement>(db, tr->sql, jetSql);
+    if (stmt->empty()) return nullptr;
+    stmt->bind(params);
+    return stmt;
+}
+
 void Database::Impl::schemaChanged() {
+    clearStatements();
     columnCache.clear();
     tableCache.clear();
     tableCacheValid = false;
@@ -204,6 +256,7 @@ int Database::Impl::run(const QString& sqliteSql, const QString& jetSql,
             fail(jetSql);
         }
         p = tail;
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == ';')) ++p;
         if (!raw) continue;  // white space or a lone semicolon
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(raw, sqlite3_finalize);
         // Parameters belong to the first statement that has any.
@@ -331,7 +384,8 @@ void Database::openFile(const QString& path, bool create) {
         throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
     if (info.exists() && !info.isFile())
         throw DbError(QStringLiteral("不是数据库文件: %1").arg(path));
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // The connection belongs to the window thread alone, so SQLite need not lock it per call.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
@@ -362,6 +416,7 @@ void Database::openFile(const QString& path, bool create) {
 
 void Database::close() {
     if (!d_->db) return;
+    d_->clearStatements();
     sqlite3_close_v2(d_->db);
     d_->db = nullptr;
     d_->depth = 0;
@@ -388,7 +443,8 @@ QString Database::translate(const QString& sql) {
 
 int Database::exec(const QString& sql, const QVariantList& params) {
     requireOpen(*d_, sql);
-    const Translation tr = d_->translator.translate(sql);
+    Translation tr;
+    if (isDdlOrControlStatement(sql)) tr = d_->translator.translate(sql);
     switch (tr.kind) {
         case Translation::Kind::AlterColumn:
             d_->alterColumn(tr, sql);
@@ -411,8 +467,19 @@ int Database::exec(const QString& sql, const QVariantList& params) {
             d_->schemaChanged();
             return n;
         }
-        default: return d_->run(tr.sql, sql, params);
+        default: break;
     }
+    Translation prepared;
+    std::unique_ptr<Statement> st = d_->prepare(sql, params, &prepared);
+    if (!st) return d_->run(d_->translator.translate(sql).sql, sql, params);
+    try {
+        while (st->step()) {
+        }
+    } catch (...) {
+        d_->syncTransactionState();
+        throw;
+    }
+    return sqlite3_changes(d_->db);
 }
 
 void Database::execNative(const QString& sqliteSql) {
@@ -433,23 +500,26 @@ qint64 Database::lastInsertId() const { return d_->db ? sqlite3_last_insert_rowi
 
 ResultSet Database::open(const QString& sql, const QVariantList& params) {
     requireOpen(*d_, sql);
-    const Translation tr = d_->translator.translate(sql);
+    Translation tr;
+    std::unique_ptr<Statement> prepared = d_->prepare(sql, params, &tr);
+    if (!prepared) throw DbError(QStringLiteral("查询只能是一条语句"), sql);
+    Statement& st = *prepared;
     auto data = std::make_shared<ResultSet::Data>();
     data->db = this;
     data->sql = sql;
     data->params = params;
-    Statement st(d_->db, tr.sql, sql);
     try {
-        st.bind(params);
         const int n = st.columnCount();
         int rowIdColumn = -1;
         QVector<JetType> types;
         for (int i = 0; i < n; ++i) {
-            const QString name = st.columnName(i);
+            QString name = st.columnName(i);
             if (name == QLatin1String(kRowIdColumn)) {
                 rowIdColumn = i;
                 continue;
             }
+            // An expression without a name of its own is called as Jet calls it.
+            if (name.contains('?')) name = QStringLiteral("Expr%1").arg(1000 + i);
             JetType type = jetTypeFromDeclared(st.declaredType(i));
             const int visible = data->columns.size();
             if (type == JetType::Unknown && visible < tr.resultTypes.size())

@@ -19,6 +19,8 @@ void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
 class Statement {
 public:
     Statement(sqlite3* db, const QString& sqliteSql, const QString& jetSql);
+    // Uses a statement kept by the connection's cache; it is reset, not finalized, at the end.
+    Statement(sqlite3* db, sqlite3_stmt* cached, const QString& jetSql);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -36,6 +38,7 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool cached_ = false;
     QString jetSql_;
 };
 
@@ -47,6 +50,9 @@ struct Database::Impl {
     QHash<QString, QList<ColumnInfo>> columnCache;
     QStringList tableCache;
     bool tableCacheValid = false;
+    // Prepared statements by the shape of their Jet text; values are bound, so a statement
+    // that comes again with other values is not prepared again.
+    QHash<QString, sqlite3_stmt*> statements;
 
     Impl();
     [[noreturn]] void fail(const QString& statement) const;
@@ -55,6 +61,11 @@ struct Database::Impl {
     QStringList readTables();
     void schemaChanged();
     void alterColumn(const Translation& tr, const QString& jetSql);
+    // A prepared statement for a Jet statement, with its literal values bound (or the caller's
+    // parameters); tr receives the translation.
+    std::unique_ptr<Statement> prepare(const QString& jetSql, const QVariantList& params,
+                                       Translation* tr);
+    void clearStatements();
     // Runs a translated statement that may be several; returns rows changed.
     int run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params);
     // After a failed statement SQLite may have rolled the transaction back on its own.

@@ -416,25 +416,27 @@ struct Shape {
 
 Shape scanLiterals(const QString& sql) {
     Shape shape;
-    shape.key.reserve(sql.size());
     const int n = int(sql.size());
+    const QChar* p = sql.constData();
+    int copied = 0;  // the statement up to here is in the key
+    auto literal = [&](char kind, int start, int end) {
+        shape.key += QStringView(p + copied, start - copied);
+        shape.key += QChar(1);
+        shape.key += QLatin1Char(kind);
+        shape.literals.push_back({kind, start, end - start});
+        copied = end;
+    };
+    if (n > 0) shape.key.reserve(n);
     int lastWordStart = -1, lastWordEnd = -1;
-    bool space = false;
+    bool ordering = false, afterComma = false;
     for (int i = 0; i < n;) {
-        const QChar c = sql[i];
-        if (c.isSpace()) {
-            space = true;
-            ++i;
-            continue;
-        }
-        if (space && !shape.key.isEmpty()) shape.key += ' ';
-        space = false;
+        const QChar c = p[i];
         if (c == '\'' || c == '"') {
             int j = i + 1;
             for (;;) {
                 if (j >= n) throw DbError(QStringLiteral("字符串没有结束引号"), sql);
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) {
+                if (p[j] == c) {
+                    if (j + 1 < n && p[j + 1] == c) {
                         j += 2;
                         continue;
                     }
@@ -442,58 +444,76 @@ Shape scanLiterals(const QString& sql) {
                 }
                 ++j;
             }
-            shape.literals.push_back({'S', i, j + 1 - i});
-            shape.key += QChar(1);
-            shape.key += 'S';
+            literal('S', i, j + 1);
             i = j + 1;
+            lastWordStart = lastWordEnd = -1;
         } else if (c == '#') {
-            const int close = sql.indexOf('#', i + 1);
+            const int close = int(sql.indexOf('#', i + 1));
             if (close < 0) throw DbError(QStringLiteral("日期没有结束的 #"), sql);
-            shape.literals.push_back({'D', i, close + 1 - i});
-            shape.key += QChar(1);
-            shape.key += 'D';
+            literal('D', i, close + 1);
             i = close + 1;
+            lastWordStart = lastWordEnd = -1;
         } else if (c == '[' || c == '`') {
-            const int close = sql.indexOf(c == '[' ? ']' : '`', i + 1);
-            if (close < 0) throw DbError(QStringLiteral("名称没有结束的 %1").arg(c == '[' ? ']' : '`'), sql);
-            shape.key += QStringView(sql).mid(i, close + 1 - i);
+            const int close = int(sql.indexOf(c == '[' ? ']' : '`', i + 1));
+            if (close < 0)
+                throw DbError(QStringLiteral("名称没有结束的 %1").arg(c == '[' ? ']' : '`'), sql);
             i = close + 1;
-        } else if (c.isDigit() || (c == '.' && i + 1 < n && sql[i + 1].isDigit())) {
+            lastWordStart = lastWordEnd = -1;
+        } else if (c.isDigit() || (c == '.' && i + 1 < n && p[i + 1].isDigit())) {
             int j = i;
-            while (j < n && (sql[j].isDigit() || sql[j] == '.')) ++j;
-            if (j < n && (sql[j] == 'e' || sql[j] == 'E')) {
+            while (j < n && (p[j].isDigit() || p[j] == '.')) ++j;
+            if (j < n && (p[j] == 'e' || p[j] == 'E')) {
                 int k = j + 1;
-                if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
-                if (k < n && sql[k].isDigit()) {
-                    while (k < n && sql[k].isDigit()) ++k;
+                if (k < n && (p[k] == '+' || p[k] == '-')) ++k;
+                if (k < n && p[k].isDigit()) {
+                    while (k < n && p[k].isDigit()) ++k;
                     j = k;
                 }
             }
-            // The count of "top n" shapes the statement; other numbers are values.
-            const bool topCount = lastWordEnd > lastWordStart &&
-                                  QStringView(sql).mid(lastWordStart, lastWordEnd - lastWordStart)
-                                          .compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
-            if (topCount) {
-                shape.key += QStringView(sql).mid(i, j - i);
-            } else {
-                shape.literals.push_back({'N', i, j - i});
-                shape.key += QChar(1);
-                shape.key += 'N';
-            }
-            lastWordStart = lastWordEnd = -1;
+            // The count of "top n" and column numbers of "order by" / "group by" shape the
+            // statement; other numbers are values.
+            const bool topCount =
+                lastWordEnd - lastWordStart == 3 &&
+                QStringView(p + lastWordStart, 3).compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+            const bool position =
+                ordering && (afterComma || (lastWordEnd - lastWordStart == 2 &&
+                                            QStringView(p + lastWordStart, 2)
+                                                    .compare(QLatin1String("by"),
+                                                             Qt::CaseInsensitive) == 0));
+            if (!topCount && !position) literal('N', i, j);
+            afterComma = false;
             i = j;
+            lastWordStart = lastWordEnd = -1;
         } else if (isIdentStart(c)) {
             int j = i;
-            while (j < n && isIdentChar(sql[j])) ++j;
-            shape.key += QStringView(sql).mid(i, j - i);
+            while (j < n && isIdentChar(p[j])) ++j;
+            const QStringView w(p + i, j - i);
+            if (w.compare(QLatin1String("by"), Qt::CaseInsensitive) == 0 &&
+                lastWordEnd - lastWordStart == 5 &&
+                (QStringView(p + lastWordStart, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0 ||
+                 QStringView(p + lastWordStart, 5).compare(QLatin1String("group"), Qt::CaseInsensitive) == 0))
+                ordering = true;
+            else if (w.compare(QLatin1String("having"), Qt::CaseInsensitive) == 0 ||
+                     w.compare(QLatin1String("union"), Qt::CaseInsensitive) == 0 ||
+                     w.compare(QLatin1String("limit"), Qt::CaseInsensitive) == 0)
+                ordering = false;
+            afterComma = false;
             lastWordStart = i;
             lastWordEnd = j;
             i = j;
         } else {
-            shape.key += c;
-            lastWordStart = lastWordEnd = -1;
+            if (c == ')') ordering = false;
+            if (!c.isSpace()) {
+                afterComma = c == ',';
+                lastWordStart = lastWordEnd = -1;
+            }
             ++i;
         }
+    }
+    if (shape.literals.isEmpty()) {
+        shape.key = sql;
+    } else {
+        shape.key += QStringView(p + copied, n - copied);
     }
     return shape;
 }
@@ -522,16 +542,17 @@ QString splice(const QString& translated, const Shape& shape, const QString& sql
     QString out;
     out.reserve(translated.size() + sql.size());
     int next = 0;
+    int from = 0;
     const int n = int(translated.size());
     for (int i = 0; i < n; ++i) {
-        const QChar c = translated[i];
-        if (c.unicode() == 1 && i + 1 < n && next < shape.literals.size()) {
+        if (translated[i].unicode() == 1 && i + 1 < n && next < shape.literals.size()) {
+            out += QStringView(translated).mid(from, i - from);
             appendLiteral(out, shape.literals[next++], sql);
             ++i;
-        } else {
-            out += c;
+            from = i + 1;
         }
     }
+    out += QStringView(translated).mid(from);
     return out;
 }
 
@@ -548,19 +569,56 @@ bool isDdlOrControl(const QString& sql) {
 
 }  // namespace
 
+const Translation& JetTranslator::shapeTranslation(const QString& key) {
+    auto it = cache_.constFind(key);
+    if (it == cache_.constEnd()) {
+        if (cache_.size() > 5000) cache_.clear();
+        Translation tr = translateUncached(key);
+        // The bound form: each literal marker becomes a parameter.
+        QString bound = tr.sql;
+        for (qsizetype i = bound.indexOf(QChar(1)); i >= 0; i = bound.indexOf(QChar(1), i + 1))
+            bound.replace(i, 2, QStringLiteral("?"));
+        tr.boundSql = bound;
+        tr.shapeKey = key;
+        it = cache_.insert(key, tr);
+    }
+    return it.value();
+}
+
+bool isDdlOrControlStatement(const QString& sql) { return isDdlOrControl(sql); }
+
 Translation JetTranslator::translate(const QString& jetSql) {
     if (isDdlOrControl(jetSql)) return translateUncached(jetSql);
     // Statements differing only in their values share one translation: the values are taken
     // out, the shape is translated once, and the values are put back in.
     const Shape shape = scanLiterals(jetSql);
-    auto it = cache_.constFind(shape.key);
-    if (it == cache_.constEnd()) {
-        if (cache_.size() > 5000) cache_.clear();
-        it = cache_.insert(shape.key, translateUncached(shape.key));
-    }
-    Translation tr = it.value();
+    Translation tr = shapeTranslation(shape.key);
     if (!shape.literals.isEmpty()) tr.sql = splice(tr.sql, shape, jetSql);
     return tr;
+}
+
+BoundForm JetTranslator::bind(const QString& jetSql) {
+    const Shape shape = scanLiterals(jetSql);
+    BoundForm form{shapeTranslation(shape.key), {}};
+    form.values.reserve(shape.literals.size());
+    for (const Shape::Literal& lit : shape.literals) {
+        const QStringView raw = QStringView(jetSql).mid(lit.start, lit.length);
+        if (lit.kind == 'N') {
+            bool ok = false;
+            const qlonglong i = raw.toLongLong(&ok);
+            form.values.push_back(ok ? QVariant(i) : QVariant(raw.toDouble()));
+        } else if (lit.kind == 'D') {
+            const QString iso = isoFromDateLiteral(raw.mid(1, raw.size() - 2).toString());
+            if (iso.isEmpty()) throw DbError(QStringLiteral("无效的日期: %1").arg(raw), jetSql);
+            form.values.push_back(iso);
+        } else {
+            const QChar q = raw.front();
+            QString value = raw.mid(1, raw.size() - 2).toString();
+            if (value.contains(q)) value.replace(QString(2, q), QString(q));
+            form.values.push_back(value);
+        }
+    }
+    return form;
 }
 
 namespace {

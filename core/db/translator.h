@@ -34,6 +34,17 @@ struct Translation {
     QString alterTable, alterColumn;
     JetType alterType = JetType::Unknown;
     int alterSize = 0;
+    // The same statement with "?" where its literal values stood (empty for DDL), and the key
+    // it shares with every statement of that shape.
+    QString boundSql;
+    QString shapeKey;
+};
+
+// A statement split into its shape's translation and its literal values, ready to run as a
+// prepared statement with the values bound.
+struct BoundForm {
+    Translation translation;
+    QVariantList values;  // texts, ISO dates (as text) and numbers, in statement order
 };
 
 inline constexpr const char* kRowIdColumn = "__jxc_rowid";
@@ -49,11 +60,15 @@ public:
     // string or name. Results are cached by statement text.
     Translation translate(const QString& jetSql);
 
+    // Splits a statement into its shape and values (not for DDL, which has no shape).
+    BoundForm bind(const QString& jetSql);
+
     // Forgets cached translations and schema facts (after DDL).
     void schemaChanged();
 
 private:
     Translation translateUncached(const QString& jetSql);
+    const Translation& shapeTranslation(const QString& key);
     JetType typeOfColumnName(const QString& column);
     QList<ColumnInfo> columnsOf(const QString& table);
 
@@ -63,6 +78,10 @@ private:
     bool columnTypesLoaded_ = false;
     QHash<QString, QList<ColumnInfo>> tableColumns_;
 };
+
+// Whether a statement is DDL (create, alter, drop) or transaction control (begin, commit,
+// rollback), which run as they are written rather than as prepared shapes.
+bool isDdlOrControlStatement(const QString& sql);
 
 // Parses the body of a Jet date literal (without the # signs): yyyy-M-d, yyyy/M/d, M/d/yyyy,
 // each optionally followed by a time H:mm[:ss]. Returns the ISO text (yyyy-MM-dd or
