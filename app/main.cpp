@@ -16,7 +16,9 @@
 
 namespace {
 
-void say(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+void say(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
 
 // A program folder that the program made itself from the template gets a fresh database; a
 // folder named by the user never does, so a misplaced database is reported, not replaced.
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
         case jxc::StartupResult::Status::DatabaseFailed:
             say(started.message);
             return 1;
-        case jxc::StartupResult::Status::Ok: break;
+        case jxc::StartupResult::Status::Ok:
+            break;
     }
 
     QString title;

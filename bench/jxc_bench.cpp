@@ -36,7 +36,8 @@ Folder& folder() {
 void BM_NextNumber(benchmark::State& state) {
     Tdm m;
     m.start(folder().dir.path());
-    for (auto _ : state) benchmark::DoNotOptimize(m.nextNumber("XS"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(m.nextNumber("XS"));
 }
 BENCHMARK(BM_NextNumber);
 
@@ -47,24 +48,31 @@ QStringList purchaseStatements(int doc) {
     QStringList s;
     s << "insert into jh (fdbianhao, liushuihao, riqi, khbianhao, ckbianhao, jbywybianhao, "
          "zshuliang, zjine, yfjine, sfjine, qkjine, zhekou, qita, gscc, chae, zdyouhui, beizhu) "
-         "values ('FD1', " + quoted(no) + ", #2026-12-12#, 'GHS1', 'CK1', 'YWY1', 100, 1234.5, "
-         "1234.5, 1000, 234.5, 1, 0, 'KH1', '处理', 0, '')";
+         "values ('FD1', " +
+             quoted(no) +
+             ", #2026-12-12#, 'GHS1', 'CK1', 'YWY1', 100, 1234.5, "
+             "1234.5, 1000, 234.5, 1, 0, 'KH1', '处理', 0, '')";
     s << "update gy set yucunje=yucunje+234.5, jiesuanje=jiesuanje+1000 where bianhao='GHS1'";
     s << "insert into gyhk (riqi, khbianhao, ywy, leixing, jine, caozuo, beizhu, zhanghao) values "
-         "(#2026-12-12#, 'GHS1', 'YWY1', '加应付，减欠款', 234.5, " + quoted(no) + ", '进货', 'KH1')";
+         "(#2026-12-12#, 'GHS1', 'YWY1', '加应付，减欠款', 234.5, " +
+             quoted(no) + ", '进货', 'KH1')";
     s << "update gscc set jine=jine-1000 where bianhao='KH1'";
     s << "insert into gsccmx (kahao, jine, mx, ywybianhao, khmc, gl, lsh, rq, khbianhao) values "
-         "('KH1', -1000, '进货', 'YWY1', '供货商', 'jh', " + quoted(no) + ", #2026-12-12#, 'GHS1')";
+         "('KH1', -1000, '进货', 'YWY1', '供货商', 'jh', " +
+             quoted(no) + ", #2026-12-12#, 'GHS1')";
     for (int i = 1; i <= 10; ++i) {
         const QString sp = quoted(QString("SP%1").arg(i));
         s << "?select sum(kcshuliang) from kc where  spbianhao = " + sp;
         s << " UPDATE sp SET    AvgPrice = ((AvgPrice * 100.000000) +  (12.345000 * 10.000000)) / "
-             "(100.000000 + 10.000000)  where bianhao = " + sp + " ";
+             "(100.000000 + 10.000000)  where bianhao = " +
+                 sp + " ";
         s << "insert into jhc (liushuihao, spbianhao, ckbianhao, jinjia, shuliang, zhekou, xjjine, "
-             "ywybianhao, khbianhao, jhrq, xh, xhsl) values (" + quoted(no) + ", " + sp +
-             ", 'CK1', 12.345, 10, 1, 123.45, 'YWY1', 'GHS1', #2026-12-12#, '', 1)";
+             "ywybianhao, khbianhao, jhrq, xh, xhsl) values (" +
+                 quoted(no) + ", " + sp +
+                 ", 'CK1', 12.345, 10, 1, 123.45, 'YWY1', 'GHS1', #2026-12-12#, '', 1)";
         s << "?select * from kc where spbianhao=" + sp + " and ckbianhao='CK1'";
-        s << "update kc set kcshuliang=kcshuliang+10 where spbianhao=" + sp + " and ckbianhao='CK1'";
+        s << "update kc set kcshuliang=kcshuliang+10 where spbianhao=" + sp +
+                 " and ckbianhao='CK1'";
     }
     return s;
 }
@@ -73,7 +81,8 @@ void seedGoods(db::Database& d) {
     d.exec("delete from kc");
     d.exec("delete from sp");
     for (int i = 1; i <= 10; ++i) {
-        d.exec(QString("insert into sp (bianhao, mingcheng, avgPrice) values ('SP%1', '商品', 10)").arg(i));
+        d.exec(QString("insert into sp (bianhao, mingcheng, avgPrice) values ('SP%1', '商品', 10)")
+                   .arg(i));
         d.exec(QString("insert into kc values ('SP%1', 100, 'CK1')").arg(i));
     }
 }
@@ -106,7 +115,8 @@ void BM_PurchaseSave_RawSqlite(benchmark::State& state) {
     seedGoods(d);
     sqlite3* raw = nullptr;
     sqlite3_open(databasePath(folder().dir.path()).toUtf8().constData(), &raw);
-    sqlite3_exec(raw, "pragma journal_mode=WAL; pragma synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "pragma journal_mode=WAL; pragma synchronous=FULL", nullptr, nullptr,
+                 nullptr);
     int doc = 100000;
     for (auto _ : state) {
         state.PauseTiming();
@@ -135,10 +145,10 @@ void BM_TranslateStatement(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         // A new text every time, as statements carry their values, so the cache never helps.
-        benchmark::DoNotOptimize(d.translate(
-            QString("select top 1 * from yewuc where spbianhao='SP%1' and xsrq between "
-                    "#2026-1-1# and #2026-1-31# order by xsrq desc")
-                .arg(++n)));
+        benchmark::DoNotOptimize(
+            d.translate(QString("select top 1 * from yewuc where spbianhao='SP%1' and xsrq between "
+                                "#2026-1-1# and #2026-1-31# order by xsrq desc")
+                            .arg(++n)));
     }
 }
 BENCHMARK(BM_TranslateStatement);
@@ -150,8 +160,9 @@ void BM_PrepareStatementRaw(benchmark::State& state) {
     d.openFile(databasePath(folder().dir.path()));
     int n = 0;
     for (auto _ : state) {
-        const QByteArray sql = QString("select * from yewuc where spbianhao='SP%1' and xsrq between "
-                                       "'2026-01-01' and '2026-01-31' order by xsrq desc limit 1")
+        const QByteArray sql = QString(
+                                   "select * from yewuc where spbianhao='SP%1' and xsrq between "
+                                   "'2026-01-01' and '2026-01-31' order by xsrq desc limit 1")
                                    .arg(++n)
                                    .toUtf8();
         sqlite3_stmt* st = nullptr;
@@ -189,7 +200,8 @@ void BM_Statement_RawSqlite(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         ++n;
-        const QByteArray sql = QString::fromLatin1(kStockUpdate).arg(n % 7).arg(n % 10 + 1).toUtf8();
+        const QByteArray sql =
+            QString::fromLatin1(kStockUpdate).arg(n % 7).arg(n % 10 + 1).toUtf8();
         sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr);
     }
     sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -206,7 +218,8 @@ QString millionLines() {
         d.openFile(file);
         d.execNative(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 1000000) "
-            "INSERT INTO yewuc (liushuihao, spbianhao, ckbianhao, danjia, shuliang, zhekou, xjjine, "
+            "INSERT INTO yewuc (liushuihao, spbianhao, ckbianhao, danjia, shuliang, zhekou, "
+            "xjjine, "
             "avgprice, xsrq) SELECT 'XS' || (i / 10), 'SP' || (i % 2000), 'CK' || (i % 3), "
             "round((i % 97) * 1.25, 4), i % 7 + 1, 1, round((i % 97) * 1.25 * (i % 7 + 1), 4), "
             "round((i % 89) * 1.1, 4), '2026-' || substr('0' || (i % 12 + 1), -2) || '-15' FROM n");
@@ -222,7 +235,8 @@ const char* kGroupBy =
 void BM_GroupByMillion_Engine(benchmark::State& state) {
     db::Database d;
     d.openFile(millionLines());
-    for (auto _ : state) benchmark::DoNotOptimize(d.open(kGroupBy).recordCount());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.open(kGroupBy).recordCount());
 }
 BENCHMARK(BM_GroupByMillion_Engine)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 
 #include "core/db/database_p.h"
 #include "core/db/functions.h"
+#include "core/db/quote.h"
 
 namespace jxc::db {
 
@@ -31,14 +32,13 @@ Statement::~Statement() {
     sqlite3_clear_bindings(stmt_);
 }
 
-void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
-                const QString& jetSql, const QList<JetType>& types) {
+void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, const QString& jetSql,
+                const QList<JetType>& types) {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
-        throw DbError(QStringLiteral("参数个数不对: 需要 %1 个, 给了 %2 个")
-                          .arg(expected)
-                          .arg(params.size()),
-                      jetSql);
+        throw DbError(
+            QStringLiteral("参数个数不对: 需要 %1 个, 给了 %2 个").arg(expected).arg(params.size()),
+            jetSql);
     for (int i = 0; i < params.size(); ++i) {
         QVariant v = params[i];
         if (i < types.size()) v = toStorage(types[i], v);
@@ -47,7 +47,9 @@ void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
             rc = sqlite3_bind_null(stmt, i + 1);
         } else {
             switch (v.typeId()) {
-                case QMetaType::Bool: rc = sqlite3_bind_int(stmt, i + 1, v.toBool()); break;
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int(stmt, i + 1, v.toBool());
+                    break;
                 case QMetaType::Int:
                 case QMetaType::UInt:
                 case QMetaType::LongLong:
@@ -61,8 +63,8 @@ void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
                     break;
                 case QMetaType::QByteArray: {
                     const QByteArray b = v.toByteArray();
-                    rc = sqlite3_bind_blob64(stmt, i + 1, b.constData(), b.size(),
-                                             SQLITE_TRANSIENT);
+                    rc =
+                        sqlite3_bind_blob64(stmt, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
                     break;
                 }
                 case QMetaType::QDate:
@@ -71,8 +73,8 @@ void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
                     [[fallthrough]];
                 default: {
                     const QByteArray b = v.toString().toUtf8();
-                    rc = sqlite3_bind_text64(stmt, i + 1, b.constData(), b.size(),
-                                             SQLITE_TRANSIENT, SQLITE_UTF8);
+                    rc = sqlite3_bind_text64(stmt, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT,
+                                             SQLITE_UTF8);
                 }
             }
         }
@@ -92,7 +94,9 @@ bool Statement::step() {
     throw DbError(QString::fromUtf8(sqlite3_errmsg(db_)), jetSql_, sqlite3_extended_errcode(db_));
 }
 
-int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+int Statement::columnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
 
 QString Statement::columnName(int i) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, i));
@@ -105,16 +109,19 @@ QString Statement::declaredType(int i) const {
 
 QVariant Statement::raw(int i) const {
     switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, i));
         case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(
-                reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
-                sqlite3_column_bytes(stmt_, i)));
+            return QVariant(
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                  sqlite3_column_bytes(stmt_, i)));
         case SQLITE_BLOB:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
                                        sqlite3_column_bytes(stmt_, i)));
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -151,7 +158,8 @@ QStringList Database::Impl::readTables() {
                  "select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
                  "escape '\\' order by name",
                  {});
-    while (st.step()) tableCache << st.raw(0).toString();
+    while (st.step())
+        tableCache << st.raw(0).toString();
     tableCacheValid = true;
     return tableCache;
 }
@@ -163,16 +171,14 @@ QList<ColumnInfo> Database::Impl::readColumns(const QString& table) {
     QList<ColumnInfo> cols;
     QString createSql;
     {
-        Statement st(db, "select sql from sqlite_master where type='table' and name=? collate nocase",
-                     {});
+        Statement st(
+            db, "select sql from sqlite_master where type='table' and name=? collate nocase", {});
         st.bind({table});
         if (st.step()) createSql = st.raw(0).toString();
     }
     if (!createSql.isEmpty()) {
         const bool autoinc = createSql.contains("AUTOINCREMENT", Qt::CaseInsensitive);
-        QString q = table;
-        q.replace('"', "\"\"");
-        Statement st(db, "pragma table_info(\"" + q + "\")", {});
+        Statement st(db, "pragma table_info(" + quotedName(table) + ")", {});
         static const QRegularExpression size(R"(\((\d+)\))");
         while (st.step()) {
             ColumnInfo c;
@@ -193,7 +199,8 @@ QList<ColumnInfo> Database::Impl::readColumns(const QString& table) {
 }
 
 void Database::Impl::clearStatements() {
-    for (sqlite3_stmt* st : std::as_const(statements)) sqlite3_finalize(st);
+    for (sqlite3_stmt* st : std::as_const(statements))
+        sqlite3_finalize(st);
     statements.clear();
 }
 
@@ -206,8 +213,8 @@ std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
         if (!st) {
             const QByteArray utf8 = tr->boundSql.toUtf8();
             const char* tail = nullptr;
-            if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                   &st, &tail) != SQLITE_OK) {
+            if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &st, &tail) != SQLITE_OK) {
                 syncTransactionState();
                 fail(jetSql);
             }
@@ -256,7 +263,8 @@ int Database::Impl::run(const QString& sqliteSql, const QString& jetSql,
             fail(jetSql);
         }
         p = tail;
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == ';')) ++p;
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == ';'))
+            ++p;
         if (!raw) continue;  // white space or a lone semicolon
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(raw, sqlite3_finalize);
         // Parameters belong to the first statement that has any.
@@ -282,16 +290,20 @@ void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
     const QList<ColumnInfo> cols = readColumns(tr.alterTable);
     if (cols.isEmpty()) throw DbError(QStringLiteral("没有这个表: %1").arg(tr.alterTable), jetSql);
     bool found = false;
-    for (const ColumnInfo& c : cols) found = found || c.name.compare(tr.alterColumn, Qt::CaseInsensitive) == 0;
+    for (const ColumnInfo& c : cols)
+        found = found || c.name.compare(tr.alterColumn, Qt::CaseInsensitive) == 0;
     if (!found)
-        throw DbError(QStringLiteral("表 %1 没有字段 %2").arg(tr.alterTable, tr.alterColumn), jetSql);
+        throw DbError(QStringLiteral("表 %1 没有字段 %2").arg(tr.alterTable, tr.alterColumn),
+                      jetSql);
 
     QString createSql;
     QStringList indexSql;
     qint64 sequence = -1;
     QString table;
     {
-        Statement st(db, "select name, sql from sqlite_master where type='table' and name=? collate nocase", jetSql);
+        Statement st(
+            db, "select name, sql from sqlite_master where type='table' and name=? collate nocase",
+            jetSql);
         st.bind({tr.alterTable});
         if (st.step()) {
             table = st.raw(0).toString();
@@ -299,20 +311,20 @@ void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
         }
     }
     {
-        Statement st(db, "select sql from sqlite_master where type='index' and tbl_name=? and sql is not null", jetSql);
+        Statement st(
+            db,
+            "select sql from sqlite_master where type='index' and tbl_name=? and sql is not null",
+            jetSql);
         st.bind({table});
-        while (st.step()) indexSql << st.raw(0).toString();
+        while (st.step())
+            indexSql << st.raw(0).toString();
     }
     if (createSql.contains("AUTOINCREMENT", Qt::CaseInsensitive)) {
         Statement st(db, "select seq from sqlite_sequence where name=?", jetSql);
         st.bind({table});
         if (st.step()) sequence = st.raw(0).toLongLong();
     }
-    auto quote = [](const QString& n) {
-        QString s = n;
-        s.replace('"', "\"\"");
-        return '"' + s + '"';
-    };
+    const auto quote = quotedName;
     const bool counterPk = createSql.contains("AUTOINCREMENT", Qt::CaseInsensitive);
     QStringList defs, selects;
     for (const ColumnInfo& c : cols) {
@@ -327,12 +339,18 @@ void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
         defs << def;
         QString sel = quote(c.name);
         if (target) {
-            if (type == JetType::Currency) sel = "round(" + sel + ",4)";
-            else if (type == JetType::DateTime) sel = "jet_cdate(" + sel + ")";
-            else if (type == JetType::YesNo) sel = "jet_bool(" + sel + ")";
-            else if (isTextType(type)) sel = "cast(" + sel + " as text)";
-            else if (type == JetType::Double) sel = "cast(" + sel + " as real)";
-            else if (type == JetType::Long) sel = "cast(" + sel + " as integer)";
+            if (type == JetType::Currency)
+                sel = "round(" + sel + ",4)";
+            else if (type == JetType::DateTime)
+                sel = "jet_cdate(" + sel + ")";
+            else if (type == JetType::YesNo)
+                sel = "jet_bool(" + sel + ")";
+            else if (isTextType(type))
+                sel = "cast(" + sel + " as text)";
+            else if (type == JetType::Double)
+                sel = "cast(" + sel + " as real)";
+            else if (type == JetType::Long)
+                sel = "cast(" + sel + " as integer)";
         }
         selects << sel;
     }
@@ -347,7 +365,8 @@ void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
                    jetSql);
         execSqlite("DROP TABLE " + quote(table), jetSql);
         execSqlite("ALTER TABLE " + quote(temp) + " RENAME TO " + quote(table), jetSql);
-        for (const QString& ix : indexSql) execSqlite(ix, jetSql);
+        for (const QString& ix : indexSql)
+            execSqlite(ix, jetSql);
         if (sequence >= 0) {
             execSqlite(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=%1")
                            .arg("'" + QString(table).replace('\'', "''") + "'"),
@@ -375,13 +394,14 @@ void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
 
 Database::Database() : d_(std::make_unique<Impl>()) {}
 
-Database::~Database() { close(); }
+Database::~Database() {
+    close();
+}
 
 void Database::openFile(const QString& path, bool create) {
     close();
     const QFileInfo info(path);
-    if (!create && !info.exists())
-        throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
+    if (!create && !info.exists()) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
     if (info.exists() && !info.isFile())
         throw DbError(QStringLiteral("不是数据库文件: %1").arg(path));
     // The connection belongs to the window thread alone, so SQLite need not lock it per call.
@@ -390,7 +410,8 @@ void Database::openFile(const QString& path, bool create) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
         throw DbError(msg + ": " + path, {}, rc);
     }
@@ -424,11 +445,17 @@ void Database::close() {
     d_->schemaChanged();
 }
 
-bool Database::isOpen() const { return d_->db != nullptr; }
+bool Database::isOpen() const {
+    return d_->db != nullptr;
+}
 
-const QString& Database::fileName() const { return d_->path; }
+const QString& Database::fileName() const {
+    return d_->path;
+}
 
-sqlite3* Database::handle() const { return d_->db; }
+sqlite3* Database::handle() const {
+    return d_->db;
+}
 
 namespace {
 void requireOpen(const Database::Impl& d, const QString& sql) {
@@ -451,9 +478,12 @@ int Database::exec(const QString& sql, const QVariantList& params) {
             return 0;
         case Translation::Kind::Transaction: {
             const QString w = sql.trimmed().section(QRegularExpression("\\s+"), 0, 0).toLower();
-            if (w == "begin") begin();
-            else if (w == "commit") commit();
-            else rollback();
+            if (w == "begin")
+                begin();
+            else if (w == "commit")
+                commit();
+            else
+                rollback();
             return 0;
         }
         case Translation::Kind::Ddl: {
@@ -467,7 +497,8 @@ int Database::exec(const QString& sql, const QVariantList& params) {
             d_->schemaChanged();
             return n;
         }
-        default: break;
+        default:
+            break;
     }
     Translation prepared;
     std::unique_ptr<Statement> st = d_->prepare(sql, params, &prepared);
@@ -496,7 +527,9 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     return rs.value(0);
 }
 
-qint64 Database::lastInsertId() const { return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0; }
+qint64 Database::lastInsertId() const {
+    return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0;
+}
 
 ResultSet Database::open(const QString& sql, const QVariantList& params) {
     requireOpen(*d_, sql);
@@ -592,7 +625,9 @@ void Database::rollback() {
     --d_->depth;
 }
 
-int Database::transactionDepth() const { return d_->depth; }
+int Database::transactionDepth() const {
+    return d_->depth;
+}
 
 QStringList Database::tables() {
     requireOpen(*d_, {});
@@ -635,7 +670,8 @@ void Database::backupTo(const QString& path) {
     const int finalRc = sqlite3_errcode(dest);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
     // The copy is a single self-contained file.
-    if (rc == SQLITE_DONE) sqlite3_exec(dest, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_DONE)
+        sqlite3_exec(dest, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(dest);
     if (rc != SQLITE_DONE) throw DbError(msg + ": " + path, {}, finalRc);
 }
@@ -643,7 +679,9 @@ void Database::backupTo(const QString& path) {
 // ---------------------------------------------------------------------------------------------
 // Transaction
 
-Transaction::Transaction(Database& db) : db_(db) { db_.begin(); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.begin();
+}
 
 Transaction::~Transaction() {
     if (!open_) return;

@@ -12,8 +12,8 @@
 namespace jxc::db {
 
 // Binds values to "?" in order, converting each to what a column of the given type stores.
-void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params,
-                const QString& jetSql, const QList<JetType>& types = {});
+void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, const QString& jetSql,
+                const QList<JetType>& types = {});
 
 // A prepared SQLite statement, finalized on destruction.
 class Statement {
@@ -82,8 +82,17 @@ struct ResultSet::Data {
     };
     struct Term {
         int column = -1;
-        enum class Op { Contains, StartsWith, EndsWith, Equals, NotEquals, Less, Greater,
-                        LessEq, GreaterEq } op = Op::Contains;
+        enum class Op {
+            Contains,
+            StartsWith,
+            EndsWith,
+            Equals,
+            NotEquals,
+            Less,
+            Greater,
+            LessEq,
+            GreaterEq
+        } op = Op::Contains;
         QString text;
         bool joinAnd = false;  // joined to the previous term by "and"
     };

@@ -27,7 +27,9 @@ void resultText(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
-bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool isNull(sqlite3_value* v) {
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 // A value as a date: ISO text as the engine stores it, any date literal form, or a Jet day
 // number (days since 1899-12-30).
@@ -196,8 +198,10 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const QDateTime dt = dateArg(argv[0], &ok);
     if (!ok) return sqlite3_result_null(ctx);
     const QDate d = dt.date();
-    sqlite3_result_int(ctx, Part == 0 ? d.year() : Part == 1 ? d.month()
-                            : Part == 2 ? d.day() : (d.dayOfWeek() % 7) + 1);
+    sqlite3_result_int(ctx, Part == 0   ? d.year()
+                            : Part == 1 ? d.month()
+                            : Part == 2 ? d.day()
+                                        : (d.dayOfWeek() % 7) + 1);
 }
 
 void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -224,7 +228,8 @@ void fnBool(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 QString numberText(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER) return QString::number(sqlite3_value_int64(v));
-    if (sqlite3_value_type(v) == SQLITE_FLOAT) return QString::number(sqlite3_value_double(v), 'g', 15);
+    if (sqlite3_value_type(v) == SQLITE_FLOAT)
+        return QString::number(sqlite3_value_double(v), 'g', 15);
     return textArg(v);
 }
 
@@ -311,11 +316,16 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             // Jet: m is month, n is minute; Qt: M is month, m is minute.
             QString qt;
             for (QChar c : pattern) {
-                if (c == 'm' || c == 'M') qt += 'M';
-                else if (c == 'n' || c == 'N') qt += 'm';
-                else if (c == 'Y') qt += 'y';
-                else if (c == 'D') qt += 'd';
-                else qt += c;
+                if (c == 'm' || c == 'M')
+                    qt += 'M';
+                else if (c == 'n' || c == 'N')
+                    qt += 'm';
+                else if (c == 'Y')
+                    qt += 'y';
+                else if (c == 'D')
+                    qt += 'd';
+                else
+                    qt += c;
             }
             return resultText(ctx, dt.toString(qt));
         }
@@ -336,8 +346,8 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     resultText(ctx, textArg(argv[0]));
 }
 
-void scalar(sqlite3* db, const char* name, int args, void (*fn)(sqlite3_context*, int, sqlite3_value**),
-            bool deterministic = true) {
+void scalar(sqlite3* db, const char* name, int args,
+            void (*fn)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true) {
     sqlite3_create_function_v2(db, name, args,
                                SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr,
                                fn, nullptr, nullptr, nullptr);
@@ -348,8 +358,8 @@ void scalar(sqlite3* db, const char* name, int args, void (*fn)(sqlite3_context*
 void registerFunctions(sqlite3* db) {
     sqlite3_create_function_v2(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
                                sumStep, sumFinal, nullptr);
-    sqlite3_create_function_v2(db, "first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep,
-                               pickFinal, nullptr);
+    sqlite3_create_function_v2(db, "first", 1, SQLITE_UTF8, nullptr, nullptr, firstStep, pickFinal,
+                               nullptr);
     sqlite3_create_function_v2(db, "last", 1, SQLITE_UTF8, nullptr, nullptr, lastStep, pickFinal,
                                nullptr);
     scalar(db, "jet_isnull", 1, fnIsNull);

@@ -10,29 +10,52 @@ namespace jxc::db {
 
 JetType jetTypeFromDdl(const QString& word) {
     static const QHash<QString, JetType> types = {
-        {"char", JetType::Text},          {"varchar", JetType::Text},
-        {"nchar", JetType::Text},         {"nvarchar", JetType::Text},
-        {"character", JetType::Text},     {"string", JetType::Text},
-        {"text", JetType::Memo},          {"memo", JetType::Memo},
-        {"longtext", JetType::Memo},      {"longchar", JetType::Memo},
-        {"ntext", JetType::Memo},         {"money", JetType::Currency},
-        {"currency", JetType::Currency},  {"float", JetType::Double},
-        {"double", JetType::Double},      {"real", JetType::Double},
-        {"float8", JetType::Double},      {"number", JetType::Double},
-        {"numeric", JetType::Double},     {"decimal", JetType::Double},
-        {"single", JetType::Double},      {"float4", JetType::Double},
-        {"datetime", JetType::DateTime},  {"date", JetType::DateTime},
-        {"time", JetType::DateTime},      {"timestamp", JetType::DateTime},
-        {"counter", JetType::AutoNumber}, {"autoincrement", JetType::AutoNumber},
-        {"identity", JetType::AutoNumber}, {"integer", JetType::Long},
-        {"int", JetType::Long},           {"long", JetType::Long},
-        {"smallint", JetType::Long},      {"short", JetType::Long},
-        {"tinyint", JetType::Long},       {"byte", JetType::Long},
-        {"integer4", JetType::Long},      {"bit", JetType::YesNo},
-        {"yesno", JetType::YesNo},        {"logical", JetType::YesNo},
-        {"boolean", JetType::YesNo},      {"longbinary", JetType::Binary},
-        {"binary", JetType::Binary},      {"varbinary", JetType::Binary},
-        {"image", JetType::Binary},       {"oleobject", JetType::Binary},
+        {"char", JetType::Text},
+        {"varchar", JetType::Text},
+        {"nchar", JetType::Text},
+        {"nvarchar", JetType::Text},
+        {"character", JetType::Text},
+        {"string", JetType::Text},
+        {"text", JetType::Memo},
+        {"memo", JetType::Memo},
+        {"longtext", JetType::Memo},
+        {"longchar", JetType::Memo},
+        {"ntext", JetType::Memo},
+        {"money", JetType::Currency},
+        {"currency", JetType::Currency},
+        {"float", JetType::Double},
+        {"double", JetType::Double},
+        {"real", JetType::Double},
+        {"float8", JetType::Double},
+        {"number", JetType::Double},
+        {"numeric", JetType::Double},
+        {"decimal", JetType::Double},
+        {"single", JetType::Double},
+        {"float4", JetType::Double},
+        {"datetime", JetType::DateTime},
+        {"date", JetType::DateTime},
+        {"time", JetType::DateTime},
+        {"timestamp", JetType::DateTime},
+        {"counter", JetType::AutoNumber},
+        {"autoincrement", JetType::AutoNumber},
+        {"identity", JetType::AutoNumber},
+        {"integer", JetType::Long},
+        {"int", JetType::Long},
+        {"long", JetType::Long},
+        {"smallint", JetType::Long},
+        {"short", JetType::Long},
+        {"tinyint", JetType::Long},
+        {"byte", JetType::Long},
+        {"integer4", JetType::Long},
+        {"bit", JetType::YesNo},
+        {"yesno", JetType::YesNo},
+        {"logical", JetType::YesNo},
+        {"boolean", JetType::YesNo},
+        {"longbinary", JetType::Binary},
+        {"binary", JetType::Binary},
+        {"varbinary", JetType::Binary},
+        {"image", JetType::Binary},
+        {"oleobject", JetType::Binary},
         {"general", JetType::Binary},
     };
     return types.value(word.toLower(), JetType::Unknown);
@@ -44,15 +67,24 @@ QString sqliteDeclaration(JetType type, int size) {
     switch (type) {
         case JetType::Text:
             return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(size > 0 ? size : 255);
-        case JetType::Memo: return QStringLiteral("LONGTEXT COLLATE NOCASE");
-        case JetType::Currency: return QStringLiteral("CURRENCY");
-        case JetType::Double: return QStringLiteral("DOUBLE");
-        case JetType::DateTime: return QStringLiteral("DATETEXT");
-        case JetType::AutoNumber: return QStringLiteral("INTEGER");
-        case JetType::Long: return QStringLiteral("INTEGER");
-        case JetType::YesNo: return QStringLiteral("BOOLEAN");
-        case JetType::Binary: return QStringLiteral("BLOB");
-        case JetType::Unknown: break;
+        case JetType::Memo:
+            return QStringLiteral("LONGTEXT COLLATE NOCASE");
+        case JetType::Currency:
+            return QStringLiteral("CURRENCY");
+        case JetType::Double:
+            return QStringLiteral("DOUBLE");
+        case JetType::DateTime:
+            return QStringLiteral("DATETEXT");
+        case JetType::AutoNumber:
+            return QStringLiteral("INTEGER");
+        case JetType::Long:
+            return QStringLiteral("INTEGER");
+        case JetType::YesNo:
+            return QStringLiteral("BOOLEAN");
+        case JetType::Binary:
+            return QStringLiteral("BLOB");
+        case JetType::Unknown:
+            break;
     }
     return {};
 }
@@ -68,8 +100,7 @@ JetType jetTypeFromDeclared(const QString& declared) {
     if (d.startsWith("DOUBLE") || d.startsWith("FLOAT") || d.startsWith("REAL"))
         return JetType::Double;
     if (d.startsWith("DATE") || d.startsWith("TIMESTAMP")) return JetType::DateTime;
-    if (d.startsWith("INT") || d.startsWith("LONG") || d.startsWith("BIGINT"))
-        return JetType::Long;
+    if (d.startsWith("INT") || d.startsWith("LONG") || d.startsWith("BIGINT")) return JetType::Long;
     if (d.startsWith("BOOL") || d.startsWith("BIT")) return JetType::YesNo;
     if (d.startsWith("BLOB") || d.startsWith("LONGBINARY")) return JetType::Binary;
     return JetType::Unknown;
@@ -77,21 +108,33 @@ JetType jetTypeFromDeclared(const QString& declared) {
 
 QString jetTypeName(JetType type) {
     switch (type) {
-        case JetType::Text: return QStringLiteral("Text");
-        case JetType::Memo: return QStringLiteral("Memo");
-        case JetType::Currency: return QStringLiteral("Currency");
-        case JetType::Double: return QStringLiteral("Double");
-        case JetType::DateTime: return QStringLiteral("DateTime");
-        case JetType::AutoNumber: return QStringLiteral("AutoNumber");
-        case JetType::Long: return QStringLiteral("Long");
-        case JetType::YesNo: return QStringLiteral("YesNo");
-        case JetType::Binary: return QStringLiteral("Binary");
-        case JetType::Unknown: break;
+        case JetType::Text:
+            return QStringLiteral("Text");
+        case JetType::Memo:
+            return QStringLiteral("Memo");
+        case JetType::Currency:
+            return QStringLiteral("Currency");
+        case JetType::Double:
+            return QStringLiteral("Double");
+        case JetType::DateTime:
+            return QStringLiteral("DateTime");
+        case JetType::AutoNumber:
+            return QStringLiteral("AutoNumber");
+        case JetType::Long:
+            return QStringLiteral("Long");
+        case JetType::YesNo:
+            return QStringLiteral("YesNo");
+        case JetType::Binary:
+            return QStringLiteral("Binary");
+        case JetType::Unknown:
+            break;
     }
     return QStringLiteral("Unknown");
 }
 
-bool isTextType(JetType type) { return type == JetType::Text || type == JetType::Memo; }
+bool isTextType(JetType type) {
+    return type == JetType::Text || type == JetType::Memo;
+}
 
 bool isNumericType(JetType type) {
     return type == JetType::Currency || type == JetType::Double || type == JetType::AutoNumber ||
@@ -142,7 +185,8 @@ QVariant fromStorage(JetType type, const QVariant& raw) {
         case JetType::DateTime:
             if (raw.typeId() == QMetaType::QString) return dateFromText(raw.toString());
             return raw;
-        case JetType::YesNo: return raw.toLongLong() != 0;
+        case JetType::YesNo:
+            return raw.toLongLong() != 0;
         case JetType::Long:
         case JetType::AutoNumber:
             if (raw.typeId() == QMetaType::Double) return raw;
@@ -151,7 +195,8 @@ QVariant fromStorage(JetType type, const QVariant& raw) {
         case JetType::Memo:
             if (raw.typeId() == QMetaType::QByteArray) return QString::fromUtf8(raw.toByteArray());
             return raw.toString();
-        default: return raw;
+        default:
+            return raw;
     }
 }
 
@@ -183,7 +228,8 @@ QVariant toStorage(JetType type, const QVariant& value) {
         case JetType::Text:
         case JetType::Memo:
         case JetType::Binary:
-        case JetType::Unknown: break;
+        case JetType::Unknown:
+            break;
     }
     return value;
 }

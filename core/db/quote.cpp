@@ -8,8 +8,18 @@ QString quoted(const QString& value) {
     return '\'' + s + '\'';
 }
 
-QString dateLiteral(const QDate& date) { return '#' + date.toString(Qt::ISODate) + '#'; }
+QString quotedName(const QString& name) {
+    QString s = name;
+    s.replace('"', QStringLiteral("\"\""));
+    return '"' + s + '"';
+}
 
-QString realText(double value) { return QString::number(value, 'f', 6); }
+QString dateLiteral(const QDate& date) {
+    return '#' + date.toString(Qt::ISODate) + '#';
+}
+
+QString realText(double value) {
+    return QString::number(value, 'f', 6);
+}
 
 }  // namespace jxc::db

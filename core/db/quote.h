@@ -9,6 +9,9 @@ namespace jxc::db {
 // 'value' with every single quote doubled; O'Brien becomes 'O''Brien'.
 QString quoted(const QString& value);
 
+// "name" with every double quote doubled, for names that SQLite text refers to.
+QString quotedName(const QString& name);
+
 // #yyyy-MM-dd# date literal of the dialect.
 QString dateLiteral(const QDate& date);
 

@@ -5,6 +5,7 @@
 
 #include "core/db/database.h"
 #include "core/db/database_p.h"
+#include "core/db/quote.h"
 #include "core/db/translator.h"
 
 namespace jxc::db {
@@ -17,11 +18,16 @@ namespace {
 QString displayText(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
-        case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);
-        case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        default: return v.toString();
+        case QMetaType::QDate:
+            return v.toDate().toString(Qt::ISODate);
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'g', 15);
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return v.toString();
     }
 }
 
@@ -59,7 +65,8 @@ struct FilterParser {
     explicit FilterParser(const QString& text) : s(text), multiline(text.contains('\n')) {}
 
     void skipSpace() {
-        while (pos < s.size() && s[pos].isSpace()) ++pos;
+        while (pos < s.size() && s[pos].isSpace())
+            ++pos;
     }
     bool atEnd() {
         skipSpace();
@@ -84,7 +91,8 @@ struct FilterParser {
             return n;
         }
         const int start = pos;
-        while (pos < s.size() && (s[pos].isLetterOrNumber() || s[pos] == '_' || s[pos].unicode() >= 0x80))
+        while (pos < s.size() &&
+               (s[pos].isLetterOrNumber() || s[pos] == '_' || s[pos].unicode() >= 0x80))
             ++pos;
         return s.mid(start, pos - start);
     }
@@ -180,7 +188,8 @@ int Data::currentRow() const {
 
 void Data::notify() {
     const auto copy = listeners;
-    for (const auto& [id, fn] : copy) fn();
+    for (const auto& [id, fn] : copy)
+        fn();
 }
 
 bool Data::passes(const Row& row) const {
@@ -195,9 +204,15 @@ bool Data::passes(const Row& row) const {
             const QVariant& v = row.values[t.column];
             const QString text = displayText(v);
             switch (t.op) {
-                case Term::Op::Contains: ok = text.contains(t.text, Qt::CaseInsensitive); break;
-                case Term::Op::StartsWith: ok = text.startsWith(t.text, Qt::CaseInsensitive); break;
-                case Term::Op::EndsWith: ok = text.endsWith(t.text, Qt::CaseInsensitive); break;
+                case Term::Op::Contains:
+                    ok = text.contains(t.text, Qt::CaseInsensitive);
+                    break;
+                case Term::Op::StartsWith:
+                    ok = text.startsWith(t.text, Qt::CaseInsensitive);
+                    break;
+                case Term::Op::EndsWith:
+                    ok = text.endsWith(t.text, Qt::CaseInsensitive);
+                    break;
                 default: {
                     int c;
                     bool isNumber = false;
@@ -214,19 +229,34 @@ bool Data::passes(const Row& row) const {
                         c = QString::compare(text, t.text, Qt::CaseInsensitive);
                     }
                     switch (t.op) {
-                        case Term::Op::Equals: ok = c == 0; break;
-                        case Term::Op::NotEquals: ok = c != 0; break;
-                        case Term::Op::Less: ok = c < 0; break;
-                        case Term::Op::Greater: ok = c > 0; break;
-                        case Term::Op::LessEq: ok = c <= 0; break;
-                        default: ok = c >= 0; break;
+                        case Term::Op::Equals:
+                            ok = c == 0;
+                            break;
+                        case Term::Op::NotEquals:
+                            ok = c != 0;
+                            break;
+                        case Term::Op::Less:
+                            ok = c < 0;
+                            break;
+                        case Term::Op::Greater:
+                            ok = c > 0;
+                            break;
+                        case Term::Op::LessEq:
+                            ok = c <= 0;
+                            break;
+                        default:
+                            ok = c >= 0;
+                            break;
                     }
                 }
             }
         }
-        if (first) result = ok;
-        else if (t.joinAnd) result = result && ok;
-        else result = result || ok;
+        if (first)
+            result = ok;
+        else if (t.joinAnd)
+            result = result && ok;
+        else
+            result = result || ok;
         first = false;
     }
     return result;
@@ -273,7 +303,9 @@ ResultSet::ResultSet() : d_(std::make_shared<Data>()) {}
 
 ResultSet::ResultSet(std::shared_ptr<Data> data) : d_(std::move(data)) {}
 
-bool ResultSet::isOpen() const { return d_->open; }
+bool ResultSet::isOpen() const {
+    return d_->open;
+}
 
 void ResultSet::close() {
     d_->open = false;
@@ -285,15 +317,22 @@ void ResultSet::close() {
     d_->notify();
 }
 
-const QString& ResultSet::sql() const { return d_->sql; }
+const QString& ResultSet::sql() const {
+    return d_->sql;
+}
 
-int ResultSet::columnCount() const { return d_->columns.size(); }
+int ResultSet::columnCount() const {
+    return d_->columns.size();
+}
 
-const ResultColumn& ResultSet::column(int index) const { return d_->columns.at(index); }
+const ResultColumn& ResultSet::column(int index) const {
+    return d_->columns.at(index);
+}
 
 QStringList ResultSet::columnNames() const {
     QStringList names;
-    for (const ResultColumn& c : d_->columns) names << c.name;
+    for (const ResultColumn& c : d_->columns)
+        names << c.name;
     return names;
 }
 
@@ -303,11 +342,17 @@ int ResultSet::columnIndex(const QString& name) const {
     return -1;
 }
 
-int ResultSet::recordCount() const { return int(d_->view.size()); }
+int ResultSet::recordCount() const {
+    return int(d_->view.size());
+}
 
-bool ResultSet::isEmpty() const { return d_->view.empty(); }
+bool ResultSet::isEmpty() const {
+    return d_->view.empty();
+}
 
-int ResultSet::position() const { return d_->cursor; }
+int ResultSet::position() const {
+    return d_->cursor;
+}
 
 bool ResultSet::setPosition(int row) {
     if (row < 0 || row >= int(d_->view.size())) return false;
@@ -339,9 +384,13 @@ void ResultSet::last() {
     d_->bof = d_->view.empty();
 }
 
-bool ResultSet::eof() const { return d_->cursor >= int(d_->view.size()); }
+bool ResultSet::eof() const {
+    return d_->cursor >= int(d_->view.size());
+}
 
-bool ResultSet::bof() const { return d_->bof; }
+bool ResultSet::bof() const {
+    return d_->bof;
+}
 
 QVariant ResultSet::value(int column) const {
     const int r = d_->currentRow();
@@ -360,7 +409,9 @@ bool ResultSet::isNull(const QString& name) const {
     return !v.isValid() || v.isNull();
 }
 
-QString ResultSet::asString(const QString& name) const { return displayText(value(name)); }
+QString ResultSet::asString(const QString& name) const {
+    return displayText(value(name));
+}
 
 double ResultSet::asDouble(const QString& name) const {
     const QVariant v = value(name);
@@ -433,7 +484,7 @@ void ResultSet::setFilter(const QString& filter) {
         } else {
             t.column = col;
             t.text = v;
-            t.op = op == "=" ? Term::Op::Equals
+            t.op = op == "="    ? Term::Op::Equals
                    : op == "<>" ? Term::Op::NotEquals
                    : op == "<"  ? Term::Op::Less
                    : op == ">"  ? Term::Op::Greater
@@ -443,9 +494,12 @@ void ResultSet::setFilter(const QString& filter) {
         t.joinAnd = joinAnd;
         d_->terms.push_back(t);
         if (p.atEnd()) break;
-        if (p.word("or")) joinAnd = false;
-        else if (p.word("and")) joinAnd = true;
-        else throw DbError(QStringLiteral("过滤条件写法不对: %1").arg(filter));
+        if (p.word("or"))
+            joinAnd = false;
+        else if (p.word("and"))
+            joinAnd = true;
+        else
+            throw DbError(QStringLiteral("过滤条件写法不对: %1").arg(filter));
     }
     if (d_->filtered) {
         d_->rebuildView(false);
@@ -453,7 +507,9 @@ void ResultSet::setFilter(const QString& filter) {
     }
 }
 
-const QString& ResultSet::filter() const { return d_->filterText; }
+const QString& ResultSet::filter() const {
+    return d_->filterText;
+}
 
 void ResultSet::setFiltered(bool on) {
     d_->filtered = on;
@@ -461,7 +517,9 @@ void ResultSet::setFiltered(bool on) {
     d_->notify();
 }
 
-bool ResultSet::isFiltered() const { return d_->filtered; }
+bool ResultSet::isFiltered() const {
+    return d_->filtered;
+}
 
 void ResultSet::setKeywordFilter(const QStringList& columns, const QString& word) {
     QStringList lines;
@@ -488,24 +546,37 @@ void ResultSet::sortBy(const QString& column, bool ascending) {
     d_->notify();
 }
 
-const QString& ResultSet::sortColumn() const { return d_->sortColumn; }
+const QString& ResultSet::sortColumn() const {
+    return d_->sortColumn;
+}
 
-bool ResultSet::sortAscending() const { return d_->sortAscending; }
+bool ResultSet::sortAscending() const {
+    return d_->sortAscending;
+}
 
-bool ResultSet::isUpdatable() const { return !d_->updateTable.isEmpty() && d_->db; }
+bool ResultSet::isUpdatable() const {
+    return !d_->updateTable.isEmpty() && d_->db;
+}
 
-const QString& ResultSet::updateTable() const { return d_->updateTable; }
+const QString& ResultSet::updateTable() const {
+    return d_->updateTable;
+}
 
-void ResultSet::setBatchUpdates(bool on) { d_->batch = on; }
+void ResultSet::setBatchUpdates(bool on) {
+    d_->batch = on;
+}
 
-bool ResultSet::batchUpdates() const { return d_->batch; }
+bool ResultSet::batchUpdates() const {
+    return d_->batch;
+}
 
-ResultSet::EditState ResultSet::state() const { return d_->state; }
+ResultSet::EditState ResultSet::state() const {
+    return d_->state;
+}
 
 namespace {
 void requireUpdatable(const ResultSet& rs, const Data& d) {
-    if (!rs.isUpdatable())
-        throw DbError(QStringLiteral("这个查询结果不能修改"), d.sql);
+    if (!rs.isUpdatable()) throw DbError(QStringLiteral("这个查询结果不能修改"), d.sql);
 }
 }  // namespace
 
@@ -554,11 +625,7 @@ namespace {
 // Writes one row's change to the table; refreshes an inserted row from what was stored.
 void writeRow(Data& d, Data::Row& row) {
     Database& db = *d.db;
-    auto q = [](const QString& n) {
-        QString s = n;
-        s.replace('"', "\"\"");
-        return '"' + s + '"';
-    };
+    const auto q = quotedName;
     const QList<ColumnInfo> tableCols = db.columns(d.updateTable);
     auto typeOf = [&](const QString& name) {
         for (const ColumnInfo& c : tableCols)
@@ -594,7 +661,8 @@ void writeRow(Data& d, Data::Row& row) {
             sql = "INSERT INTO " + q(d.updateTable) + " DEFAULT VALUES";
         } else {
             QStringList marks;
-            for (int i = 0; i < names.size(); ++i) marks << "?";
+            for (int i = 0; i < names.size(); ++i)
+                marks << "?";
             sql = "INSERT INTO " + q(d.updateTable) + " (" + names.join(", ") + ") VALUES (" +
                   marks.join(", ") + ")";
         }
@@ -603,7 +671,8 @@ void writeRow(Data& d, Data::Row& row) {
     } else if (row.state == ResultSet::RowState::Modified) {
         if (names.isEmpty()) return;
         QStringList sets;
-        for (const QString& n : names) sets << n + "=?";
+        for (const QString& n : names)
+            sets << n + "=?";
         params << row.rowid;
         types << JetType::Unknown;
         runNative("UPDATE " + q(d.updateTable) + " SET " + sets.join(", ") + " WHERE rowid=?",
@@ -641,7 +710,8 @@ void ResultSet::post() {
             writeRow(*d_, row);
         } catch (...) {
             // The row stays in its edit state so the caller can correct it or cancel.
-            if (d_->state == EditState::Edit && d_->editBackup.state == ResultSet::RowState::Unchanged)
+            if (d_->state == EditState::Edit &&
+                d_->editBackup.state == ResultSet::RowState::Unchanged)
                 row.state = ResultSet::RowState::Unchanged;
             throw;
         }
@@ -780,6 +850,8 @@ int ResultSet::subscribe(Listener listener) {
     return id;
 }
 
-void ResultSet::unsubscribe(int id) { d_->listeners.erase(id); }
+void ResultSet::unsubscribe(int id) {
+    d_->listeners.erase(id);
+}
 
 }  // namespace jxc::db

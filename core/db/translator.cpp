@@ -6,6 +6,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dberror.h"
+#include "core/db/quote.h"
 
 namespace jxc::db {
 
@@ -15,13 +16,17 @@ enum class T { Space, Word, Name, String, Number, Op, LParen, RParen, Comma, Dot
 
 struct Tok {
     T type;
-    QString text;  // SQLite text written out
-    QString word;  // lower-case word for Word tokens, unquoted name for Name tokens
+    QString text;   // SQLite text written out
+    QString word;   // lower-case word for Word tokens, unquoted name for Name tokens
     QString value;  // unquoted value of String tokens
 };
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == '_' || c.unicode() >= 0x80; }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$' || c.unicode() >= 0x80; }
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == '_' || c.unicode() >= 0x80;
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$' || c.unicode() >= 0x80;
+}
 
 QString quoteString(const QString& v) {
     QString s = v;
@@ -30,9 +35,7 @@ QString quoteString(const QString& v) {
 }
 
 QString quoteName(const QString& v) {
-    QString s = v;
-    s.replace('"', "\"\"");
-    return '"' + s + '"';
+    return quotedName(v);
 }
 
 // Tokens of punctuation share these strings instead of allocating their own.
@@ -41,22 +44,38 @@ const QString& constant(QChar c) {
         param("?"), eq("="), lt("<"), gt(">"), plus("+"), minus("-"), star("*"), slash("/"),
         amp("&");
     switch (c.unicode()) {
-        case ' ': return space;
-        case '(': return lparen;
-        case ')': return rparen;
-        case ',': return comma;
-        case '.': return dot;
-        case ';': return semi;
-        case '?': return param;
-        case '=': return eq;
-        case '<': return lt;
-        case '>': return gt;
-        case '+': return plus;
-        case '-': return minus;
-        case '*': return star;
-        case '/': return slash;
-        case '&': return amp;
-        default: break;
+        case ' ':
+            return space;
+        case '(':
+            return lparen;
+        case ')':
+            return rparen;
+        case ',':
+            return comma;
+        case '.':
+            return dot;
+        case ';':
+            return semi;
+        case '?':
+            return param;
+        case '=':
+            return eq;
+        case '<':
+            return lt;
+        case '>':
+            return gt;
+        case '+':
+            return plus;
+        case '-':
+            return minus;
+        case '*':
+            return star;
+        case '/':
+            return slash;
+        case '&':
+            return amp;
+        default:
+            break;
     }
     static const QString none;
     return none;
@@ -76,7 +95,8 @@ std::vector<Tok> tokenize(const QString& sql) {
             i += 2;
         } else if (c.isSpace()) {
             int j = i;
-            while (j < n && sql[j].isSpace()) ++j;
+            while (j < n && sql[j].isSpace())
+                ++j;
             // White space between tokens carries no meaning; one space keeps tokens apart.
             out.push_back({T::Space, constant(' '), {}, {}});
             i = j;
@@ -118,22 +138,24 @@ std::vector<Tok> tokenize(const QString& sql) {
             if (close < 0) throw DbError(QStringLiteral("日期没有结束的 #"), sql);
             const QString body = sql.mid(i + 1, close - i - 1);
             const QString iso = isoFromDateLiteral(body);
-            if (iso.isEmpty())
-                throw DbError(QStringLiteral("无效的日期: #%1#").arg(body), sql);
+            if (iso.isEmpty()) throw DbError(QStringLiteral("无效的日期: #%1#").arg(body), sql);
             out.push_back({T::String, quoteString(iso), {}, iso});
             i = close + 1;
         } else if (c.isDigit() || (c == '.' && i + 1 < n && sql[i + 1].isDigit())) {
             int j = i;
-            while (j < n && sql[j].isDigit()) ++j;
+            while (j < n && sql[j].isDigit())
+                ++j;
             if (j < n && sql[j] == '.') {
                 ++j;
-                while (j < n && sql[j].isDigit()) ++j;
+                while (j < n && sql[j].isDigit())
+                    ++j;
             }
             if (j < n && (sql[j] == 'e' || sql[j] == 'E')) {
                 int k = j + 1;
                 if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
                 if (k < n && sql[k].isDigit()) {
-                    while (k < n && sql[k].isDigit()) ++k;
+                    while (k < n && sql[k].isDigit())
+                        ++k;
                     j = k;
                 }
             }
@@ -141,10 +163,12 @@ std::vector<Tok> tokenize(const QString& sql) {
             i = j;
         } else if (isIdentStart(c)) {
             int j = i;
-            while (j < n && isIdentChar(sql[j])) ++j;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
             const QString w = sql.mid(i, j - i);
             bool lower = true;
-            for (QChar ch : w) lower = lower && !ch.isUpper();
+            for (QChar ch : w)
+                lower = lower && !ch.isUpper();
             out.push_back({T::Word, w, lower ? w : w.toLower(), {}});
             i = j;
         } else if (c == '(') {
@@ -216,17 +240,20 @@ public:
     // Next token that is not white space, or size().
     int next(int i) const {
         ++i;
-        while (i < size() && t[i].type == T::Space) ++i;
+        while (i < size() && t[i].type == T::Space)
+            ++i;
         return i;
     }
     int prev(int i) const {
         --i;
-        while (i >= 0 && t[i].type == T::Space) --i;
+        while (i >= 0 && t[i].type == T::Space)
+            --i;
         return i;
     }
     QString text() const {
         qsizetype size = 0;
-        for (const Tok& k : t) size += k.text.size() + 1;
+        for (const Tok& k : t)
+            size += k.text.size() + 1;
         QString s;
         s.reserve(size);
         for (const Tok& k : t) {
@@ -250,11 +277,11 @@ public:
 
 const QSet<QString>& boundaryWords() {
     static const QSet<QString> words = {
-        "select", "from",  "where", "and",   "or",    "not",   "as",     "when",  "then",
-        "else",   "end",   "set",   "values", "by",   "on",    "having", "like",  "between",
-        "in",     "is",    "case",  "union", "all",   "distinct", "top", "into", "group",
-        "order",  "join",  "inner", "left",  "right", "outer", "asc",   "desc",  "limit",
-        "exists", "escape"};
+        "select", "from",    "where", "and",   "or",     "not",   "as",   "when",
+        "then",   "else",    "end",   "set",   "values", "by",    "on",   "having",
+        "like",   "between", "in",    "is",    "case",   "union", "all",  "distinct",
+        "top",    "into",    "group", "order", "join",   "inner", "left", "right",
+        "outer",  "asc",     "desc",  "limit", "exists", "escape"};
     return words;
 }
 
@@ -267,19 +294,26 @@ bool isComparison(const Tok& k) {
 // Function names of the dialect that SQLite spells differently or lacks.
 const QHash<QString, QString>& functionRenames() {
     static const QHash<QString, QString> names = {
-        {"isnull", "jet_isnull"}, {"len", "length"},      {"mid", "substr"},
-        {"ucase", "upper"},       {"lcase", "lower"},     {"left", "jet_left"},
-        {"right", "jet_right"},   {"now", "jet_now"},     {"year", "jet_year"},
-        {"month", "jet_month"},   {"day", "jet_day"},     {"format", "jet_format"},
-        {"cstr", "jet_cstr"},     {"cdbl", "jet_cdbl"},   {"ccur", "jet_ccur"},
-        {"clng", "jet_clng"},     {"cint", "jet_clng"},   {"val", "jet_val"},
-        {"int", "jet_int"},       {"fix", "jet_fix"},     {"nz", "jet_nz"},
-        {"cdate", "jet_cdate"},   {"datevalue", "jet_cdate"}, {"space", "jet_space"},
-        {"string", "jet_string"}, {"sgn", "sign"},        {"weekday", "jet_weekday"}};
+        {"isnull", "jet_isnull"},   {"len", "length"},
+        {"mid", "substr"},          {"ucase", "upper"},
+        {"lcase", "lower"},         {"left", "jet_left"},
+        {"right", "jet_right"},     {"now", "jet_now"},
+        {"year", "jet_year"},       {"month", "jet_month"},
+        {"day", "jet_day"},         {"format", "jet_format"},
+        {"cstr", "jet_cstr"},       {"cdbl", "jet_cdbl"},
+        {"ccur", "jet_ccur"},       {"clng", "jet_clng"},
+        {"cint", "jet_clng"},       {"val", "jet_val"},
+        {"int", "jet_int"},         {"fix", "jet_fix"},
+        {"nz", "jet_nz"},           {"cdate", "jet_cdate"},
+        {"datevalue", "jet_cdate"}, {"space", "jet_space"},
+        {"string", "jet_string"},   {"sgn", "sign"},
+        {"weekday", "jet_weekday"}};
     return names;
 }
 
-QString declaration(JetType type, int size) { return sqliteDeclaration(type, size); }
+QString declaration(JetType type, int size) {
+    return sqliteDeclaration(type, size);
+}
 
 }  // namespace
 
@@ -290,9 +324,11 @@ QString isoFromDateLiteral(const QString& body) {
     int n = 0;
     int i = 0;
     const int size = int(body.size());
-    while (i < size && body[i].isSpace()) ++i;
+    while (i < size && body[i].isSpace())
+        ++i;
     int end = size;
-    while (end > i && body[end - 1].isSpace()) --end;
+    while (end > i && body[end - 1].isSpace())
+        --end;
     if (i >= end) return {};
     while (i < end) {
         if (n >= 6) return {};
@@ -311,7 +347,8 @@ QString isoFromDateLiteral(const QString& body) {
             ++i;
         } else if (n == 3) {
             if (sep != ' ' && sep != 'T') return {};
-            while (i < end && (body[i] == ' ' || body[i] == 'T')) ++i;
+            while (i < end && (body[i] == ' ' || body[i] == 'T'))
+                ++i;
         } else {
             if (sep != ':') return {};
             ++i;
@@ -373,7 +410,8 @@ QList<ColumnInfo> JetTranslator::columnsOf(const QString& table) {
     const QString key = table.toLower();
     auto it = tableColumns_.find(key);
     if (it == tableColumns_.end())
-        it = tableColumns_.insert(key, schema_.columns ? schema_.columns(table) : QList<ColumnInfo>{});
+        it = tableColumns_.insert(key,
+                                  schema_.columns ? schema_.columns(table) : QList<ColumnInfo>{});
     return it.value();
 }
 
@@ -407,7 +445,7 @@ namespace {
 // share one translation.
 struct Shape {
     struct Literal {
-        char kind;  // 'S' text, 'D' date, 'N' number
+        char kind;          // 'S' text, 'D' date, 'N' number
         int start, length;  // in the statement, delimiters included
     };
     QString key;
@@ -461,37 +499,42 @@ Shape scanLiterals(const QString& sql) {
             lastWordStart = lastWordEnd = -1;
         } else if (c.isDigit() || (c == '.' && i + 1 < n && p[i + 1].isDigit())) {
             int j = i;
-            while (j < n && (p[j].isDigit() || p[j] == '.')) ++j;
+            while (j < n && (p[j].isDigit() || p[j] == '.'))
+                ++j;
             if (j < n && (p[j] == 'e' || p[j] == 'E')) {
                 int k = j + 1;
                 if (k < n && (p[k] == '+' || p[k] == '-')) ++k;
                 if (k < n && p[k].isDigit()) {
-                    while (k < n && p[k].isDigit()) ++k;
+                    while (k < n && p[k].isDigit())
+                        ++k;
                     j = k;
                 }
             }
             // The count of "top n" and column numbers of "order by" / "group by" shape the
             // statement; other numbers are values.
-            const bool topCount =
-                lastWordEnd - lastWordStart == 3 &&
-                QStringView(p + lastWordStart, 3).compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+            const bool topCount = lastWordEnd - lastWordStart == 3 &&
+                                  QStringView(p + lastWordStart, 3)
+                                          .compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
             const bool position =
-                ordering && (afterComma || (lastWordEnd - lastWordStart == 2 &&
-                                            QStringView(p + lastWordStart, 2)
-                                                    .compare(QLatin1String("by"),
-                                                             Qt::CaseInsensitive) == 0));
+                ordering &&
+                (afterComma || (lastWordEnd - lastWordStart == 2 &&
+                                QStringView(p + lastWordStart, 2)
+                                        .compare(QLatin1String("by"), Qt::CaseInsensitive) == 0));
             if (!topCount && !position) literal('N', i, j);
             afterComma = false;
             i = j;
             lastWordStart = lastWordEnd = -1;
         } else if (isIdentStart(c)) {
             int j = i;
-            while (j < n && isIdentChar(p[j])) ++j;
+            while (j < n && isIdentChar(p[j]))
+                ++j;
             const QStringView w(p + i, j - i);
             if (w.compare(QLatin1String("by"), Qt::CaseInsensitive) == 0 &&
                 lastWordEnd - lastWordStart == 5 &&
-                (QStringView(p + lastWordStart, 5).compare(QLatin1String("order"), Qt::CaseInsensitive) == 0 ||
-                 QStringView(p + lastWordStart, 5).compare(QLatin1String("group"), Qt::CaseInsensitive) == 0))
+                (QStringView(p + lastWordStart, 5)
+                         .compare(QLatin1String("order"), Qt::CaseInsensitive) == 0 ||
+                 QStringView(p + lastWordStart, 5)
+                         .compare(QLatin1String("group"), Qt::CaseInsensitive) == 0))
                 ordering = true;
             else if (w.compare(QLatin1String("having"), Qt::CaseInsensitive) == 0 ||
                      w.compare(QLatin1String("union"), Qt::CaseInsensitive) == 0 ||
@@ -558,9 +601,11 @@ QString splice(const QString& translated, const Shape& shape, const QString& sql
 
 bool isDdlOrControl(const QString& sql) {
     int i = 0;
-    while (i < sql.size() && (sql[i].isSpace() || sql[i] == '(')) ++i;
+    while (i < sql.size() && (sql[i].isSpace() || sql[i] == '('))
+        ++i;
     int j = i;
-    while (j < sql.size() && sql[j].isLetter()) ++j;
+    while (j < sql.size() && sql[j].isLetter())
+        ++j;
     const QStringView head = QStringView(sql).mid(i, j - i);
     for (const char* w : {"create", "alter", "drop", "begin", "commit", "rollback"})
         if (head.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
@@ -585,7 +630,9 @@ const Translation& JetTranslator::shapeTranslation(const QString& key) {
     return it.value();
 }
 
-bool isDdlOrControlStatement(const QString& sql) { return isDdlOrControl(sql); }
+bool isDdlOrControlStatement(const QString& sql) {
+    return isDdlOrControl(sql);
+}
 
 Translation JetTranslator::translate(const QString& jetSql) {
     if (isDdlOrControl(jetSql)) return translateUncached(jetSql);
@@ -643,7 +690,8 @@ public:
                 const int star = s.next(dot);
                 if (dot < s.size() && s.t[dot].type == T::Dot && star < s.size() &&
                     s.t[star].text == "*") {
-                    for (int k = j; k <= star; ++k) s.t[k].text.clear();
+                    for (int k = j; k <= star; ++k)
+                        s.t[k].text.clear();
                 }
             } else if (j < s.size() && s.t[j].type == T::Op && s.t[j].text == "*") {
                 s.t[j].text.clear();
@@ -688,7 +736,8 @@ public:
     // column, or a call of a function that gives text.
     bool operandIsText(int from, int to) {
         int i = from;
-        while (i <= to && s.t[i].type == T::Space) ++i;
+        while (i <= to && s.t[i].type == T::Space)
+            ++i;
         if (i > to) return false;
         const Tok& k = s.t[i];
         if (k.type == T::String) return true;
@@ -697,8 +746,8 @@ public:
             int n = s.next(i);
             if (n <= to && s.t[n].type == T::LParen) {
                 static const QSet<QString> textFunctions = {
-                    "trim", "ltrim", "rtrim", "mid", "substr", "left", "right", "ucase",
-                    "lcase", "upper", "lower", "format", "cstr", "space", "string", "replace"};
+                    "trim",  "ltrim", "rtrim", "mid",    "substr", "left",  "right",  "ucase",
+                    "lcase", "upper", "lower", "format", "cstr",   "space", "string", "replace"};
                 return k.type == T::Word && textFunctions.contains(k.word);
             }
             QString column = k.type == T::Word ? k.word : k.value;
@@ -833,8 +882,8 @@ public:
                 }
             }
             const int before = s.prev(selectTok);
-            const bool afterUnion =
-                before >= 0 && s.depth[before] == d && (s.isWord(before, "union") || s.isWord(before, "all"));
+            const bool afterUnion = before >= 0 && s.depth[before] == d &&
+                                    (s.isWord(before, "union") || s.isWord(before, "all"));
             if (endsAtUnion || afterUnion) {
                 s.t[selectTok].text = "select * from (" + s.t[selectTok].text;
                 insertBefore(end, " limit " + count + ")");
@@ -847,7 +896,8 @@ public:
     // Appends text to the last non-space token before index end.
     void insertBefore(int end, const QString& text) {
         int k = end - 1;
-        while (k >= 0 && s.t[k].type == T::Space) --k;
+        while (k >= 0 && s.t[k].type == T::Space)
+            --k;
         if (k < 0) return;
         s.t[k].text += text;
     }
@@ -855,8 +905,10 @@ public:
     // Wraps the expression tokens from..to (inclusive) so that the value written to a column
     // of this type is stored as the engine keeps it.
     void wrapForColumn(int from, int to, JetType type) {
-        while (from <= to && s.t[from].type == T::Space) ++from;
-        while (to >= from && s.t[to].type == T::Space) --to;
+        while (from <= to && s.t[from].type == T::Space)
+            ++from;
+        while (to >= from && s.t[to].type == T::Space)
+            --to;
         if (from > to) return;
         if (from == to) {
             Tok& k = s.t[from];
@@ -927,7 +979,8 @@ public:
             if (end < 0) end = s.size();
             for (auto [a, b] : splitCommas(set + 1, end, 0)) {
                 int col = a;
-                while (col <= b && s.t[col].type == T::Space) ++col;
+                while (col <= b && s.t[col].type == T::Space)
+                    ++col;
                 int eq = s.next(col);
                 // t.col = ...
                 if (eq <= b && s.t[eq].type == T::Dot) {
@@ -951,15 +1004,18 @@ public:
             if (i < s.size() && s.t[i].type == T::LParen && s.match[i] > 0) {
                 for (auto [a, b] : splitCommas(i + 1, s.match[i], 1)) {
                     int c = a;
-                    while (c <= b && s.t[c].type == T::Space) ++c;
+                    while (c <= b && s.t[c].type == T::Space)
+                        ++c;
                     targets.push_back(columnType(cols, nameAt(c)));
                 }
                 i = s.next(s.match[i]);
             } else {
-                for (const ColumnInfo& c : cols) targets.push_back(c.type);
+                for (const ColumnInfo& c : cols)
+                    targets.push_back(c.type);
             }
             bool any = false;
-            for (JetType t : targets) any = any || needsWrap(t);
+            for (JetType t : targets)
+                any = any || needsWrap(t);
             if (!any) return;
             if (s.isWord(i, "values")) {
                 int v = s.next(i);
@@ -992,7 +1048,8 @@ public:
             const int as = s.findWord(a, b + 1, "as", d);
             if (as >= 0) b = as - 1;
             int x = a;
-            while (x <= b && s.t[x].type == T::Space) ++x;
+            while (x <= b && s.t[x].type == T::Space)
+                ++x;
             if (x <= b && s.t[x].type == T::Op && s.t[x].text == "*") return;
             wrapForColumn(a, b, targets[k]);
         }
@@ -1112,12 +1169,14 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                 bool haveCounter = false;
                 for (auto [a, b] : defs) {
                     Def def;
-                    for (int i = a; i <= b; ++i) def.raw += s.t[i].text;
+                    for (int i = a; i <= b; ++i)
+                        def.raw += s.t[i].text;
                     int i = a;
-                    while (i <= b && s.t[i].type == T::Space) ++i;
+                    while (i <= b && s.t[i].type == T::Space)
+                        ++i;
                     if (i > b) continue;
-                    static const QSet<QString> constraintWords = {"constraint", "primary",
-                                                                  "unique", "foreign", "check"};
+                    static const QSet<QString> constraintWords = {"constraint", "primary", "unique",
+                                                                  "foreign", "check"};
                     if (s.t[i].type == T::Word && constraintWords.contains(s.t[i].word)) {
                         out.push_back(def);
                         continue;
@@ -1143,11 +1202,13 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                     if (def.type == JetType::Unknown)
                         throw DbError(QStringLiteral("不认识的字段类型: %1").arg(s.t[ty].text),
                                       jetSql);
-                    def.size = def.type == JetType::Text ? (args.isEmpty() ? 255 : args[0].toInt()) : 0;
+                    def.size =
+                        def.type == JetType::Text ? (args.isEmpty() ? 255 : args[0].toInt()) : 0;
                     def.counter = def.type == JetType::AutoNumber;
                     haveCounter = haveCounter || def.counter;
                     QString rest;
-                    for (int k = after; k <= b; ++k) rest += s.t[k].text;
+                    for (int k = after; k <= b; ++k)
+                        rest += s.t[k].text;
                     static const QRegularExpression pk(R"(\bprimary\s+key\b)",
                                                        QRegularExpression::CaseInsensitiveOption);
                     def.primary = rest.contains(pk);
@@ -1160,9 +1221,10 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                     if (!def.column) {
                         QString raw = def.raw.trimmed();
                         if (haveCounter)
-                            raw.replace(QRegularExpression(R"(\bprimary\s+key\b)",
-                                                           QRegularExpression::CaseInsensitiveOption),
-                                        "UNIQUE");
+                            raw.replace(
+                                QRegularExpression(R"(\bprimary\s+key\b)",
+                                                   QRegularExpression::CaseInsensitiveOption),
+                                "UNIQUE");
                         parts << raw;
                         continue;
                     }
@@ -1171,14 +1233,17 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                         decl += "INTEGER PRIMARY KEY AUTOINCREMENT";
                     else
                         decl += declaration(def.type, def.size);
-                    if (def.primary && !def.counter) decl += haveCounter ? " UNIQUE" : " PRIMARY KEY";
+                    if (def.primary && !def.counter)
+                        decl += haveCounter ? " UNIQUE" : " PRIMARY KEY";
                     if (!def.rest.isEmpty()) decl += ' ' + def.rest;
                     parts << decl;
                 }
                 QString sql;
-                for (int i = 0; i <= open; ++i) sql += s.t[i].text;
+                for (int i = 0; i <= open; ++i)
+                    sql += s.t[i].text;
                 sql += parts.join(", ");
-                for (int i = close; i < s.size(); ++i) sql += s.t[i].text;
+                for (int i = close; i < s.size(); ++i)
+                    sql += s.t[i].text;
                 tr.sql = sql;
                 return tr;
             }
@@ -1217,7 +1282,8 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                 if (type == JetType::AutoNumber)
                     throw DbError(QStringLiteral("不能给已有的表添加自动编号字段"), jetSql);
                 QString rest;
-                for (int k = after; k < s.size(); ++k) rest += s.t[k].text;
+                for (int k = after; k < s.size(); ++k)
+                    rest += s.t[k].text;
                 tr.sql = "ALTER TABLE " + s.t[table].text + " ADD COLUMN " + s.t[col].text + ' ' +
                          declaration(type, size) + ' ' + rest.trimmed();
                 return tr;
@@ -1247,7 +1313,8 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
             bool star = false;
             for (auto [a, b] : shape.items) {
                 int i = a;
-                while (i <= b && s.t[i].type == T::Space) ++i;
+                while (i <= b && s.t[i].type == T::Space)
+                    ++i;
                 if (i <= b && s.t[i].type == T::Op && s.t[i].text == "*") star = true;
                 if (i <= b && s.next(i) <= b && s.t[s.next(i)].type == T::Dot) {
                     const int st = s.next(s.next(i));
@@ -1255,11 +1322,12 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                 }
             }
             if (!star) {
-                static const QSet<QString> keepType = {"sum", "min", "max", "first", "last",
-                                                       "distinct", "avg"};
+                static const QSet<QString> keepType = {"sum",  "min",      "max", "first",
+                                                       "last", "distinct", "avg"};
                 for (auto [a, b] : shape.items) {
                     int i = a;
-                    while (i <= b && s.t[i].type == T::Space) ++i;
+                    while (i <= b && s.t[i].type == T::Space)
+                        ++i;
                     JetType type = JetType::Unknown;
                     auto columnAt = [&](int k, int end) -> JetType {
                         // col or t.col followed only by an alias
@@ -1307,19 +1375,22 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                 }
             }
             if (plain && shape.singleTable && !shape.grouped && !shape.distinct &&
-                !shape.compound && !shape.tables.isEmpty() && !columnsOf(shape.tables[0]).isEmpty()) {
+                !shape.compound && !shape.tables.isEmpty() &&
+                !columnsOf(shape.tables[0]).isEmpty()) {
                 tr.updateTable = shape.tables[0];
                 // The alias, if any, follows the table name in the from clause.
                 QString ref = quoteName(shape.tables[0]);
                 for (int i = shape.fromTok + 1; i < s.size(); ++i) {
                     if (s.t[i].type == T::Space) continue;
                     const int alias = s.next(i);
-                    if (alias < s.size() && (s.t[alias].type == T::Word || s.t[alias].type == T::Name) &&
+                    if (alias < s.size() &&
+                        (s.t[alias].type == T::Word || s.t[alias].type == T::Name) &&
                         !boundaryWords().contains(s.t[alias].word))
                         ref = s.t[alias].text;
                     break;
                 }
-                s.t[shape.selectTok].text += QStringLiteral(" %1.rowid AS %2,").arg(ref, kRowIdColumn);
+                s.t[shape.selectTok].text +=
+                    QStringLiteral(" %1.rowid AS %2,").arg(ref, kRowIdColumn);
             }
         }
     }

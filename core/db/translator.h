@@ -73,7 +73,7 @@ private:
     QList<ColumnInfo> columnsOf(const QString& table);
 
     SchemaLookup schema_;
-    QHash<QString, Translation> cache_;  // by the statement's shape: literals taken out
+    QHash<QString, Translation> cache_;    // by the statement's shape: literals taken out
     QHash<QString, JetType> columnTypes_;  // column name (lower case) -> type, when unambiguous
     bool columnTypesLoaded_ = false;
     QHash<QString, QList<ColumnInfo>> tableColumns_;

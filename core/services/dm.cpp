@@ -19,7 +19,9 @@ Tdm& dm() {
     return *current;
 }
 
-void setDm(Tdm* module) { current = module; }
+void setDm(Tdm* module) {
+    current = module;
+}
 
 Tdm::Tdm() = default;
 Tdm::~Tdm() {
@@ -72,19 +74,33 @@ QString Tdm::companyName() {
     return company_.asString("userunitname");
 }
 
-QString Tdm::caption(const QString& productTitle) { return productTitle + companyName(); }
+QString Tdm::caption(const QString& productTitle) {
+    return productTitle + companyName();
+}
 
 ResultSet& Tdm::lookup(std::optional<ResultSet>& slot, const char* sql) {
     if (!slot) slot = db_.open(QString::fromUtf8(sql));
     return *slot;
 }
 
-ResultSet& Tdm::staffLookup() { return lookup(staff_, "select bianhao,mingcheng from yewuyuan"); }
-ResultSet& Tdm::goodsLookup() { return lookup(goods_, "select * from sp"); }
-ResultSet& Tdm::warehouseLookup() { return lookup(warehouses_, "select * from ck"); }
-ResultSet& Tdm::accountLookup() { return lookup(accounts_, "select * from gscc"); }
-ResultSet& Tdm::supplierLookup() { return lookup(suppliers_, "select bianhao,mingcheng from gy"); }
-ResultSet& Tdm::customerLookup() { return lookup(customers_, "select * from khinfo"); }
+ResultSet& Tdm::staffLookup() {
+    return lookup(staff_, "select bianhao,mingcheng from yewuyuan");
+}
+ResultSet& Tdm::goodsLookup() {
+    return lookup(goods_, "select * from sp");
+}
+ResultSet& Tdm::warehouseLookup() {
+    return lookup(warehouses_, "select * from ck");
+}
+ResultSet& Tdm::accountLookup() {
+    return lookup(accounts_, "select * from gscc");
+}
+ResultSet& Tdm::supplierLookup() {
+    return lookup(suppliers_, "select bianhao,mingcheng from gy");
+}
+ResultSet& Tdm::customerLookup() {
+    return lookup(customers_, "select * from khinfo");
+}
 
 void Tdm::refreshLookups() {
     for (auto* slot : {&staff_, &goods_, &warehouses_, &accounts_, &suppliers_, &customers_})
@@ -173,7 +189,9 @@ int Tdm::permissionIdOf(const QString& key) {
     return int(rs.asInt("id"));
 }
 
-bool Tdm::mayUse(const QString& key) { return hasPermission(userId, permissionIdOf(key)); }
+bool Tdm::mayUse(const QString& key) {
+    return hasPermission(userId, permissionIdOf(key));
+}
 
 bool Tdm::noRowIn(const QStringList& tables, const QString& column, const QString& value) {
     for (const QString& table : tables)

@@ -1,7 +1,7 @@
 // GoogleTest entry for the core tests: a QCoreApplication for Qt's file and text services.
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -23,15 +23,19 @@ QString field(const QVariant& v, JetType type) {
     if (!v.isValid() || v.isNull()) return {};
     if (type == JetType::Currency) return QString::number(v.toDouble(), 'f', 4);
     switch (v.typeId()) {
-        case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd");
+        case QMetaType::QDate:
+            return v.toDate().toString("yyyy-MM-dd");
         case QMetaType::QDateTime: {
             const QDateTime dt = v.toDateTime();
             return dt.time() == QTime(0, 0) ? dt.toString("yyyy-MM-dd")
-                                             : dt.toString("yyyy-MM-dd HH:mm:ss");
+                                            : dt.toString("yyyy-MM-dd HH:mm:ss");
         }
-        case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
-        case QMetaType::Bool: return v.toBool() ? "1" : "0";
-        case QMetaType::QByteArray: return QString("<%1 bytes>").arg(v.toByteArray().size());
+        case QMetaType::Double:
+            return QString::number(v.toDouble(), 'g', 15);
+        case QMetaType::Bool:
+            return v.toBool() ? "1" : "0";
+        case QMetaType::QByteArray:
+            return QString("<%1 bytes>").arg(v.toByteArray().size());
         default: {
             QString s = v.toString();
             // One row per line: tabs and line breaks inside a value would break the layout.
@@ -55,7 +59,8 @@ void run(Database& db, const QString& sql, QTextStream& out) {
     out << rs.columnNames().join('\t') << '\n';
     for (rs.first(); !rs.eof(); rs.next()) {
         QStringList cells;
-        for (int c = 0; c < rs.columnCount(); ++c) cells << field(rs.value(c), rs.column(c).type);
+        for (int c = 0; c < rs.columnCount(); ++c)
+            cells << field(rs.value(c), rs.column(c).type);
         out << cells.join('\t') << '\n';
     }
     out.flush();
@@ -82,8 +87,9 @@ int main(int argc, char** argv) {
     try {
         if (create) {
             if (QFile::exists(file)) {
-                std::fprintf(stderr, "%s\n",
-                             QStringLiteral("文件已经存在: %1").arg(file).toLocal8Bit().constData());
+                std::fprintf(
+                    stderr, "%s\n",
+                    QStringLiteral("文件已经存在: %1").arg(file).toLocal8Bit().constData());
                 return 1;
             }
             schema::createNewDatabase(file);
@@ -91,7 +97,8 @@ int main(int argc, char** argv) {
         Database db;
         db.openFile(file);
         if (!args.isEmpty()) {
-            for (const QString& sql : args) run(db, sql, out);
+            for (const QString& sql : args)
+                run(db, sql, out);
         } else {
             QTextStream in(stdin);
             QString line;

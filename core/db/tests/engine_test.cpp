@@ -24,17 +24,20 @@ protected:
         path = dir.path("txl.mdb");
         db.openFile(path, true);
         db.exec("create table kc(spbianhao varchar(50), kcshuliang Float, ckbianhao varchar(50))");
-        db.exec("create table sp(bianhao varchar(50), mingcheng varchar(50), jinjia Money, "
-                "avgPrice Money, jifen Float)");
-        db.exec("create table yewuzhu(liushuihao varchar(50), riqi datetime, zjine Money, "
-                "khbianhao char(50), beizhu text)");
+        db.exec(
+            "create table sp(bianhao varchar(50), mingcheng varchar(50), jinjia Money, "
+            "avgPrice Money, jifen Float)");
+        db.exec(
+            "create table yewuzhu(liushuihao varchar(50), riqi datetime, zjine Money, "
+            "khbianhao char(50), beizhu text)");
         db.exec("create table tceshi(id counter(1,1), t varchar(50))");
     }
 
     QStringList column(const QString& sql) {
         QStringList out;
         ResultSet rs = db.open(sql);
-        for (rs.first(); !rs.eof(); rs.next()) out << rs.asString(rs.column(0).name);
+        for (rs.first(); !rs.eof(); rs.next())
+            out << rs.asString(rs.column(0).name);
         return out;
     }
 
@@ -46,7 +49,8 @@ protected:
 TEST_F(Engine, CurrencySumsExactlyOverManyRows) {
     db.begin();
     for (int i = 0; i < 100000; ++i)
-        db.exec("insert into yewuzhu (liushuihao, zjine) values (?, ?)", {QString("XS%1").arg(i), 0.01});
+        db.exec("insert into yewuzhu (liushuihao, zjine) values (?, ?)",
+                {QString("XS%1").arg(i), 0.01});
     db.commit();
     ResultSet rs = db.open("select sum(zjine) as je from yewuzhu");
     EXPECT_EQ(rs.column(0).type, JetType::Currency);
@@ -101,13 +105,15 @@ TEST_F(Engine, DialectSemantics) {
                      "where jinjia=7)"),
               (QStringList{"SP1", "乙"}));
     EXPECT_EQ(db.scalar("select top 1 bianhao from sp order by jinjia desc").toString(), "SP3");
-    EXPECT_EQ(db.scalar("select bianhao from sp where jinjia = (select top 1 jinjia from sp order by "
-                        "jinjia)")
-                  .toString(),
-              "SP1");
-    EXPECT_EQ(db.scalar("select iif(mingcheng is null, '无', mingcheng) from sp where bianhao='SP3'")
-                  .toString(),
-              "无");
+    EXPECT_EQ(
+        db.scalar("select bianhao from sp where jinjia = (select top 1 jinjia from sp order by "
+                  "jinjia)")
+            .toString(),
+        "SP1");
+    EXPECT_EQ(
+        db.scalar("select iif(mingcheng is null, '无', mingcheng) from sp where bianhao='SP3'")
+            .toString(),
+        "无");
     EXPECT_EQ(column("select distinct(jifen) from sp").size(), 1);
     EXPECT_EQ(db.exec("delete * from sp where bianhao=\"SP2\""), 1);
     EXPECT_EQ(db.scalar("select count(*) from sp").toInt(), 2);
@@ -125,23 +131,25 @@ TEST_F(Engine, InsertSelectWithChineseNames) {
     db.exec("create table warning(库存数量 Float, 商品编号 varchar(50))");
     db.exec("insert into kc values('SP1', 2, 'CK1')");
     db.exec("insert into kc values('SP1', 3, 'CK2')");
-    db.exec("insert into warning select sum(kcshuliang) as 库存数量, spbianhao as 商品编号 from kc "
-            "group by spbianhao");
+    db.exec(
+        "insert into warning select sum(kcshuliang) as 库存数量, spbianhao as 商品编号 from kc "
+        "group by spbianhao");
     ResultSet rs = db.open("select * from warning");
     EXPECT_EQ(rs.asDouble("库存数量"), 5.0);
     EXPECT_EQ(rs.asString("商品编号"), "SP1");
 }
 
 TEST_F(Engine, DdlTypesAreReported) {
-    db.exec("create table t1(id counter(1,1) primary key, a char(20), b varchar(50), c Money, "
-            "d Currency, e Float, f datetime, g text, h integer, i LONGBINARY)");
+    db.exec(
+        "create table t1(id counter(1,1) primary key, a char(20), b varchar(50), c Money, "
+        "d Currency, e Float, f datetime, g text, h integer, i LONGBINARY)");
     const QList<ColumnInfo> cols = db.columns("t1");
-    const QList<JetType> expected = {JetType::AutoNumber, JetType::Text,   JetType::Text,
-                                     JetType::Currency,   JetType::Currency, JetType::Double,
-                                     JetType::DateTime,   JetType::Memo,   JetType::Long,
-                                     JetType::Binary};
+    const QList<JetType> expected = {
+        JetType::AutoNumber, JetType::Text,     JetType::Text, JetType::Currency, JetType::Currency,
+        JetType::Double,     JetType::DateTime, JetType::Memo, JetType::Long,     JetType::Binary};
     ASSERT_EQ(cols.size(), expected.size());
-    for (int i = 0; i < cols.size(); ++i) EXPECT_EQ(cols[i].type, expected[i]) << cols[i].name.toStdString();
+    for (int i = 0; i < cols.size(); ++i)
+        EXPECT_EQ(cols[i].type, expected[i]) << cols[i].name.toStdString();
     EXPECT_EQ(cols[1].size, 20);
     EXPECT_EQ(db.columns("tceshi")[0].type, JetType::AutoNumber);
     EXPECT_TRUE(db.tableExists("T1"));
@@ -164,7 +172,8 @@ TEST_F(Engine, AlterTableAddAndAlterColumnKeepRows) {
 }
 
 TEST_F(Engine, AlterColumnKeepsTheAutoNumberSequence) {
-    for (int i = 0; i < 3; ++i) db.exec("insert into tceshi (t) values ('1')");
+    for (int i = 0; i < 3; ++i)
+        db.exec("insert into tceshi (t) values ('1')");
     db.exec("delete from tceshi where id=3");
     db.exec("ALTER TABLE tceshi alter column t varchar(100)");
     db.exec("insert into tceshi (t) values ('1')");
@@ -177,7 +186,8 @@ TEST_F(Engine, ResultSetWalkAndTypedReads) {
     ResultSet rs = db.open("select * from sp order by bianhao");
     EXPECT_EQ(rs.recordCount(), 2);
     QStringList seen;
-    for (rs.first(); !rs.eof(); rs.next()) seen << rs.asString("bianhao");
+    for (rs.first(); !rs.eof(); rs.next())
+        seen << rs.asString("bianhao");
     EXPECT_EQ(seen, (QStringList{"SP1", "SP2"}));
     rs.last();
     EXPECT_TRUE(rs.isNull("mingcheng"));
@@ -236,7 +246,8 @@ TEST_F(Engine, ResultSetEditsWriteThrough) {
     EXPECT_EQ(db.scalar("select kcshuliang from kc").toDouble(), 4.0);
     kc.remove();
     EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 0);
-    EXPECT_FALSE(db.open("select spbianhao, sum(kcshuliang) from kc group by spbianhao").isUpdatable());
+    EXPECT_FALSE(
+        db.open("select spbianhao, sum(kcshuliang) from kc group by spbianhao").isUpdatable());
 }
 
 TEST_F(Engine, BatchUpdatesWaitUntilApplied) {
@@ -267,7 +278,8 @@ TEST_F(Engine, BatchUpdatesWaitUntilApplied) {
 TEST_F(Engine, ValuesRoundTripThroughQuoting) {
     const QStringList names = {"O'Brien", "a\"b", "100%", "#1", "[x]", "'; drop table sp; --"};
     for (const QString& n : names)
-        db.exec("insert into sp (bianhao, mingcheng) values (" + quoted(n) + ", " + quoted(n) + ")");
+        db.exec("insert into sp (bianhao, mingcheng) values (" + quoted(n) + ", " + quoted(n) +
+                ")");
     for (const QString& n : names) {
         EXPECT_EQ(db.scalar("select mingcheng from sp where bianhao=" + quoted(n)).toString(), n);
         EXPECT_EQ(db.scalar("select mingcheng from sp where bianhao=?", {n}).toString(), n);
@@ -326,7 +338,8 @@ TEST_F(Engine, ProcessKilledInTransactionLeavesFileAsBefore) {
         other.openFile(path);
         other.begin();
         other.exec("update kc set kcshuliang=0");
-        for (int i = 0; i < 2000; ++i) other.exec("insert into kc values('SPX', 1, 'CK1')");
+        for (int i = 0; i < 2000; ++i)
+            other.exec("insert into kc values('SPX', 1, 'CK1')");
         raise(SIGKILL);
         _exit(0);
     }
@@ -374,8 +387,9 @@ TEST(EngineFiles, BadFilesAreRefusedAndLeftAlone) {
     Database db;
     EXPECT_THROW(db.openFile(dir.path("missing.mdb")), DbError);
     EXPECT_FALSE(QFile::exists(dir.path("missing.mdb")));
-    const QByteArray text = "this is no database, just some text that is long enough.........."
-                            "................................................................";
+    const QByteArray text =
+        "this is no database, just some text that is long enough.........."
+        "................................................................";
     const QString junk = dir.write("junk.mdb", text);
     try {
         db.openFile(junk);

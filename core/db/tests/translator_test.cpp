@@ -27,22 +27,23 @@ struct Rule {
 
 // A small schema so that rules depending on column types can be shown.
 SchemaLookup testSchema() {
-    return SchemaLookup{
-        [] { return QStringList{"sp", "khinfo", "ohterhytixing"}; },
-        [](const QString& t) -> QList<ColumnInfo> {
-            if (t.compare("sp", Qt::CaseInsensitive) == 0)
-                return {{"bianhao", JetType::Text, 50},
-                        {"mingcheng", JetType::Text, 50},
-                        {"jinjia", JetType::Currency, 0},
-                        {"jifen", JetType::Double, 0}};
-            if (t.compare("khinfo", Qt::CaseInsensitive) == 0)
-                return {{"bianhao", JetType::Text, 50},
-                        {"qiankuanje", JetType::Currency, 0},
-                        {"jdrq", JetType::DateTime, 0}};
-            if (t.compare("ohterhytixing", Qt::CaseInsensitive) == 0)
-                return {{"qtriqi", JetType::Text, 50}, {"fs", JetType::Long, 0}};
-            return {};
-        }};
+    return SchemaLookup{[] {
+                            return QStringList{"sp", "khinfo", "ohterhytixing"};
+                        },
+                        [](const QString& t) -> QList<ColumnInfo> {
+                            if (t.compare("sp", Qt::CaseInsensitive) == 0)
+                                return {{"bianhao", JetType::Text, 50},
+                                        {"mingcheng", JetType::Text, 50},
+                                        {"jinjia", JetType::Currency, 0},
+                                        {"jifen", JetType::Double, 0}};
+                            if (t.compare("khinfo", Qt::CaseInsensitive) == 0)
+                                return {{"bianhao", JetType::Text, 50},
+                                        {"qiankuanje", JetType::Currency, 0},
+                                        {"jdrq", JetType::DateTime, 0}};
+                            if (t.compare("ohterhytixing", Qt::CaseInsensitive) == 0)
+                                return {{"qtriqi", JetType::Text, 50}, {"fs", JetType::Long, 0}};
+                            return {};
+                        }};
 }
 
 const Rule kRules[] = {
@@ -75,13 +76,15 @@ const Rule kRules[] = {
     {"union of parenthesised selects", "(select a from t) union all (select b from u)",
      "select * from (select a from t) union all select * from (select b from u)"},
     {"top inside a union member", "(select top 2 a from t order by a) union all (select b from u)",
-     "select * from (select a from t order by a limit 2) union all select * from (select b from u)"},
+     "select * from (select a from t order by a limit 2) union all select * from (select b from "
+     "u)"},
     {"real division", "select a/b from t", "select a* 1.0 /b from t"},
     {"ampersand joins text", "select a & 'x' from t", "select a || 'x' from t"},
     {"plus next to a string literal joins text",
      "select iif(fs=0,'一次提醒：日期'+qtriqi,iif(fs=1,'每周'+qtriqi+'提醒','每月'+qtriqi+'提醒')) "
      "as addfs from ohterhytixing",
-     "select iif(fs=0,'一次提醒：日期'||qtriqi,iif(fs=1,'每周'||qtriqi||'提醒','每月'||qtriqi||'提醒'))"
+     "select "
+     "iif(fs=0,'一次提醒：日期'||qtriqi,iif(fs=1,'每周'||qtriqi||'提醒','每月'||qtriqi||'提醒'))"
      " as addfs from ohterhytixing"},
     {"plus of two text columns joins text", "select bianhao+mingcheng from sp",
      "select bianhao||mingcheng from sp"},
@@ -90,7 +93,8 @@ const Rule kRules[] = {
     {"true and false", "update logpass set enable=true where logid=1",
      "update logpass set enable=1 where logid=1"},
     {"isnull function", "select iif(isnull(a),0,a) from t", "select iif(jet_isnull(a),0,a) from t"},
-    {"date() is today", "select * from t where riqi=date()", "select * from t where riqi=jet_today()"},
+    {"date() is today", "select * from t where riqi=date()",
+     "select * from t where riqi=jet_today()"},
     {"money written to a currency column is rounded",
      "update khinfo set qiankuanje=qiankuanje+0.1 where bianhao='KH1'",
      "update khinfo set qiankuanje=round((qiankuanje+0.1),4) where bianhao='KH1'"},
@@ -105,12 +109,14 @@ const Rule kRules[] = {
     {"create table with Jet types",
      "create table kcpd(id counter(1,1)   primary key,ckbianhao char(50),sl1 float, jine Money, "
      "rq datetime, bz text, n integer, pic LONGBINARY, ok bit)",
-     "create table kcpd(id INTEGER PRIMARY KEY AUTOINCREMENT, ckbianhao VARCHAR(50) COLLATE NOCASE, "
+     "create table kcpd(id INTEGER PRIMARY KEY AUTOINCREMENT, ckbianhao VARCHAR(50) COLLATE "
+     "NOCASE, "
      "sl1 DOUBLE, jine CURRENCY, rq DATETEXT, bz LONGTEXT COLLATE NOCASE, n INTEGER, pic BLOB, "
      "ok BOOLEAN)"},
     {"counter without primary key", "create table tceshi(id counter(1,1),t varchar(50))",
      "create table tceshi(id INTEGER PRIMARY KEY AUTOINCREMENT, t VARCHAR(50) COLLATE NOCASE)"},
-    {"text primary key", "create table spfl ( keyid varchar(50)   primary key,parentid varchar(50))",
+    {"text primary key",
+     "create table spfl ( keyid varchar(50)   primary key,parentid varchar(50))",
      "create table spfl (keyid VARCHAR(50) COLLATE NOCASE PRIMARY KEY, parentid VARCHAR(50) "
      "COLLATE NOCASE)"},
     {"alter table add", " ALTER TABLE sp ADD pfjia2 Currency ",
@@ -137,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Dialect, TranslatorRules, ::testing::ValuesIn(kRules),
 
 TEST(Translator, RejectsMalformedLiterals) {
     JetTranslator tr(testSchema());
-    for (const char* bad : {"select * from t where riqi=#2026-13-01#",
-                            "select * from t where riqi=#2026-1-5", "select 'abc from t",
-                            "select [abc from t"}) {
+    for (const char* bad :
+         {"select * from t where riqi=#2026-13-01#", "select * from t where riqi=#2026-1-5",
+          "select 'abc from t", "select [abc from t"}) {
         EXPECT_THROW(tr.translate(QString::fromUtf8(bad)), DbError) << bad;
     }
 }
@@ -167,7 +173,8 @@ TEST(Translator, StatementsDifferingInValuesShareOneShape) {
 
 TEST(Translator, AlterColumnIsAnAlteration) {
     JetTranslator tr(testSchema());
-    const Translation t = tr.translate("ALTER TABLE yewuzhu alter column sfshangchuan Varchar(200)");
+    const Translation t =
+        tr.translate("ALTER TABLE yewuzhu alter column sfshangchuan Varchar(200)");
     EXPECT_EQ(t.kind, Translation::Kind::AlterColumn);
     EXPECT_EQ(t.alterTable, "yewuzhu");
     EXPECT_EQ(t.alterColumn, "sfshangchuan");
@@ -180,7 +187,8 @@ TEST(Translator, SingleTableSelectIsUpdatable) {
     EXPECT_EQ(tr.translate("select * from sp where 1=2").updateTable, "sp");
     EXPECT_EQ(tr.translate("select bianhao, jinjia from sp").updateTable, "sp");
     EXPECT_TRUE(tr.translate("select * from sp, khinfo").updateTable.isEmpty());
-    EXPECT_TRUE(tr.translate("select bianhao, count(*) from sp group by bianhao").updateTable.isEmpty());
+    EXPECT_TRUE(
+        tr.translate("select bianhao, count(*) from sp group by bianhao").updateTable.isEmpty());
     EXPECT_TRUE(tr.translate("select distinct bianhao from sp").updateTable.isEmpty());
     EXPECT_TRUE(tr.translate("select jinjia*2 as x from sp").updateTable.isEmpty());
 }

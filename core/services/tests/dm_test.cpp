@@ -27,7 +27,9 @@ protected:
     }
 
     double avgPrice(const QString& goods) {
-        return m.db().scalar("select avgPrice from sp where bianhao=" + db::quoted(goods)).toDouble();
+        return m.db()
+            .scalar("select avgPrice from sp where bianhao=" + db::quoted(goods))
+            .toDouble();
     }
 
     TempFolder dir;
