@@ -85,6 +85,10 @@ public:
     void updateAvgPrice(const QString& goods, double qtyIn, double costIn);
     // Drop-down contents.
     QList<ListEntry> fillDistinctList(const QString& column, const QString& table);
+    // The same, with the drop-down's own name as the column (its objectName in the windows).
+    QList<ListEntry> fillDistinctListByName(const QString& listName, const QString& table) {
+        return fillDistinctList(listName, table);
+    }
     QList<ListEntry> fillWarehouseList();
     QList<ListEntry> fillAccountList();
     // Permissions: no row for the user counts as granted.
