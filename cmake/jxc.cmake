@@ -3,9 +3,10 @@
 set(JXC_PCH_HEADERS <QString> <QVariant> <QList> <QHash> <QDate> <QDateTime> <vector> <string>
     <memory> <functional>)
 
-# jxc_library(NAME name DIR dir [DEPS targets...])
+# jxc_library(NAME name DIR dir [WIDGETS] [DEPS targets...])
+# WIDGETS: the tests run under a QApplication (windows), else a QCoreApplication.
 function(jxc_library)
-    cmake_parse_arguments(L "" "NAME;DIR" "DEPS" ${ARGN})
+    cmake_parse_arguments(L "WIDGETS" "NAME;DIR" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${L_DIR}/*.cpp ${L_DIR}/*.h)
     add_library(${L_NAME} STATIC ${sources})
     target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -15,8 +16,13 @@ function(jxc_library)
         file(GLOB tests CONFIGURE_DEPENDS ${L_DIR}/tests/*.cpp ${L_DIR}/tests/*.h)
         if(tests)
             add_executable(${L_NAME}_tests ${tests})
-            target_link_libraries(${L_NAME}_tests PRIVATE ${L_NAME} jxc_testsupport
-                                  GTest::gtest GTest::gmock)
+            if(L_WIDGETS)
+                set(main jxc_widgettestsupport)
+            else()
+                set(main jxc_testsupport)
+            endif()
+            target_link_libraries(${L_NAME}_tests PRIVATE ${L_NAME} ${main} GTest::gtest
+                                  GTest::gmock)
             target_precompile_headers(${L_NAME}_tests PRIVATE ${JXC_PCH_HEADERS}
                                       <gtest/gtest.h>)
             gtest_discover_tests(${L_NAME}_tests DISCOVERY_MODE PRE_TEST

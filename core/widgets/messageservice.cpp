@@ -1,0 +1,106 @@
+#include "core/widgets/messageservice.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace jxc {
+
+namespace {
+
+MessageService* installed = nullptr;
+
+QString captionOr(const QString& caption, const char* fallback) {
+    return caption.isEmpty() ? QString::fromUtf8(fallback) : caption;
+}
+
+}  // namespace
+
+MessageService& MessageService::current() {
+    static DialogMessageService dialogs;
+    return installed ? *installed : dialogs;
+}
+
+void MessageService::setCurrent(MessageService* service) {
+    installed = service;
+}
+
+void DialogMessageService::info(const QString& text, const QString& caption) {
+    QMessageBox::information(QApplication::activeWindow(), captionOr(caption, "提示"), text);
+}
+
+void DialogMessageService::warn(const QString& text, const QString& caption) {
+    QMessageBox::warning(QApplication::activeWindow(), captionOr(caption, "提示"), text);
+}
+
+bool DialogMessageService::ask(const QString& text, const QString& caption) {
+    return QMessageBox::question(QApplication::activeWindow(), captionOr(caption, "提示"), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogMessageService::input(const QString& caption, const QString& prompt,
+                                                   const QString& value) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                               QLineEdit::Normal, value, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+ScriptedMessageService::ScriptedMessageService() : previous_(installed) {
+    setCurrent(this);
+}
+
+ScriptedMessageService::~ScriptedMessageService() {
+    if (installed == this) setCurrent(previous_);
+}
+
+void ScriptedMessageService::answer(const QString& reply) {
+    answers_ << reply;
+}
+
+void ScriptedMessageService::clear() {
+    shown_.clear();
+    unexpected_.clear();
+}
+
+QString ScriptedMessageService::verify() const {
+    QStringList problems;
+    for (const QString& q : unexpected_)
+        problems << QStringLiteral("没有准备回答: ") + q;
+    for (const QString& a : answers_)
+        problems << QStringLiteral("没有用到的回答: ") + a;
+    return problems.join('\n');
+}
+
+void ScriptedMessageService::info(const QString& text, const QString&) {
+    shown_ << text;
+}
+
+void ScriptedMessageService::warn(const QString& text, const QString&) {
+    shown_ << text;
+}
+
+bool ScriptedMessageService::ask(const QString& text, const QString&) {
+    shown_ << text;
+    if (answers_.isEmpty()) {
+        unexpected_ << text;
+        return false;
+    }
+    return answers_.takeFirst().compare("Yes", Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QString> ScriptedMessageService::input(const QString&, const QString& prompt,
+                                                     const QString&) {
+    shown_ << prompt;
+    if (answers_.isEmpty()) {
+        unexpected_ << prompt;
+        return std::nullopt;
+    }
+    const QString reply = answers_.takeFirst();
+    if (reply == kCancel) return std::nullopt;
+    return reply;
+}
+
+}  // namespace jxc

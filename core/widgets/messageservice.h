@@ -1,0 +1,86 @@
+#pragma once
+// Every message box, question and input box of the program goes through here, so that tests
+// and the automation driver can answer them and see every text shown.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace jxc {
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+
+    // A notice with an OK button.
+    virtual void info(const QString& text, const QString& caption = {}) = 0;
+    // A warning or refusal with an OK button.
+    virtual void warn(const QString& text, const QString& caption = {}) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool ask(const QString& text, const QString& caption = {}) = 0;
+    // An input box; nothing when the user cancels.
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
+                                         const QString& value = {}) = 0;
+
+    // The service in use: message boxes unless a test or a script has put its own in place.
+    static MessageService& current();
+    // Puts a service in place (nullptr restores the message boxes); the caller keeps ownership.
+    static void setCurrent(MessageService* service);
+};
+
+// The program's own: Qt message boxes over the active window.
+class DialogMessageService : public MessageService {
+public:
+    void info(const QString& text, const QString& caption = {}) override;
+    void warn(const QString& text, const QString& caption = {}) override;
+    bool ask(const QString& text, const QString& caption = {}) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString& value = {}) override;
+};
+
+// Answers from a queue and records everything shown. A question or input box with no answer
+// queued is answered No (or cancelled) and recorded as unexpected; verify() then reports it,
+// as it reports answers left unused.
+class ScriptedMessageService : public MessageService {
+public:
+    ScriptedMessageService();
+    ~ScriptedMessageService() override;
+
+    // Queues the answer to the next question ("Yes" / "No") or input box (the text to enter,
+    // or kCancel).
+    void answer(const QString& reply);
+    static inline const QString kCancel = QStringLiteral("\x18cancel");
+
+    // Every text shown, in order: infos, warnings, questions and input prompts.
+    const QStringList& shown() const { return shown_; }
+    QString last() const { return shown_.isEmpty() ? QString() : shown_.last(); }
+    void clear();
+
+    // Empty when every question met an answer and every answer was used; else what went wrong.
+    QString verify() const;
+
+    void info(const QString& text, const QString& caption = {}) override;
+    void warn(const QString& text, const QString& caption = {}) override;
+    bool ask(const QString& text, const QString& caption = {}) override;
+    std::optional<QString> input(const QString& caption, const QString& prompt,
+                                 const QString& value = {}) override;
+
+private:
+    QStringList answers_;
+    QStringList shown_;
+    QStringList unexpected_;
+    MessageService* previous_;
+};
+
+// Shortcuts to the current service.
+inline void showInfo(const QString& text, const QString& caption = {}) {
+    MessageService::current().info(text, caption);
+}
+inline void showWarning(const QString& text, const QString& caption = {}) {
+    MessageService::current().warn(text, caption);
+}
+inline bool askYesNo(const QString& text, const QString& caption = {}) {
+    return MessageService::current().ask(text, caption);
+}
+
+}  // namespace jxc
