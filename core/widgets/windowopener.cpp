@@ -1,0 +1,51 @@
+#include "core/widgets/windowopener.h"
+
+#include <QDialog>
+#include <memory>
+
+#include "core/services/dm.h"
+#include "core/widgets/messageservice.h"
+
+namespace jxc {
+
+WindowOpener& WindowOpener::instance() {
+    static WindowOpener opener;
+    return opener;
+}
+
+void WindowOpener::registerWindow(const QString& name, WindowFactory factory) {
+    if (!factories_.contains(name)) order_ << name;
+    factories_.insert(name, std::move(factory));
+}
+
+bool WindowOpener::isRegistered(const QString& name) const {
+    return factories_.contains(name);
+}
+
+QStringList WindowOpener::registeredNames() const {
+    return order_;
+}
+
+QDialog* WindowOpener::create(const QString& name, QWidget* parent) const {
+    const auto it = factories_.constFind(name);
+    if (it == factories_.constEnd()) return nullptr;
+    QDialog* window = it.value()(parent);
+    if (window && window->objectName().isEmpty()) window->setObjectName(name);
+    return window;
+}
+
+int WindowOpener::open(const QString& name, QWidget* parent, const QString& refusalText,
+                       const std::function<void(QDialog*)>& prepare, const QString& permissionKey) {
+    if (!isRegistered(name)) return -1;
+    if (!dm().mayUse(permissionKey.isEmpty() ? name : permissionKey)) {
+        showWarning(refusalText.isEmpty() ? QStringLiteral("没有权限") : refusalText);
+        return -1;
+    }
+    std::unique_ptr<QDialog> window(create(name, parent));
+    if (!window) return -1;
+    if (prepare) prepare(window.get());
+    if (onCreated) onCreated(window.get());
+    return window->exec();
+}
+
+}  // namespace jxc

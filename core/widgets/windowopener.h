@@ -1,0 +1,46 @@
+#pragma once
+// Every working window is opened here: permission check, creation by name, modal run, and
+// destruction when it closes.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+namespace jxc {
+
+// Makes a new window; the opener owns and deletes it.
+using WindowFactory = std::function<QDialog*(QWidget* parent)>;
+
+class WindowOpener {
+public:
+    static WindowOpener& instance();
+
+    // Registers a window under its name, which is also its permission key. Each subsystem
+    // registers its windows from one function that the program entry calls.
+    void registerWindow(const QString& name, WindowFactory factory);
+    bool isRegistered(const QString& name) const;
+    QStringList registeredNames() const;
+
+    // Opens a window for the current user: refused with refusalText ("没有权限" when empty)
+    // unless the user holds the permission of that name (or of permissionKey when given);
+    // prepare, when given, sets the new window's fields before it is shown (the opener's
+    // context). Returns the window's result, or -1 when refused or not registered.
+    int open(const QString& name, QWidget* parent = nullptr, const QString& refusalText = {},
+             const std::function<void(QDialog*)>& prepare = {}, const QString& permissionKey = {});
+
+    // Creates a registered window without checking or running it (tests and scripts).
+    QDialog* create(const QString& name, QWidget* parent = nullptr) const;
+
+    // Called with every window the opener creates, before it runs (the automation driver and
+    // tests use it to drive nested windows).
+    std::function<void(QDialog*)> onCreated;
+
+private:
+    QHash<QString, WindowFactory> factories_;
+    QStringList order_;
+};
+
+}  // namespace jxc
