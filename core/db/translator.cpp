@@ -1125,6 +1125,151 @@ SelectShape analyseSelect(const Stmt& s) {
     return shape;
 }
 
+// create table name (defs): Jet column types become their SQLite declarations; an AutoNumber
+// becomes SQLite's own row number. False when the statement is no create table.
+bool translateCreateTable(Stmt& s, Rewriter& rw, int second, const QString& jetSql,
+                          Translation& tr) {
+    const int name = s.next(second);
+    const int open = s.next(name);
+    if (open < s.size() && s.t[open].type == T::LParen && s.match[open] > 0) {
+        const int close = s.match[open];
+        const auto defs = rw.splitCommas(open + 1, close, 1);
+        struct Def {
+            QString name;
+            JetType type = JetType::Unknown;
+            int size = 0;
+            QString rest;
+            bool column = false;
+            bool counter = false;
+            bool primary = false;
+            QString raw;
+        };
+        std::vector<Def> out;
+        bool haveCounter = false;
+        for (auto [a, b] : defs) {
+            Def def;
+            for (int i = a; i <= b; ++i)
+                def.raw += s.t[i].text;
+            int i = a;
+            while (i <= b && s.t[i].type == T::Space)
+                ++i;
+            if (i > b) continue;
+            static const QSet<QString> constraintWords = {"constraint", "primary", "unique",
+                                                          "foreign", "check"};
+            if (s.t[i].type == T::Word && constraintWords.contains(s.t[i].word)) {
+                out.push_back(def);
+                continue;
+            }
+            def.column = true;
+            def.name = s.t[i].text;
+            int ty = s.next(i);
+            if (ty > b) {
+                out.push_back(def);
+                continue;
+            }
+            const QString typeWord = s.t[ty].word;
+            int after = s.next(ty);
+            QStringList args;
+            if (after <= b && s.t[after].type == T::LParen && s.match[after] > 0) {
+                for (int k = after + 1; k < s.match[after]; ++k)
+                    if (s.t[k].type == T::Number) args << s.t[k].text;
+                after = s.match[after] + 1;
+            }
+            // Two-word types: "double precision", "long binary".
+            if (typeWord == "double" && s.isWord(after, "precision")) ++after;
+            def.type = jetTypeFromDdl(typeWord);
+            if (def.type == JetType::Unknown)
+                throw DbError(QStringLiteral("不认识的字段类型: %1").arg(s.t[ty].text), jetSql);
+            def.size = def.type == JetType::Text ? (args.isEmpty() ? 255 : args[0].toInt()) : 0;
+            def.counter = def.type == JetType::AutoNumber;
+            haveCounter = haveCounter || def.counter;
+            QString rest;
+            for (int k = after; k <= b; ++k)
+                rest += s.t[k].text;
+            static const QRegularExpression pk(R"(\bprimary\s+key\b)",
+                                               QRegularExpression::CaseInsensitiveOption);
+            def.primary = rest.contains(pk);
+            rest.remove(pk);
+            def.rest = rest.trimmed();
+            out.push_back(def);
+        }
+        QStringList parts;
+        for (const Def& def : out) {
+            if (!def.column) {
+                QString raw = def.raw.trimmed();
+                if (haveCounter)
+                    raw.replace(QRegularExpression(R"(\bprimary\s+key\b)",
+                                                   QRegularExpression::CaseInsensitiveOption),
+                                "UNIQUE");
+                parts << raw;
+                continue;
+            }
+            QString decl = def.name + ' ';
+            if (def.counter)
+                decl += "INTEGER PRIMARY KEY AUTOINCREMENT";
+            else
+                decl += declaration(def.type, def.size);
+            if (def.primary && !def.counter) decl += haveCounter ? " UNIQUE" : " PRIMARY KEY";
+            if (!def.rest.isEmpty()) decl += ' ' + def.rest;
+            parts << decl;
+        }
+        QString sql;
+        for (int i = 0; i <= open; ++i)
+            sql += s.t[i].text;
+        sql += parts.join(", ");
+        for (int i = close; i < s.size(); ++i)
+            sql += s.t[i].text;
+        tr.sql = sql;
+        return true;
+    }
+    return false;
+}
+
+// alter table t add c type / alter column c type. False when the statement is neither.
+bool translateAlterTable(Stmt& s, Rewriter& rw, int second, const QString& jetSql,
+                         Translation& tr) {
+    const int table = s.next(second);
+    const int verb = s.next(table);
+    int col = s.next(verb);
+    const bool add = s.isWord(verb, "add");
+    const bool alter = s.isWord(verb, "alter");
+    if ((add || alter) && s.isWord(col, "column")) col = s.next(col);
+    if (add || alter) {
+        const int ty = s.next(col);
+        if (ty >= s.size()) throw DbError(QStringLiteral("缺少字段类型"), jetSql);
+        const JetType type = jetTypeFromDdl(s.t[ty].word);
+        if (type == JetType::Unknown)
+            throw DbError(QStringLiteral("不认识的字段类型: %1").arg(s.t[ty].text), jetSql);
+        int size = 0;
+        int after = s.next(ty);
+        if (after < s.size() && s.t[after].type == T::LParen && s.match[after] > 0) {
+            const int num = s.next(after);
+            if (num < s.size() && s.t[num].type == T::Number) size = s.t[num].text.toInt();
+            after = s.match[after] + 1;
+        }
+        if (type == JetType::Text && size == 0) size = 255;
+        const QString tableName = rw.nameAt(table);
+        const QString colName = rw.nameAt(col);
+        if (alter) {
+            tr.kind = Translation::Kind::AlterColumn;
+            tr.alterTable = tableName;
+            tr.alterColumn = colName;
+            tr.alterType = type;
+            tr.alterSize = size;
+            return true;
+        }
+        if (type == JetType::AutoNumber)
+            throw DbError(QStringLiteral("不能给已有的表添加自动编号字段"), jetSql);
+        QString rest;
+        for (int k = after; k < s.size(); ++k)
+            rest += s.t[k].text;
+        tr.sql = "ALTER TABLE " + s.t[table].text + " ADD COLUMN " + s.t[col].text + ' ' +
+                 declaration(type, size) + ' ' + rest.trimmed();
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Translation JetTranslator::translateUncached(const QString& jetSql) {
@@ -1147,148 +1292,13 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
         [this](const QString& t) { return columnsOf(t); });
 
     if (tr.kind == Translation::Kind::Ddl) {
-        // create table name ( defs )
         const int second = s.next(first);
-        if (head == "create" && s.isWord(second, "table")) {
-            const int name = s.next(second);
-            const int open = s.next(name);
-            if (open < s.size() && s.t[open].type == T::LParen && s.match[open] > 0) {
-                const int close = s.match[open];
-                const auto defs = rw.splitCommas(open + 1, close, 1);
-                struct Def {
-                    QString name;
-                    JetType type = JetType::Unknown;
-                    int size = 0;
-                    QString rest;
-                    bool column = false;
-                    bool counter = false;
-                    bool primary = false;
-                    QString raw;
-                };
-                std::vector<Def> out;
-                bool haveCounter = false;
-                for (auto [a, b] : defs) {
-                    Def def;
-                    for (int i = a; i <= b; ++i)
-                        def.raw += s.t[i].text;
-                    int i = a;
-                    while (i <= b && s.t[i].type == T::Space)
-                        ++i;
-                    if (i > b) continue;
-                    static const QSet<QString> constraintWords = {"constraint", "primary", "unique",
-                                                                  "foreign", "check"};
-                    if (s.t[i].type == T::Word && constraintWords.contains(s.t[i].word)) {
-                        out.push_back(def);
-                        continue;
-                    }
-                    def.column = true;
-                    def.name = s.t[i].type == T::Name ? s.t[i].text : s.t[i].text;
-                    int ty = s.next(i);
-                    if (ty > b) {
-                        out.push_back(def);
-                        continue;
-                    }
-                    const QString typeWord = s.t[ty].word;
-                    int after = s.next(ty);
-                    QStringList args;
-                    if (after <= b && s.t[after].type == T::LParen && s.match[after] > 0) {
-                        for (int k = after + 1; k < s.match[after]; ++k)
-                            if (s.t[k].type == T::Number) args << s.t[k].text;
-                        after = s.match[after] + 1;
-                    }
-                    // Two-word types: "double precision", "long binary".
-                    if (typeWord == "double" && s.isWord(after, "precision")) ++after;
-                    def.type = jetTypeFromDdl(typeWord);
-                    if (def.type == JetType::Unknown)
-                        throw DbError(QStringLiteral("不认识的字段类型: %1").arg(s.t[ty].text),
-                                      jetSql);
-                    def.size =
-                        def.type == JetType::Text ? (args.isEmpty() ? 255 : args[0].toInt()) : 0;
-                    def.counter = def.type == JetType::AutoNumber;
-                    haveCounter = haveCounter || def.counter;
-                    QString rest;
-                    for (int k = after; k <= b; ++k)
-                        rest += s.t[k].text;
-                    static const QRegularExpression pk(R"(\bprimary\s+key\b)",
-                                                       QRegularExpression::CaseInsensitiveOption);
-                    def.primary = rest.contains(pk);
-                    rest.remove(pk);
-                    def.rest = rest.trimmed();
-                    out.push_back(def);
-                }
-                QStringList parts;
-                for (const Def& def : out) {
-                    if (!def.column) {
-                        QString raw = def.raw.trimmed();
-                        if (haveCounter)
-                            raw.replace(
-                                QRegularExpression(R"(\bprimary\s+key\b)",
-                                                   QRegularExpression::CaseInsensitiveOption),
-                                "UNIQUE");
-                        parts << raw;
-                        continue;
-                    }
-                    QString decl = def.name + ' ';
-                    if (def.counter)
-                        decl += "INTEGER PRIMARY KEY AUTOINCREMENT";
-                    else
-                        decl += declaration(def.type, def.size);
-                    if (def.primary && !def.counter)
-                        decl += haveCounter ? " UNIQUE" : " PRIMARY KEY";
-                    if (!def.rest.isEmpty()) decl += ' ' + def.rest;
-                    parts << decl;
-                }
-                QString sql;
-                for (int i = 0; i <= open; ++i)
-                    sql += s.t[i].text;
-                sql += parts.join(", ");
-                for (int i = close; i < s.size(); ++i)
-                    sql += s.t[i].text;
-                tr.sql = sql;
-                return tr;
-            }
-        }
-        if (head == "alter" && s.isWord(second, "table")) {
-            const int table = s.next(second);
-            const int verb = s.next(table);
-            int col = s.next(verb);
-            const bool add = s.isWord(verb, "add");
-            const bool alter = s.isWord(verb, "alter");
-            if ((add || alter) && s.isWord(col, "column")) col = s.next(col);
-            if (add || alter) {
-                const int ty = s.next(col);
-                if (ty >= s.size()) throw DbError(QStringLiteral("缺少字段类型"), jetSql);
-                const JetType type = jetTypeFromDdl(s.t[ty].word);
-                if (type == JetType::Unknown)
-                    throw DbError(QStringLiteral("不认识的字段类型: %1").arg(s.t[ty].text), jetSql);
-                int size = 0;
-                int after = s.next(ty);
-                if (after < s.size() && s.t[after].type == T::LParen && s.match[after] > 0) {
-                    const int num = s.next(after);
-                    if (num < s.size() && s.t[num].type == T::Number) size = s.t[num].text.toInt();
-                    after = s.match[after] + 1;
-                }
-                if (type == JetType::Text && size == 0) size = 255;
-                const QString tableName = rw.nameAt(table);
-                const QString colName = rw.nameAt(col);
-                if (alter) {
-                    tr.kind = Translation::Kind::AlterColumn;
-                    tr.alterTable = tableName;
-                    tr.alterColumn = colName;
-                    tr.alterType = type;
-                    tr.alterSize = size;
-                    return tr;
-                }
-                if (type == JetType::AutoNumber)
-                    throw DbError(QStringLiteral("不能给已有的表添加自动编号字段"), jetSql);
-                QString rest;
-                for (int k = after; k < s.size(); ++k)
-                    rest += s.t[k].text;
-                tr.sql = "ALTER TABLE " + s.t[table].text + " ADD COLUMN " + s.t[col].text + ' ' +
-                         declaration(type, size) + ' ' + rest.trimmed();
-                return tr;
-            }
-        }
+        if (head == "create" && s.isWord(second, "table") &&
+            translateCreateTable(s, rw, second, jetSql, tr))
+            return tr;
+        if (head == "alter" && s.isWord(second, "table") &&
+            translateAlterTable(s, rw, second, jetSql, tr))
+            return tr;
         rw.literalsAndFunctions();
         tr.sql = s.text();
         return tr;
