@@ -1,23 +1,38 @@
 // Program entry: jxc [--home DIR] [--script FILE]
 //
-// Creates the data module first (program folder, database, settings, skin), then loads the
-// resource files with the product title. The windows are built on top of this start-up.
+// Creates the data module first (program folder, database, settings, skin), loads the
+// resource files, registers the windows of every subsystem, then shows the main window,
+// which runs the company and login dialogs. With --script the automation driver runs the
+// script against the same windows instead of the user.
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/util/programfolder.h"
 #include "core/util/resourceloader.h"
+#include "core/widgets/automation.h"
+#include "core/widgets/messageservice.h"
+#include "shell/mainjc_frm.h"
+#include "shell/shell.h"
+
+#if JXC_HAVE_SECURITY
+#include "security/security.h"
+#endif
 
 namespace {
 
-void say(const QString& text) {
+// A message that stops the start-up goes to standard error as well, for scripts and logs; a
+// message box appears only where someone can see it (not on the offscreen platform).
+void report(const QString& text, bool scripted) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    if (scripted || QGuiApplication::platformName() != "offscreen") jxc::showWarning(text);
 }
 
 // A program folder that the program made itself from the template gets a fresh database; a
@@ -27,16 +42,31 @@ bool isOwnFolder(const QString& home) {
            !QFile::exists(QCoreApplication::applicationDirPath() + "/data/sys.ini");
 }
 
+void applySkin(jxc::Tdm& dm, QApplication& app) {
+    const QString skin = dm.skinFile();
+    if (skin.isEmpty()) return;
+    QFile file(skin);
+    // A skin that cannot be read leaves the default look, as a missing one does.
+    if (file.open(QIODevice::ReadOnly)) app.setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName("jxc");
+    QGuiApplication::setApplicationDisplayName(QString());
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({"home", "程序文件夹", "DIR"});
     parser.addOption({"script", "自动操作脚本", "FILE"});
     parser.process(app);
+
+    const QString script = parser.value("script");
+    const bool scripted = !script.isEmpty();
+    // The driver takes every message from the first one on.
+    std::unique_ptr<jxc::AutomationDriver> driver;
+    if (scripted) driver = std::make_unique<jxc::AutomationDriver>();
 
     const QString home = parser.value("home");
     const QString folder = jxc::resolveProgramFolder(home);
@@ -44,7 +74,7 @@ int main(int argc, char** argv) {
         try {
             jxc::db::schema::createNewDatabase(jxc::databasePath(folder));
         } catch (const jxc::db::DbError& e) {
-            say(e.message());
+            report(e.message(), scripted);
             return 1;
         }
     }
@@ -54,24 +84,46 @@ int main(int argc, char** argv) {
     const jxc::StartupResult started = dm.start(folder);
     switch (started.status) {
         case jxc::StartupResult::Status::SettingsMissing:
-            say(started.message);
+            report(started.message, scripted);
             return 0;
         case jxc::StartupResult::Status::DatabaseFailed:
-            say(started.message);
+            report(started.message, scripted);
             return 1;
         case jxc::StartupResult::Status::Ok:
             break;
     }
+    applySkin(dm, app);
 
-    QString title;
     try {
         jxc::ResourceLoader::load(folder);
-        title = jxc::ResourceLoader::productTitle();
     } catch (const std::exception& e) {
-        say(QString::fromUtf8(e.what()));
+        report(QString::fromUtf8(e.what()), scripted);
         return 1;
     }
-    std::printf("%s\n", dm.caption(title).toLocal8Bit().constData());
-    std::printf("%s\n", QDir::toNativeSeparators(folder).toLocal8Bit().constData());
-    return 0;
+
+#if JXC_HAVE_SECURITY
+    jxc::registerSecurityWindows();
+#endif
+    jxc::registerShellWindows();
+
+    jxc::TMainjc_frm mainWindow;
+    if (scripted) {
+        jxc::TMainjc_frm::quitOnEnd = false;
+        jxc::TMainjc_frm::openExternal = [&driver](const QUrl& url) {
+            driver->messageService().info(url.toLocalFile());
+            return true;
+        };
+        driver->setMainWindow(&mainWindow);
+        driver->setStartup([&mainWindow] {
+            mainWindow.show();
+            return mainWindow.runStartup();
+        });
+        const int code = driver->runFile(script);
+        if (code != 0) std::fprintf(stderr, "%s\n", driver->errorText().toLocal8Bit().constData());
+        return code;
+    }
+    // Maximised: the whole work area, frame included, and no more.
+    mainWindow.showMaximized();
+    if (!mainWindow.runStartup()) return 0;
+    return app.exec();
 }

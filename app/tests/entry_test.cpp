@@ -1,10 +1,13 @@
-// The program entry's start-up as a user meets it.
+// The program entry and its automation driver as a user meets them: real processes on real
+// program folders.
 
 #include <gtest/gtest.h>
 
+#include "core/db/database.h"
 #include "core/db/schema.h"
 #include "core/testsupport/process.h"
 #include "core/testsupport/tempfolder.h"
+#include "core/util/inifile.h"
 #include "core/util/programfolder.h"
 
 namespace {
@@ -15,6 +18,24 @@ using jxc::test::runProgram;
 ProcessOutcome jxc(const QStringList& args) {
     return runProgram(JXC_PATH, args);
 }
+
+// A delivered program folder with a new database.
+struct Home {
+    jxc::test::TempFolder dir;
+    Home() {
+        jxc::copyTemplate(dir.path());
+        jxc::db::schema::createNewDatabase(jxc::databasePath(dir.path()));
+    }
+    ProcessOutcome run(const QByteArray& script) {
+        return jxc({"--home", dir.path(), "--script", dir.write("script.js", script)});
+    }
+};
+
+const QByteArray kStartUp = R"JS(
+onDialog("Company_frm", function (w) { w.find("edtName").setText("测试商行"); w.find("确定").click(); });
+onDialog("Form5", function (w) { w.find("okButton").click(); });
+assert(start(), "logged in");
+)JS";
 
 TEST(ProgramEntry, MissingSettingsFileEndsWithItsMessage) {
     jxc::test::TempFolder dir;
@@ -32,13 +53,57 @@ TEST(ProgramEntry, DatabaseThatCannotOpenIsReported) {
     EXPECT_TRUE(r.err.contains("txl.mdb")) << r.err.toStdString();
 }
 
-TEST(ProgramEntry, StartsOnADeliveredFolder) {
-    jxc::test::TempFolder dir;
-    ASSERT_TRUE(jxc::copyTemplate(dir.path()));
-    jxc::db::schema::createNewDatabase(jxc::databasePath(dir.path()));
-    const ProcessOutcome r = jxc({"--home", dir.path()});
+TEST(ProgramEntry, StartsTheMainWindowWithTheCaption) {
+    Home home;
+    const ProcessOutcome r = home.run(kStartUp + "log(caption());");
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith("商贸进销存管理系统")) << r.out.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "商贸进销存管理系统 V1.0测试商行");
+}
+
+TEST(ProgramEntry, SkinThatIsNotThereLeavesTheDefaultLook) {
+    Home home;
+    jxc::IniFile(jxc::settingsPath(home.dir.path())).writeString("skindata", "skin", "gone.qss");
+    const ProcessOutcome r = home.run(kStartUp + "assert(messages().length == 0, messages());");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+}
+
+// Every way a script can fail ends the program with 1 and says why.
+TEST(AutomationDriver, FailuresExitWithTheirReason) {
+    struct Case {
+        const char* why;
+        QByteArray script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a failed assert", kStartUp + "assert(1 == 2, '断言没有成立');", "断言没有成立"},
+        {"an uncaught error", kStartUp + "throw new Error('出错了');", "出错了"},
+        {"a window nobody prepared for", "start();", "Company_frm"},
+        {"a control that is not there", kStartUp + "find('noSuchControl');", "noSuchControl"},
+        {"an error inside a window's handler",
+         "onDialog('Company_frm', function (w) { w.find('nothing').click(); }); start();",
+         "nothing"},
+        {"an answer left unused", kStartUp + "answer('Yes');", "Yes"},
+        {"a window prepared for that never came",
+         kStartUp + "onDialog('Fbackup', function (w) {});", "Fbackup"},
+        {"a question nobody answered", kStartUp + "close();", "是否备份后退出"},
+        {"a statement that writes", kStartUp + "sql('delete * from log');", "sql()"},
+        {"a disabled button", kStartUp + "find('page3_tj_fl_frm').click();", "page3_tj_fl_frm"},
+    };
+    for (const Case& c : cases) {
+        Home home;
+        const ProcessOutcome r = home.run(c.script);
+        EXPECT_EQ(r.exitCode, 1) << c.why;
+        EXPECT_TRUE(r.err.contains(c.reason)) << c.why << ": " << r.err.toStdString();
+    }
+}
+
+TEST(AutomationDriver, QueriesAreReadOnly) {
+    Home home;
+    const ProcessOutcome r = home.run(kStartUp + "sql('delete * from log');");
+    EXPECT_EQ(r.exitCode, 1);
+    jxc::db::Database db;
+    db.openFile(jxc::databasePath(home.dir.path()));
+    EXPECT_EQ(db.scalar("select count(*) from log").toInt(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "core/widgets/windowopener.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <memory>
 
 #include "core/services/dm.h"
@@ -41,11 +43,26 @@ int WindowOpener::open(const QString& name, QWidget* parent, const QString& refu
         showWarning(refusalText.isEmpty() ? QStringLiteral("没有权限") : refusalText);
         return -1;
     }
+    return run(name, parent, prepare);
+}
+
+int WindowOpener::run(const QString& name, QWidget* parent,
+                      const std::function<void(QDialog*)>& prepare) {
     std::unique_ptr<QDialog> window(create(name, parent));
     if (!window) return -1;
     if (prepare) prepare(window.get());
     if (onCreated) onCreated(window.get());
     return window->exec();
+}
+
+void placeAsList(QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size(area.width() * 90 / 100, area.height() * 85 / 100);
+    window->resize(size);
+    window->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 2);
 }
 
 }  // namespace jxc

@@ -31,6 +31,11 @@ public:
     int open(const QString& name, QWidget* parent = nullptr, const QString& refusalText = {},
              const std::function<void(QDialog*)>& prepare = {}, const QString& permissionKey = {});
 
+    // Opens a window that needs no permission (items of the main window without a key): create,
+    // prepare, run modally, destroy. Returns the window's result, or -1 when not registered.
+    int run(const QString& name, QWidget* parent = nullptr,
+            const std::function<void(QDialog*)>& prepare = {});
+
     // Creates a registered window without checking or running it (tests and scripts).
     QDialog* create(const QString& name, QWidget* parent = nullptr) const;
 
@@ -42,5 +47,9 @@ private:
     QHash<QString, WindowFactory> factories_;
     QStringList order_;
 };
+
+// Sizes a list or inquiry window to 90 % of the screen work area's width and 85 % of its
+// height, centred in it.
+void placeAsList(QWidget* window);
 
 }  // namespace jxc

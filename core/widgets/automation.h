@@ -1,0 +1,137 @@
+#pragma once
+// The automation driver: runs a script (JavaScript, QJSEngine) against the real windows.
+// Scripts find windows and controls by their names, answer questions, drive nested modal
+// dialogs and check the database with read-only queries. docs/automation.md is its manual.
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAbstractItemView;
+#include <QDialog>
+#include <QWidget>
+
+namespace jxc {
+
+class ScriptedMessageService;
+
+// A control, window or menu item as a script sees it.
+class ScriptControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text)
+    Q_PROPERTY(QString name READ name)
+    Q_PROPERTY(bool enabled READ enabled)
+    Q_PROPERTY(bool visible READ visible)
+    Q_PROPERTY(bool checked READ checked)
+    Q_PROPERTY(int rows READ rows)
+    Q_PROPERTY(int columns READ columns)
+    Q_PROPERTY(int current READ current)
+    Q_PROPERTY(QStringList items READ items)
+
+public:
+    ScriptControl(QObject* target, class AutomationDriver* driver);
+
+    QString text() const;
+    QString name() const;
+    bool enabled() const;
+    bool visible() const;
+    bool checked() const;
+    int rows() const;
+    int columns() const;
+    int current() const;
+    QStringList items() const;
+
+    Q_INVOKABLE void setText(const QString& text);
+    Q_INVOKABLE void click();
+    Q_INVOKABLE void doubleClick();
+    Q_INVOKABLE void check(bool on = true);
+    Q_INVOKABLE void select(const QJSValue& rowOrText);
+    Q_INVOKABLE void key(const QString& name);
+    Q_INVOKABLE QString cell(int row, const QJSValue& column) const;
+    Q_INVOKABLE QString header(int column) const;
+    Q_INVOKABLE QJSValue find(const QString& name);
+
+    QObject* target() const { return target_; }
+
+private:
+    QWidget* widget() const;
+    QAbstractItemView* view() const;
+    bool usable(const char* what);
+    int columnOf(const QJSValue& column) const;
+
+    QPointer<QObject> target_;
+    AutomationDriver* driver_;
+};
+
+// Runs one script. The program entry creates it before the data module starts, so every
+// message of the start-up already goes to the script's message service.
+class AutomationDriver : public QObject {
+    Q_OBJECT
+public:
+    AutomationDriver();
+    ~AutomationDriver() override;
+
+    // The program's start-up after the data module: show the main window and run its
+    // start-up dialogs; false when the user ended the program there. start() in a script
+    // runs it; the first call that needs a window runs it when the script has not.
+    void setStartup(std::function<bool()> startup) { startup_ = std::move(startup); }
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
+    // Runs the script file; 0 on success, 1 with errorText() on a failed assert, an uncaught
+    // error, an unexpected window or question, or an unused answer.
+    int runFile(const QString& path);
+    int runSource(const QString& source, const QString& fileName = QStringLiteral("script"));
+    const QString& errorText() const { return error_; }
+
+    ScriptedMessageService& messageService() { return *messages_; }
+
+    // Script API (the global functions of a script call these).
+    Q_INVOKABLE bool start();
+    Q_INVOKABLE QJSValue open(const QString& windowName);
+    Q_INVOKABLE QJSValue find(const QString& name);
+    Q_INVOKABLE bool exists(const QString& name);
+    Q_INVOKABLE QJSValue grid(const QString& name);
+    Q_INVOKABLE void answer(const QString& reply);
+    Q_INVOKABLE void onDialog(const QString& windowName, const QJSValue& handler);
+    Q_INVOKABLE QStringList messages() const;
+    Q_INVOKABLE QJSValue sql(const QString& select);
+    Q_INVOKABLE bool close();
+    Q_INVOKABLE void fail(const QString& text);
+    Q_INVOKABLE void log(const QString& text);
+    Q_INVOKABLE QString caption();
+    Q_INVOKABLE bool screenshot(const QString& path);
+    Q_INVOKABLE QString folder() const;
+    Q_INVOKABLE QStringList files(const QString& dir) const;
+
+    // Records the first failure and raises it in the script.
+    void raise(const QString& text);
+    QJSValue wrap(QObject* target);
+    bool aborted() const { return !error_.isEmpty(); }
+    // Finds a control by objectName, else by its caption, in the windows from the innermost.
+    QObject* locate(const QString& name, QWidget* within = nullptr) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QWidget*> windowsInnermostFirst() const;
+    void runHandler(QPointer<QDialog> dialog, QJSValue handler);
+    bool ensureStarted();
+
+    QJSEngine engine_;
+    std::unique_ptr<ScriptedMessageService> messages_;
+    std::function<bool()> startup_;
+    QPointer<QWidget> mainWindow_;
+    bool started_ = false;
+    bool running_ = true;
+    QString error_;
+    QList<QPair<QString, QJSValue>> handlers_;
+    QList<QPointer<QWidget>> opened_;  // windows the script opened itself, innermost last
+    QList<QPointer<QWidget>> shown_;   // modal windows shown by the program, innermost last
+};
+
+}  // namespace jxc

@@ -1,0 +1,511 @@
+#include "core/widgets/grid/datagrid.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/services/dm.h"
+#include "core/widgets/messageservice.h"
+
+namespace jxc {
+
+namespace {
+constexpr int kFitSampleRows = 200;  // rows measured when fitting widths; all would be slow
+constexpr int kMinWidth = 24;
+constexpr int kMaxFittedWidth = 360;
+constexpr int kMaxSavedWidth = 4000;
+}  // namespace
+
+// The footer row: one cell under each visible column, kept in step with the title row.
+class GridFooter : public QWidget {
+public:
+    GridFooter(QTableView* view, GridModel* model, QWidget* parent)
+        : QWidget(parent), view_(view), model_(model) {
+        setFixedHeight(view->verticalHeader()->defaultSectionSize() + 4);
+        color_ = QColor(0xF4, 0xFF, 0xCA);
+    }
+    void setColor(const QColor& c) {
+        color_ = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), color_);
+        const QHeaderView* header = view_->horizontalHeader();
+        const int offset =
+            view_->frameWidth() +
+            (view_->verticalHeader()->isVisible() ? view_->verticalHeader()->width() : 0);
+        p.setPen(palette().color(QPalette::Mid));
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (header->isSectionHidden(logical)) continue;
+            const int x = offset + header->sectionViewportPosition(logical);
+            const int w = header->sectionSize(logical);
+            if (x + w < 0 || x > width()) continue;
+            const QRect cell(x, 0, w, height());
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const QString text = model_->footer(logical);
+            if (text.isEmpty()) continue;
+            p.setPen(palette().color(QPalette::WindowText));
+            const bool sum = model_->column(logical).footer == FooterKind::Sum;
+            p.drawText(cell.adjusted(3, 0, -3, 0),
+                       (sum ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    QTableView* view_;
+    GridModel* model_;
+    QColor color_;
+};
+
+DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    view_ = new QTableView(this);
+    model_ = new GridModel(this);
+    view_->setModel(model_);
+    view_->setAlternatingRowColors(true);
+    // Alternate rows in the tooltip background colour.
+    QPalette pal = view_->palette();
+    pal.setColor(QPalette::AlternateBase, QPalette().color(QPalette::ToolTipBase));
+    view_->setPalette(pal);
+    view_->setSortingEnabled(false);
+    view_->setWordWrap(false);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->verticalHeader()->setVisible(false);
+    // Fixed row heights: the view never measures rows, whatever their number.
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+    QHeaderView* header = view_->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignCenter);
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(true);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    layout->addWidget(view_);
+    footer_ = new GridFooter(view_, model_, this);
+    layout->addWidget(footer_);
+    footer_->hide();
+
+    const auto refreshFooter = [this] { footer_->update(); };
+    connect(header, &QHeaderView::sectionResized, this, refreshFooter);
+    connect(header, &QHeaderView::sectionMoved, this, refreshFooter);
+    connect(header, &QHeaderView::geometriesChanged, this, refreshFooter);
+    connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, refreshFooter);
+    connect(model_, &GridModel::footerChanged, this, refreshFooter);
+    connect(model_, &GridModel::sourceReset, this, [this] { syncCurrentFromSource(); });
+    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (current.isValid() && current.column() != previous.column())
+                    selectedColumn_ = current.column();
+                if (syncing_ || current.row() == previous.row()) return;
+                if (current.isValid() && model_->source())
+                    model_->source()->setCurrentRow(current.row());
+                emit currentRowChanged(current.isValid() ? current.row() : -1);
+            });
+
+    menu_ = new QMenu(this);
+    QAction* hide = menu_->addAction(QStringLiteral("隐藏选中列"));
+    hide->setObjectName("hideColumnAction");
+    connect(hide, &QAction::triggered, this, &DataGrid::hideSelectedColumn);
+    QAction* showAll = menu_->addAction(QStringLiteral("显示全部列"));
+    showAll->setObjectName("showAllColumnsAction");
+    connect(showAll, &QAction::triggered, this, &DataGrid::showAllColumns);
+    QAction* save = menu_->addAction(QStringLiteral("保存布局"));
+    save->setObjectName("saveLayoutAction");
+    connect(save, &QAction::triggered, this, [this] { saveLayout(layoutName()); });
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { menu_->popup(view_->viewport()->mapToGlobal(pos)); });
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setResultSet(db::ResultSet rs, QList<GridColumnDef> columns) {
+    setSource(std::make_shared<ResultSetSource>(std::move(rs)), std::move(columns));
+}
+
+void DataGrid::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDef> columns) {
+    sortField_.clear();
+    selectedColumn_ = -1;
+    hiddenWidths_.clear();
+    model_->setSource(std::move(source), std::move(columns));
+    QHeaderView* header = view_->horizontalHeader();
+    for (int i = 0; i < model_->columnCount(); ++i)
+        setHidden(i, !model_->column(i).visible);
+    header->setSortIndicatorShown(false);
+    syncCurrentFromSource();
+    footer_->update();
+}
+
+GridSource* DataGrid::source() const {
+    return model_->source();
+}
+
+int DataGrid::columnOf(const QString& field) const {
+    return model_->columnOf(field);
+}
+
+QStringList DataGrid::fields() const {
+    QStringList out;
+    for (const GridColumnDef& c : model_->columns())
+        out << c.field;
+    return out;
+}
+
+QString DataGrid::columnTitle(const QString& field) const {
+    const int c = columnOf(field);
+    return c < 0 ? QString() : model_->headerData(c, Qt::Horizontal).toString();
+}
+
+void DataGrid::setColumnTitle(const QString& field, const QString& title) {
+    model_->setColumnTitle(columnOf(field), title);
+}
+
+void DataGrid::setTitlesFromSection(const QString& section,
+                                    const std::function<QString(const QString&)>& defaultTitle) {
+    const IniPairs pairs = dm().settings().readSection(section);
+    for (const GridColumnDef& c : model_->columns()) {
+        QString title = defaultTitle ? defaultTitle(c.field) : c.field;
+        for (const auto& [key, value] : pairs)
+            if (key.compare(c.field, Qt::CaseInsensitive) == 0) title = value;
+        setColumnTitle(c.field, title);
+    }
+}
+
+void DataGrid::setColumnVisible(const QString& field, bool visible) {
+    const int c = columnOf(field);
+    if (c >= 0) setHidden(c, !visible);
+    footer_->update();
+}
+
+bool DataGrid::isColumnVisible(const QString& field) const {
+    const int c = columnOf(field);
+    return c >= 0 && !view_->isColumnHidden(c);
+}
+
+int DataGrid::columnWidth(const QString& field) const {
+    const int c = columnOf(field);
+    return c < 0 ? 0 : view_->horizontalHeader()->sectionSize(c);
+}
+
+QStringList DataGrid::visibleFieldsInOrder() const {
+    QStringList out;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) out << model_->column(logical).field;
+    }
+    return out;
+}
+
+void DataGrid::selectColumn(int column) {
+    if (column < 0 || column >= model_->columnCount()) return;
+    selectedColumn_ = column;
+    if (model_->rowCount() > 0) view_->selectColumn(column);
+    selectedColumn_ = column;
+    emit columnSelected(column);
+}
+
+void DataGrid::onTitleClicked(int column) {
+    selectedColumn_ = column;
+    emit columnSelected(column);
+    if (!sortOnTitleClick_ || !model_->source() || !model_->source()->canSort()) return;
+    if (model_->column(column).kind != GridColumnDef::Kind::Data) return;
+    const QString& field = model_->column(column).field;
+    const bool ascending =
+        field.compare(sortField_, Qt::CaseInsensitive) == 0 ? !sortAscending_ : true;
+    sortByColumn(field, ascending);
+}
+
+void DataGrid::hideSelectedColumn() {
+    if (selectedColumn_ < 0 || selectedColumn_ >= model_->columnCount()) return;
+    setHidden(selectedColumn_, true);
+    footer_->update();
+}
+
+void DataGrid::showAllColumns() {
+    for (int i = 0; i < model_->columnCount(); ++i)
+        setHidden(i, false);
+    footer_->update();
+}
+
+void DataGrid::setReadOnly(bool on) {
+    model_->setReadOnly(on);
+    view_->setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                              : QAbstractItemView::DoubleClicked |
+                                    QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
+}
+
+bool DataGrid::isReadOnly() const {
+    return model_->isReadOnly();
+}
+
+void DataGrid::setCellColors(GridModel::CellColorFunction fn) {
+    model_->setCellColors(std::move(fn));
+}
+
+void DataGrid::setMoneyDecimals(int decimals) {
+    model_->setMoneyDecimals(decimals);
+}
+
+void DataGrid::setSortOnTitleClick(bool on) {
+    sortOnTitleClick_ = on;
+    view_->horizontalHeader()->setSortIndicatorShown(on && !sortField_.isEmpty());
+}
+
+void DataGrid::sortByColumn(const QString& field, bool ascending) {
+    GridSource* src = model_->source();
+    if (!src || !src->canSort()) return;
+    const int column = columnOf(field);
+    QHeaderView* header = view_->horizontalHeader();
+    if (field.isEmpty() || column < 0) {
+        sortField_.clear();
+        src->sortBy({}, true);
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    sortField_ = model_->column(column).field;
+    sortAscending_ = ascending;
+    src->sortBy(sortField_, ascending);
+    header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(true);
+}
+
+void DataGrid::setFooterVisible(bool on) {
+    footer_->setVisible(on);
+}
+
+bool DataGrid::isFooterVisible() const {
+    return !footer_->isHidden();
+}
+
+void DataGrid::setFooter(const QString& field, FooterKind kind, const QString& text) {
+    model_->setFooter(columnOf(field), kind, text);
+}
+
+QString DataGrid::footerText(const QString& field) const {
+    return model_->footer(columnOf(field));
+}
+
+void DataGrid::setFooterColor(const QColor& color) {
+    footer_->setColor(color);
+}
+
+int DataGrid::currentRow() const {
+    const QModelIndex i = view_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) return;
+    const int column = std::max(0, view_->currentIndex().column());
+    view_->setCurrentIndex(model_->index(row, column));
+}
+
+void DataGrid::syncCurrentFromSource() {
+    GridSource* src = model_->source();
+    if (!src) return;
+    const int row = src->currentRow();
+    if (row < 0 || row >= model_->rowCount()) return;
+    syncing_ = true;
+    const int column = std::max(0, selectedColumn_);
+    view_->selectionModel()->setCurrentIndex(model_->index(row, column),
+                                             QItemSelectionModel::NoUpdate);
+    syncing_ = false;
+}
+
+void DataGrid::setHidden(int column, bool hidden) {
+    QHeaderView* header = view_->horizontalHeader();
+    // A hidden section reports no width; the layout keeps the one it will show with again.
+    if (hidden && !header->isSectionHidden(column))
+        hiddenWidths_.insert(column, header->sectionSize(column));
+    if (!hidden) hiddenWidths_.remove(column);
+    view_->setColumnHidden(column, hidden);
+}
+
+GridLayout DataGrid::columnLayout() const {
+    GridLayout out;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        GridColumn c;
+        c.field = model_->column(logical).field;
+        c.visible = !header->isSectionHidden(logical);
+        c.width = c.visible ? header->sectionSize(logical)
+                            : hiddenWidths_.value(logical, fittedWidth(logical));
+        if (!sortField_.isEmpty() && c.field.compare(sortField_, Qt::CaseInsensitive) == 0)
+            c.sort = sortAscending_ ? SortMarker::Ascending : SortMarker::Descending;
+        out << c;
+    }
+    return out;
+}
+
+bool DataGrid::applyLayout(const GridLayout& layout) {
+    QHeaderView* header = view_->horizontalHeader();
+    QList<int> placed;
+    for (const GridColumn& c : layout) {
+        const int logical = columnOf(c.field);
+        if (logical >= 0 && !placed.contains(logical)) placed << logical;
+    }
+    if (placed.isEmpty()) return false;
+    int visual = 0;
+    QString sortField;
+    bool ascending = true;
+    for (const GridColumn& c : layout) {
+        const int logical = columnOf(c.field);
+        if (logical < 0 || header->visualIndex(logical) < visual) continue;
+        header->moveSection(header->visualIndex(logical), visual++);
+        // A width nobody could have dragged is damage, not a choice.
+        const bool sane = c.width >= kMinWidth / 2 && c.width <= kMaxSavedWidth;
+        setHidden(logical, false);
+        header->resizeSection(logical, sane ? c.width : fittedWidth(logical));
+        setHidden(logical, !c.visible);
+        if (c.sort != SortMarker::None && sortField.isEmpty()) {
+            sortField = model_->column(logical).field;
+            ascending = c.sort == SortMarker::Ascending;
+        }
+    }
+    for (int logical = 0; logical < model_->columnCount(); ++logical)
+        if (!placed.contains(logical)) {
+            const int width = fittedWidth(logical);
+            if (header->isSectionHidden(logical)) hiddenWidths_.insert(logical, width);
+            header->resizeSection(logical, width);
+        }
+    // A marker is only ever saved from a window that sorts; sorting again on every activation
+    // is skipped when the rows are already in that order.
+    if (!sortField.isEmpty() &&
+        (sortField.compare(sortField_, Qt::CaseInsensitive) != 0 || ascending != sortAscending_))
+        sortByColumn(sortField, ascending);
+    footer_->update();
+    return true;
+}
+
+int DataGrid::fittedWidth(int column) const {
+    const QFontMetrics titleMetrics(view_->horizontalHeader()->font());
+    int width = 0;
+    const QString title = model_->headerData(column, Qt::Horizontal).toString();
+    for (const QString& line : title.split('\n'))
+        width = std::max(width, titleMetrics.horizontalAdvance(line));
+    const QFontMetrics cellMetrics(view_->font());
+    const int rows = std::min(model_->rowCount(), kFitSampleRows);
+    for (int r = 0; r < rows; ++r)
+        width = std::max(width, cellMetrics.horizontalAdvance(model_->text(r, column)));
+    const QString footer = model_->footer(column);
+    if (!footer.isEmpty()) width = std::max(width, cellMetrics.horizontalAdvance(footer));
+    return std::clamp(width + 16, kMinWidth, kMaxFittedWidth);
+}
+
+void DataGrid::fitColumnWidths() {
+    QHeaderView* header = view_->horizontalHeader();
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        const int width = fittedWidth(i);
+        if (header->isSectionHidden(i)) hiddenWidths_.insert(i, width);
+        header->resizeSection(i, width);
+    }
+    footer_->update();
+}
+
+bool DataGrid::saveLayout(const QString& windowName) {
+    bool ok = false;
+    try {
+        ok = !windowName.isEmpty() && dm().saveGridLayout(windowName, columnLayout());
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok)
+        showInfo(QString::fromUtf8(kLayoutSavedMessage));
+    else
+        showWarning(QString::fromUtf8(kLayoutSaveFailedMessage));
+    return ok;
+}
+
+void DataGrid::restoreLayout(const QString& windowName) {
+    std::optional<GridLayout> saved;
+    try {
+        if (!windowName.isEmpty()) saved = dm().restoreGridLayout(windowName);
+    } catch (const std::exception&) {
+        saved.reset();
+    }
+    if (!saved || !applyLayout(*saved)) fitColumnWidths();
+    emit layoutRestored();
+}
+
+void DataGrid::setLayoutName(const QString& windowName, bool restoreOnActivation) {
+    layoutName_ = windowName;
+    restoreOnActivation_ = restoreOnActivation;
+    watchWindow();
+}
+
+QString DataGrid::layoutName() const {
+    if (!layoutName_.isEmpty()) return layoutName_;
+    return window() == this ? objectName() : window()->objectName();
+}
+
+void DataGrid::watchWindow() {
+    QWidget* w = window();
+    if (w == watchedWindow_) return;
+    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = w;
+    if (w && w != this) w->installEventFilter(this);
+}
+
+void DataGrid::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchWindow();
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == watchedWindow_ && event->type() == QEvent::WindowActivate &&
+        restoreOnActivation_)
+        restoreLayout(layoutName());
+    return QWidget::eventFilter(watched, event);
+}
+
+ExportTable DataGrid::exportData() const {
+    ExportTable t;
+    QList<int> columns;
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical)) columns << logical;
+    }
+    for (int c : columns) {
+        t.titles << model_->headerData(c, Qt::Horizontal).toString();
+        t.decimals << model_->shownDecimals(c);
+    }
+    t.rowCount = model_->rowCount();
+    const GridModel* model = model_;
+    t.value = [model, columns](int r, int c) { return model->value(r, columns[c]); };
+    t.text = [model, columns](int r, int c) { return model->text(r, columns[c]); };
+    if (isFooterVisible()) {
+        bool any = false;
+        for (int c : columns) {
+            t.footer << model_->footer(c);
+            any = any || !t.footer.last().isEmpty();
+        }
+        if (!any) t.footer.clear();
+    }
+    return t;
+}
+
+bool DataGrid::exportTo(const QString& path, ExportFormat format, QString* error) const {
+    return exportTable(exportData(), path, format, error);
+}
+
+}  // namespace jxc

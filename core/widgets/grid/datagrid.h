@@ -1,0 +1,133 @@
+#pragma once
+// The program's one grid: a table view over a GridModel with a footer row, column selection,
+// hiding, saved layouts, a popup menu and export of every row.
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "core/util/gridlayout.h"
+#include "core/widgets/grid/gridexport.h"
+#include "core/widgets/grid/gridmodel.h"
+
+class QTableView;
+class QMenu;
+class QAction;
+
+namespace jxc {
+
+class GridFooter;
+
+// Grid of a list, document or statistics window. Titles are centred; the titles of a grid
+// without a saved layout get widths fitted to their content. A title click selects its column
+// and sorts only when the window asks for it (setSortOnTitleClick).
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    // Shows a result set (or another source) with the given columns; no columns: every
+    // column of the source under its name. The window's cursor follows the grid's current
+    // row and the other way round.
+    void setResultSet(db::ResultSet rs, QList<GridColumnDef> columns = {});
+    void setSource(std::shared_ptr<GridSource> source, QList<GridColumnDef> columns = {});
+    GridSource* source() const;
+    GridModel* model() const { return model_; }
+    QTableView* view() const { return view_; }
+
+    // Columns by field name (case-insensitive); -1 when there is none.
+    int columnOf(const QString& field) const;
+    QStringList fields() const;
+    QString columnTitle(const QString& field) const;
+    void setColumnTitle(const QString& field, const QString& title);
+    // Every column's title from a section of the settings file (key = field name); fields
+    // without a value there show defaultTitle(field), or the field name when none is given.
+    void setTitlesFromSection(const QString& section,
+                              const std::function<QString(const QString&)>& defaultTitle = {});
+    void setColumnVisible(const QString& field, bool visible);
+    bool isColumnVisible(const QString& field) const;
+    int columnWidth(const QString& field) const;
+    // Fields of the visible columns in display order.
+    QStringList visibleFieldsInOrder() const;
+
+    // The column chosen by a title click or by the current cell; -1 when none.
+    int selectedColumn() const { return selectedColumn_; }
+    void selectColumn(int column);
+    void hideSelectedColumn();
+    void showAllColumns();
+
+    void setReadOnly(bool on);
+    bool isReadOnly() const;
+    void setCellColors(GridModel::CellColorFunction fn);
+    void setMoneyDecimals(int decimals);
+    void setSortOnTitleClick(bool on);
+    bool sortOnTitleClick() const { return sortOnTitleClick_; }
+    // Orders the rows by a column and shows the sort marker; an empty field removes both.
+    void sortByColumn(const QString& field, bool ascending);
+
+    void setFooterVisible(bool on);
+    bool isFooterVisible() const;
+    void setFooter(const QString& field, FooterKind kind, const QString& text = {});
+    QString footerText(const QString& field) const;
+    void setFooterColor(const QColor& color);
+
+    // The current row of the rows shown, -1 when none.
+    int currentRow() const;
+    void setCurrentRow(int row);
+
+    // Column layout: order, widths, visibility and sort marker.
+    GridLayout columnLayout() const;
+    // Applies a layout; columns it does not name keep their place after the named ones. False
+    // when the layout names none of the grid's columns (the grid is then left as it was).
+    bool applyLayout(const GridLayout& layout);
+    void fitColumnWidths();
+    // Saves the layout under the window's name and says whether it worked.
+    bool saveLayout(const QString& windowName);
+    // The saved layout of the window, or fitted widths when there is none or it is unusable.
+    void restoreLayout(const QString& windowName);
+    // The window name the layout is kept under (the grid's window's name when empty). With
+    // restoreOnActivation the grid restores it each time its window becomes active.
+    void setLayoutName(const QString& windowName, bool restoreOnActivation = true);
+    QString layoutName() const;
+
+    // The popup menu: "隐藏选中列", "显示全部列", "保存布局"; windows add their own items.
+    QMenu* popupMenu() const { return menu_; }
+
+    // Every row of the grid (not only those in view), visible columns in display order,
+    // with the footer line.
+    ExportTable exportData() const;
+    bool exportTo(const QString& path, ExportFormat format, QString* error = nullptr) const;
+
+signals:
+    void currentRowChanged(int row);
+    void layoutRestored();
+    void columnSelected(int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void onTitleClicked(int column);
+    void syncCurrentFromSource();
+    void watchWindow();
+    int fittedWidth(int column) const;
+    void setHidden(int column, bool hidden);
+
+    QTableView* view_;
+    GridModel* model_;
+    GridFooter* footer_;
+    QMenu* menu_;
+    int selectedColumn_ = -1;
+    bool sortOnTitleClick_ = false;
+    QString sortField_;
+    bool sortAscending_ = true;
+    QString layoutName_;
+    bool restoreOnActivation_ = false;
+    QPointer<QWidget> watchedWindow_;
+    bool syncing_ = false;
+    QHash<int, int> hiddenWidths_;
+};
+
+}  // namespace jxc

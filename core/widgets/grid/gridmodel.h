@@ -1,0 +1,127 @@
+#pragma once
+// Table model of the program's grid: one model over any GridSource, with lookup and computed
+// columns, formatting, per-cell colours, editing and the footer row.
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/db/resultset.h"
+#include "core/widgets/grid/gridsource.h"
+
+namespace jxc {
+
+// What the footer cell under a column shows.
+enum class FooterKind { None, Text, Count, Sum };
+
+// Colours of one cell; an invalid colour keeps the grid's own.
+struct CellColors {
+    QColor background;
+    QColor foreground;
+};
+
+// One column of a grid: a field of the source, a lookup or a computed value.
+struct GridColumnDef {
+    enum class Kind { Data, Lookup, Computed };
+
+    QString field;  // the source column (Data), or the column's own name
+    QString title;  // '|' or a line break starts a new title line; empty: the field name
+    Kind kind = Kind::Data;
+    // Lookup: the lookupResult of the row of lookupRows whose lookupKey equals keyField.
+    QString keyField;
+    db::ResultSet lookupRows;
+    QString lookupKey;
+    QString lookupResult;
+    // Computed: the value of a row, read from the source.
+    std::function<QVariant(const GridSource&, int row)> compute;
+    bool readOnly = false;
+    int decimals = -1;  // digits after the point; -1: money with the currency's, others as read
+    FooterKind footer = FooterKind::None;
+    QString footerText;
+    bool visible = true;
+
+    static GridColumnDef data(const QString& field, const QString& title = {});
+    static GridColumnDef lookup(const QString& field, const QString& title, const QString& keyField,
+                                db::ResultSet rows, const QString& lookupKey,
+                                const QString& lookupResult);
+    static GridColumnDef computed(const QString& field, const QString& title,
+                                  std::function<QVariant(const GridSource&, int)> compute,
+                                  int decimals = -1);
+};
+
+// Rows come straight from the source on demand: opening a model does no per-row work, so a
+// list of 100 000 rows opens as fast as its result set was read. Only the footer sums and a
+// lookup's index walk the rows, and only when first shown after a change.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
+
+    // Shows a source with the given columns; no columns: every source column under its name.
+    void setSource(std::shared_ptr<GridSource> source, QList<GridColumnDef> columns = {});
+    GridSource* source() const { return source_.get(); }
+
+    const QList<GridColumnDef>& columns() const { return columns_; }
+    const GridColumnDef& column(int index) const { return columns_[index]; }
+    // Index of a column by field name (case-insensitive), -1 when there is none.
+    int columnOf(const QString& field) const;
+    void setColumnTitle(int column, const QString& title);
+    void setFooter(int column, FooterKind kind, const QString& text = {});
+
+    void setReadOnly(bool on) { readOnly_ = on; }
+    bool isReadOnly() const { return readOnly_; }
+    void setMoneyDecimals(int decimals);
+    int moneyDecimals() const { return moneyDecimals_; }
+    using CellColorFunction = std::function<std::optional<CellColors>(int row, int column)>;
+    void setCellColors(CellColorFunction fn);
+
+    // The value of a cell as read (lookups and computed columns resolved) and as shown.
+    QVariant value(int row, int column) const;
+    QString text(int row, int column) const;
+    // The type that decides a column's formatting.
+    db::JetType columnType(int column) const;
+    // Decimals a column is shown with, -1 when shown as read.
+    int shownDecimals(int column) const;
+    // The footer cell's text, computed over every row of the source.
+    QString footer(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    // The footer's figures may have changed.
+    void footerChanged();
+    // The source changed under the model (rows, order, filter): the view was reset.
+    void sourceReset();
+
+private:
+    void detach();
+    void resolveColumns();
+    void invalidate();
+    QString format(const QVariant& v, db::JetType type, int decimals) const;
+    const QHash<QString, QVariant>& lookupIndex(int column) const;
+
+    std::shared_ptr<GridSource> source_;
+    int subscription_ = -1;
+    QList<GridColumnDef> columns_;
+    QList<int> sourceIndex_;  // per column: the source column (Data) or the key column (Lookup)
+    QList<int> lookupSubscriptions_;
+    mutable QHash<int, QHash<QString, QVariant>> lookupCache_;
+    mutable QHash<int, QString> footerCache_;
+    bool readOnly_ = true;
+    bool writing_ = false;
+    int moneyDecimals_ = 2;
+    CellColorFunction cellColors_;
+};
+
+}  // namespace jxc

@@ -1,0 +1,135 @@
+#include "masterdata/tb_caozuo_frm.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "core/services/dm.h"
+
+namespace jxc {
+
+TTb_caozuo_frm::TTb_caozuo_frm(QWidget* parent) : QDialog(parent) {
+    setObjectName("Tb_caozuo_frm");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    RzPanel1 = new QLabel(this);
+    RzPanel1->setObjectName("RzPanel1");
+    QFont font = RzPanel1->font();
+    font.setBold(true);
+    font.setPixelSize(20);
+    RzPanel1->setFont(font);
+    RzPanel1->setMinimumHeight(44);
+    RzPanel1->setContentsMargins(12, 0, 12, 0);
+    RzPanel1->setStyleSheet(
+        "QLabel#RzPanel1 { background: qlineargradient(x1:0, y1:0, x2:1, "
+        "y2:0, stop:0 #3a6ea5, stop:1 #dce8f5); color: white; }");
+    layout->addWidget(RzPanel1);
+
+    RzPageControl1 = new QTabWidget(this);
+    RzPageControl1->setObjectName("RzPageControl1");
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName("TabSheet1");
+    new QFormLayout(TabSheet1);
+    RzPageControl1->addTab(TabSheet1, QStringLiteral("主要信息"));
+    layout->addWidget(RzPageControl1, 1);
+
+    RzPanel2 = new QWidget(this);
+    RzPanel2->setObjectName("RzPanel2");
+    auto* buttons = new QHBoxLayout(RzPanel2);
+    buttons->addStretch();
+    RzBitBtn1 = new QPushButton(QStringLiteral("确定"), RzPanel2);
+    RzBitBtn1->setObjectName("RzBitBtn1");
+    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), RzPanel2);
+    RzBitBtn2->setObjectName("RzBitBtn2");
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(RzPanel2);
+
+    RzStatusBar1 = new QStatusBar(this);
+    RzStatusBar1->setObjectName("RzStatusBar1");
+    RzStatusBar1->setSizeGripEnabled(false);
+    layout->addWidget(RzStatusBar1);
+
+    updateTabs();
+    // The dialog sees every key before its controls do.
+    qApp->installEventFilter(this);
+}
+
+TTb_caozuo_frm::~TTb_caozuo_frm() {
+    qApp->removeEventFilter(this);
+}
+
+QWidget* TTb_caozuo_frm::addPage(const QString& title) {
+    auto* page = new QWidget;
+    new QFormLayout(page);
+    RzPageControl1->addTab(page, title);
+    updateTabs();
+    return page;
+}
+
+void TTb_caozuo_frm::updateTabs() {
+    // With the main page alone there is nothing to switch to; with more pages every page is
+    // reachable, the main one included.
+    RzPageControl1->tabBar()->setVisible(RzPageControl1->count() > 1);
+}
+
+QLineEdit* TTb_caozuo_frm::addField(QWidget* page, const QString& column, const QString& caption) {
+    auto* label = new QLabel(caption, page);
+    label->setObjectName("Rz" + column);
+    auto* edit = new QLineEdit(page);
+    edit->setObjectName(column);
+    label->setBuddy(edit);
+    if (auto* form = qobject_cast<QFormLayout*>(page->layout())) form->addRow(label, edit);
+    return edit;
+}
+
+QLineEdit* TTb_caozuo_frm::field(const QString& column) const {
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (e->objectName().compare(column, Qt::CaseInsensitive) == 0) return e;
+    return nullptr;
+}
+
+QLabel* TTb_caozuo_frm::label(const QString& column) const {
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->objectName().compare("Rz" + column, Qt::CaseInsensitive) == 0) return l;
+    return nullptr;
+}
+
+void TTb_caozuo_frm::applyLabelTitles(const QString& section) {
+    const IniPairs pairs = dm().settings().readSection(section);
+    for (QLabel* l : findChildren<QLabel*>()) {
+        if (l == RzPanel1 || !l->objectName().startsWith("Rz") || l->objectName().size() <= 2)
+            continue;
+        const QString column = l->objectName().mid(2);
+        for (const auto& [key, value] : pairs)
+            if (key.compare(column, Qt::CaseInsensitive) == 0) l->setText(value);
+    }
+}
+
+bool TTb_caozuo_frm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        // Only keys meant for this dialog: a message box opened from it keeps its Enter.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget &&
+            widget->window() == this && key->modifiers() == Qt::NoModifier) {
+            focusNextPrevChild(true);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace jxc

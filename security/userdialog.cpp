@@ -1,0 +1,68 @@
+#include "security/userdialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace jxc::security {
+
+UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
+    name_ = new QLineEdit(this);
+    name_->setObjectName("name");
+    password_ = new QLineEdit(this);
+    password_->setObjectName("password");
+    memo_ = new QLineEdit(this);
+    memo_->setObjectName("memo");
+    // Filled by the staff picker only; until one is linked the box takes no staff.
+    staff_ = new QLineEdit(this);
+    staff_->setObjectName("ywy");
+    staff_->setReadOnly(true);
+
+    ok_ = new QPushButton(QStringLiteral("确定"), this);
+    ok_->setObjectName("okButton");
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    cancel_->setObjectName("cancelButton");
+    // Enter moves between the fields; only a click (or Space) on a button acts.
+    for (QPushButton* button : {ok_, cancel_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    for (QLineEdit* edit : {name_, password_, memo_, staff_})
+        connect(edit, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("用户名："), name_);
+    form->addRow(QStringLiteral("密码："), password_);
+    form->addRow(QStringLiteral("备注："), memo_);
+    form->addRow(QStringLiteral("关联业务员："), staff_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(ok_, &QPushButton::clicked, this, [this] { save(); });
+    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void UserDialog::setStaff(const QString& name, const QString& code) {
+    staff_->setText(name);
+    staffCode_ = code;
+}
+
+UserRecord UserDialog::record() const {
+    return UserRecord{name_->text(), password_->text(), memo_->text(), staffCode_};
+}
+
+void UserDialog::setRecord(const UserRecord& user, const QString& staffName) {
+    name_->setText(user.name);
+    password_->setText(user.password);
+    memo_->setText(user.memo);
+    setStaff(staffName, user.staffCode);
+}
+
+}  // namespace jxc::security

@@ -1,0 +1,173 @@
+#include "shell/backup.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/db/dberror.h"
+#include "core/services/dm.h"
+
+namespace jxc {
+
+QString backupTimestamp(const QDateTime& moment) {
+    return moment.toString("yyyy_MM_dd hh_mm_ss");
+}
+
+QString normalizedBackupPath(const QString& typed) {
+    QString path = typed.trimmed();
+    path.replace('\\', '/');
+    if (path.size() > 1 && path.endsWith('/')) path.chop(1);
+    return path;
+}
+
+bool createFolderPath(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    if (info.exists()) return info.isDir();
+    return QDir().mkpath(path);
+}
+
+BackupResult backupDatabase(const QString& backupPath, const QDateTime& moment,
+                            const std::function<void(int)>& progress) {
+    const auto step = [&](int value) {
+        if (progress) progress(value);
+    };
+    const QString path = normalizedBackupPath(backupPath);
+    if (path.isEmpty()) return {BackupStatus::EmptyPath, {}, {}};
+    const bool created = createFolderPath(path);
+    step(40);
+    if (!created) {
+        step(0);
+        return {BackupStatus::CannotCreatePath, {}, {}};
+    }
+    const QString stamp = backupTimestamp(moment);
+    step(50);
+    if (!QFileInfo(dm().programFolder() + "/data").isDir())
+        return {BackupStatus::NoDataFolder, {}, {}};
+    const QString folder = path + "/" + stamp;
+    if (!createFolderPath(folder)) {
+        step(0);
+        return {BackupStatus::CannotCreatePath, {}, {}};
+    }
+    step(70);
+    const QString file = folder + "/" + kBackupFileName;
+    // A second backup within the same second replaces the first copy.
+    if (QFileInfo::exists(file) && !QFile::remove(file))
+        return {BackupStatus::CopyFailed, {}, QStringLiteral("不能替换文件: %1").arg(file)};
+    try {
+        dm().db().backupTo(file);
+    } catch (const db::DbError& e) {
+        QFile::remove(file);
+        return {BackupStatus::CopyFailed, {}, e.message()};
+    }
+    step(100);
+    return {BackupStatus::Ok, file, {}};
+}
+
+const QStringList& requiredTables() {
+    static const QStringList names{"company", "log",   "pass",   "logpass", "sp",   "ck",    "kc",
+                                   "yewuzhu", "yewuc", "khinfo", "gy",      "gscc", "tceshi"};
+    return names;
+}
+
+namespace {
+
+// A connection of its own, closed on every path.
+struct Connection {
+    sqlite3* handle = nullptr;
+    ~Connection() { sqlite3_close_v2(handle); }
+    QString error() const {
+        return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
+    }
+};
+
+bool tablesOf(const QString& file, QStringList& names) {
+    Connection c;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &c.handle, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(c.handle, "select name from sqlite_master where type='table'", -1, &stmt,
+                           nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+// Copies one database file into another through the engine's backup, page by page under its
+// locks. The source is opened read-only: a restore never changes the backup it reads.
+QString copyDatabaseFile(const QString& source, const QString& target) {
+    Connection src, dest;
+    if (sqlite3_open_v2(source.toUtf8().constData(), &src.handle, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return src.error() + ": " + source;
+    if (sqlite3_open_v2(target.toUtf8().constData(), &dest.handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return dest.error() + ": " + target;
+    sqlite3_busy_timeout(dest.handle, 30000);
+    sqlite3_busy_timeout(src.handle, 30000);
+    sqlite3_backup* b = sqlite3_backup_init(dest.handle, "main", src.handle, "main");
+    if (!b) return dest.error() + ": " + target;
+    int rc;
+    do {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    sqlite3_backup_finish(b);
+    if (rc != SQLITE_DONE) return dest.error() + ": " + target;
+    return {};
+}
+
+}  // namespace
+
+bool isProgramDatabase(const QString& file) {
+    if (!QFileInfo(file).isFile()) return false;
+    QStringList names;
+    if (!tablesOf(file, names)) return false;
+    for (const QString& table : requiredTables())
+        if (!names.contains(table, Qt::CaseInsensitive)) return false;
+    return true;
+}
+
+RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment) {
+    RestoreResult result;
+    if (!isProgramDatabase(backupFile)) {
+        result.error = QStringLiteral("不是本系统的数据库: %1").arg(backupFile);
+        return result;
+    }
+    const QString target = dm().databasePath();
+    const QString kept = target + "." + backupTimestamp(moment) + ".bak";
+    try {
+        if (QFileInfo::exists(kept)) QFile::remove(kept);
+        dm().db().backupTo(kept);
+    } catch (const db::DbError& e) {
+        result.error = e.message();
+        return result;
+    }
+    result.keptCopy = kept;
+    dm().db().close();
+    result.error = copyDatabaseFile(backupFile, target);
+    if (result.error.isEmpty()) {
+        try {
+            dm().openDatabase();
+            result.ok = true;
+            return result;
+        } catch (const db::DbError& e) {
+            result.error = e.message();
+        }
+    }
+    // Whatever the replacement left behind gives way to the database as it was.
+    copyDatabaseFile(kept, target);
+    try {
+        dm().openDatabase();
+    } catch (const db::DbError&) {
+    }
+    return result;
+}
+
+}  // namespace jxc

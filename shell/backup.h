@@ -1,0 +1,57 @@
+#pragma once
+// Backup copies of the database and their restore, without widgets.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace jxc {
+
+inline constexpr char kBackupFileName[] = "qavrun.dat";
+
+// The name of a backup's folder: the moment of the backup as "yyyy_MM_dd hh_mm_ss".
+QString backupTimestamp(const QDateTime& moment);
+
+// The backup path as the user typed it, trimmed, with backslashes as separators and one
+// trailing separator removed.
+QString normalizedBackupPath(const QString& typed);
+
+// Creates the folder and every missing folder above it; false when one cannot be created.
+bool createFolderPath(const QString& path);
+
+enum class BackupStatus { Ok, EmptyPath, CannotCreatePath, NoDataFolder, CopyFailed };
+
+struct BackupResult {
+    BackupStatus status = BackupStatus::Ok;
+    QString file;   // the copy written, when Ok
+    QString error;  // the engine's text, when CopyFailed
+};
+
+// Writes a consistent copy of the open database of dm() to
+// <backupPath>/<timestamp>/qavrun.dat, replacing a copy of that name. The copy is taken through
+// the engine's online backup, so it holds every committed row even while other programs write
+// to the database, and the connection stays open. progress, when given, receives the stages
+// (40, 50, 70, 100) as the backup window shows them.
+BackupResult backupDatabase(const QString& backupPath, const QDateTime& moment,
+                            const std::function<void(int)>& progress = {});
+
+// The tables a file must hold to count as a database of this program.
+const QStringList& requiredTables();
+
+// Whether the file opens as a database and holds this program's tables; the file is only read.
+bool isProgramDatabase(const QString& file);
+
+struct RestoreResult {
+    bool ok = false;
+    QString keptCopy;  // the database as it was before, kept beside it
+    QString error;
+};
+
+// Replaces the database of dm() with the backup file and opens it again. The file is checked
+// first; a file that is not a database of this program changes nothing. The current database
+// is copied beside itself ("txl.mdb.<timestamp>.bak") before it is replaced, and put back when
+// the replacement fails.
+RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment);
+
+}  // namespace jxc

@@ -1,0 +1,39 @@
+#include "shell/company.h"
+
+#include "core/services/dm.h"
+#include "core/util/resourceloader.h"
+
+namespace jxc {
+
+CompanyInfo readCompany() {
+    db::ResultSet& rs = dm().company();
+    if (!rs.isOpen() || rs.isEmpty()) return {};
+    rs.first();
+    return {rs.asString("userunitname"), rs.asString("Address"), rs.asString("Contact"),
+            rs.asString("Phone")};
+}
+
+void saveCompany(const CompanyInfo& info) {
+    db::ResultSet& rs = dm().company();
+    if (rs.isEmpty()) {
+        rs.append();
+    } else {
+        rs.first();
+        rs.edit();
+    }
+    rs.setValue("userunitname", info.name);
+    rs.setValue("Contact", info.contact);
+    rs.setValue("Address", info.address);
+    rs.setValue("Phone", info.phone);
+    rs.post();
+}
+
+QString productTitleText() {
+    return ResourceLoader::isLoaded() ? ResourceLoader::productTitle() : QString();
+}
+
+QString mainCaption() {
+    return dm().caption(productTitleText());
+}
+
+}  // namespace jxc

@@ -1,0 +1,28 @@
+#pragma once
+// The user's own organisation: the one row of table company.
+
+#include <QString>
+
+namespace jxc {
+
+struct CompanyInfo {
+    QString name;  // userunitname
+    QString address;
+    QString contact;
+    QString phone;
+};
+
+// The stored row of dm()'s company query, or empty fields when there is none.
+CompanyInfo readCompany();
+
+// Stores the row: appended when the table is empty, else the one row edited. The name is
+// stored as given (a name of blanks too). dm()'s company query sees the new values at once.
+void saveCompany(const CompanyInfo& info);
+
+// The main window's caption: the product title, followed directly by the company name.
+QString mainCaption();
+
+// The product title (softvernew) of the loaded resource files, empty before they are loaded.
+QString productTitleText();
+
+}  // namespace jxc

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QProgressBar;
+class QTabWidget;
+
+namespace jxc {
+
+// Backup and restore of the database: a page to copy it into a dated folder, a page to put a
+// copy back.
+class TFbackup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFbackup(QWidget* parent = nullptr);
+
+    void backup();
+    void restore();
+
+private:
+    QTabWidget* pages_;
+    QLineEdit* RzEdit1_;
+    QLineEdit* RzEdit2_;
+    QProgressBar* backupProgress_;
+    QProgressBar* restoreProgress_;
+};
+
+}  // namespace jxc

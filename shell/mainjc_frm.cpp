@@ -1,0 +1,321 @@
+#include "shell/mainjc_frm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/services/dm.h"
+#include "core/util/resourceloader.h"
+#include "core/widgets/messageservice.h"
+#include "shell/backup.h"
+#include "shell/company.h"
+#include "shell/company_frm.h"
+#include "shell/navigation.h"
+#include "shell/question.h"
+
+#if JXC_HAVE_SECURITY
+#include "security/security.h"
+#endif
+
+namespace jxc {
+
+namespace {
+
+QIcon faceOf(const QImage& up, const QImage& down) {
+    QIcon icon;
+    if (!up.isNull()) icon.addPixmap(QPixmap::fromImage(up), QIcon::Normal, QIcon::Off);
+    if (!down.isNull()) icon.addPixmap(QPixmap::fromImage(down), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+}  // namespace
+
+TMainjc_frm::TMainjc_frm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("Mainjc_frm");
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildBanner());
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(buildLeftPanel());
+    body->addWidget(buildPages(), 1);
+    layout->addLayout(body, 1);
+    setCentralWidget(central);
+    buildMenus();
+
+    for (int i = 0; i < 2; ++i) {
+        auto* pane = new QLabel(this);
+        pane->setObjectName(QStringLiteral("StatusPane%1").arg(i));
+        statusPanes_ << pane;
+        statusBar()->addWidget(pane, i == 0 ? 0 : 1);
+    }
+    statusBar()->setObjectName("StatusBar1");
+
+    registerOwnActions();
+    refreshCaption();
+    refreshAvailability();
+}
+
+QWidget* TMainjc_frm::buildBanner() {
+    auto* banner = new QFrame(this);
+    banner->setObjectName("banner");
+    const QString picture = dm().programFolder() + "/data/image/top.jpg";
+    if (QFileInfo(picture).isFile())
+        banner->setStyleSheet(QStringLiteral("#banner { border-image: url(%1); }").arg(picture));
+    banner->setMinimumHeight(64);
+    auto* row = new QHBoxLayout(banner);
+    row->addStretch(1);
+    int tag = 100;
+    for (const NavItem& item : navigationItems()) {
+        if (item.place != NavPlace::Top) continue;
+        auto* button = new QToolButton(banner);
+        button->setObjectName(item.objectName());
+        button->setText(item.caption);
+        button->setProperty("tag", tag++);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, item] { openItem(item); });
+        row->addWidget(button);
+    }
+    return banner;
+}
+
+QWidget* TMainjc_frm::buildLeftPanel() {
+    auto* panel = new QFrame(this);
+    panel->setObjectName("leftPanel");
+    auto* column = new QVBoxLayout(panel);
+    // The small area that starts the password-protected clearing; it shows nothing.
+    auto* clearArea = new QLabel(panel);
+    clearArea->setObjectName("clearArea");
+    clearArea->setFixedSize(24, 12);
+    clearArea->setCursor(Qt::PointingHandCursor);
+    clearArea->installEventFilter(this);
+    column->addWidget(clearArea);
+
+    auto* group = new QButtonGroup(panel);
+    group->setExclusive(true);
+    const ProgramResources* res =
+        ResourceLoader::isLoaded() ? &ResourceLoader::resources() : nullptr;
+    int tag = 200;
+    for (const NavCategory& category : navigationCategories()) {
+        auto* button = new QToolButton(panel);
+        button->setObjectName(QStringLiteral("category%1").arg(tag - 200));
+        button->setText(category.button);
+        button->setCheckable(true);
+        button->setProperty("tag", tag);
+        button->setMinimumSize(110, 36);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (res) button->setIcon(faceOf(res->tabUp, res->tabDown));
+        group->addButton(button);
+        const int page = tag - 200;
+        connect(button, &QToolButton::clicked, this,
+                [this, page] { pages_->setCurrentIndex(page); });
+        categoryButtons_ << button;
+        column->addWidget(button);
+        ++tag;
+    }
+    if (!categoryButtons_.isEmpty()) categoryButtons_.first()->setChecked(true);
+    column->addStretch(1);
+    return panel;
+}
+
+QWidget* TMainjc_frm::buildPages() {
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName("PageClient");
+    pages_->tabBar()->hide();
+    const auto& categories = navigationCategories();
+    for (int p = 0; p < categories.size(); ++p) {
+        auto* page = new QWidget(pages_);
+        page->setObjectName(QStringLiteral("page%1").arg(p));
+        auto* outer = new QGridLayout(page);
+        auto* panel = new QFrame(page);
+        panel->setObjectName(QStringLiteral("panel%1").arg(p));
+        auto* grid = new QGridLayout(panel);
+        grid->setSpacing(16);
+        int n = 0;
+        for (const NavItem& item : navigationItems()) {
+            if (item.place != NavPlace::Page || item.page != p) continue;
+            auto* button = new QToolButton(panel);
+            button->setObjectName(item.objectName());
+            button->setText(item.caption);
+            button->setProperty("tag", 100);
+            button->setMinimumSize(120, 56);
+            connect(button, &QToolButton::clicked, this, [this, item] { openItem(item); });
+            grid->addWidget(button, n / 4, n % 4);
+            ++n;
+        }
+        auto* title = new QLabel(categories[p].page, page);
+        title->setObjectName(QStringLiteral("pageTitle%1").arg(p));
+        QFont big = title->font();
+        big.setPointSize(big.pointSize() + 6);
+        big.setBold(true);
+        title->setFont(big);
+        outer->addWidget(title, 0, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
+        // The panel of buttons sits in the middle of its page.
+        outer->addWidget(panel, 1, 1);
+        outer->setRowStretch(0, 1);
+        outer->setRowStretch(2, 1);
+        outer->setColumnStretch(0, 1);
+        outer->setColumnStretch(2, 1);
+        pages_->addTab(page, categories[p].page);
+    }
+    pages_->setCurrentIndex(0);
+    return pages_;
+}
+
+void TMainjc_frm::buildMenus() {
+    QList<QMenu*> menus;
+    for (const QString& title : menuTitles())
+        menus << menuBar()->addMenu(title);
+    menus[0]->setObjectName("menuFile");
+    menus[1]->setObjectName("menuHelp");
+    for (const NavItem& item : navigationItems()) {
+        if (item.place != NavPlace::Menu) continue;
+        QAction* action = menus[item.page]->addAction(item.caption);
+        action->setObjectName(item.objectName());
+        connect(action, &QAction::triggered, this, [this, item] { openItem(item); });
+    }
+    // "更改设置" belongs to the menu but is not offered.
+    QAction* settings = menus[0]->addAction(QStringLiteral("更改设置"));
+    settings->setObjectName("menu_settings");
+    settings->setVisible(false);
+}
+
+void TMainjc_frm::registerOwnActions() {
+    registerShellAction(kHelpAction, [](QWidget*) {
+        const QString file = dm().programFolder() + "/help.htm";
+        const QUrl url = QUrl::fromLocalFile(file);
+        if (openExternal)
+            openExternal(url);
+        else
+            QDesktopServices::openUrl(url);
+    });
+#if JXC_HAVE_SECURITY
+    const auto lock = [](QWidget* w) {
+        auto* main = qobject_cast<TMainjc_frm*>(w);
+        if (!runSystemLock(w) && main) main->endProgram();
+    };
+    registerShellAction(kLockAction, lock);
+    registerShellAction(kLoginAction, lock);
+#endif
+}
+
+void TMainjc_frm::openItem(const NavItem& item) {
+    openNavItem(item, this);
+    // A window may have changed the company row (company dialog, restore) or registered more.
+    if (!ended_) {
+        refreshCaption();
+        refreshAvailability();
+    }
+}
+
+bool TMainjc_frm::runStartup() {
+    if (readCompany().name.isEmpty()) {
+        TCompany_frm company(this);
+        if (company.exec() != QDialog::Accepted) {
+            endProgram();
+            return false;
+        }
+        refreshCaption();
+    }
+#if JXC_HAVE_SECURITY
+    if (!runLogin(this)) {
+        endProgram();
+        return false;
+    }
+#endif
+    refreshAvailability();
+    return true;
+}
+
+void TMainjc_frm::refreshCaption() {
+    setWindowTitle(mainCaption());
+}
+
+void TMainjc_frm::refreshAvailability() {
+    for (const NavItem& item : navigationItems()) {
+        const bool available = isAvailable(item);
+        if (item.place == NavPlace::Menu) {
+            if (auto* action = findChild<QAction*>(item.objectName()))
+                action->setEnabled(available);
+        } else if (auto* button = findChild<QToolButton*>(item.objectName())) {
+            button->setEnabled(available);
+        }
+    }
+}
+
+void TMainjc_frm::setStatusText(int pane, const QString& text) {
+    if (pane >= 0 && pane < statusPanes_.size()) statusPanes_[pane]->setText(text);
+}
+
+void TMainjc_frm::endProgram() {
+    ended_ = true;
+    hide();
+    if (quitOnEnd) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void TMainjc_frm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    refreshAvailability();
+}
+
+bool TMainjc_frm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched->objectName() == "clearArea" && event->type() == QEvent::MouseButtonPress) {
+        runShellAction(kClearHiddenAction, this);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainjc_frm::offerBackup() {
+    const Choice choice = askYesNoCancel(
+        QStringLiteral(
+            "是否备份后退出\r\n是：备份后退出\r\n否：直接退出\r\n取消：继续停留在主界面"),
+        QStringLiteral("提示\r\n备份在安装目录下的code文件夹下"));
+    if (choice == Choice::Cancel) return false;
+    if (choice == Choice::No) return true;
+    const BackupResult result =
+        backupDatabase(dm().programFolder() + "/code", QDateTime::currentDateTime());
+    switch (result.status) {
+        case BackupStatus::CannotCreatePath:
+        case BackupStatus::EmptyPath:
+            showInfo(QStringLiteral("不能创建备份路径！"), QStringLiteral("提示信息"));
+            return false;
+        case BackupStatus::Ok:
+            showInfo(QStringLiteral("数据库备份成功！"), QStringLiteral("系统提示"));
+            return true;
+        case BackupStatus::NoDataFolder:
+        case BackupStatus::CopyFailed:
+            return true;
+    }
+    return true;
+}
+
+void TMainjc_frm::closeEvent(QCloseEvent* event) {
+    if (ended_ || offerBackup()) {
+        ended_ = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace jxc

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QUrl>
+#include <functional>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace jxc {
+
+struct NavItem;
+
+// The main window: category buttons, pages of function buttons, top links and menus from the
+// navigation table; the start-up dialogs; the backup offered on closing.
+class TMainjc_frm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainjc_frm(QWidget* parent = nullptr);
+
+    // The start-up dialogs: the company name when there is none, then the login. False when
+    // the user ended the program in one of them.
+    bool runStartup();
+
+    // Caption: the product title followed by the company name.
+    void refreshCaption();
+    // Enables every button and menu item whose window or action is registered.
+    void refreshAvailability();
+    // A pane of the status bar (1: the second pane, used while data is cleared).
+    void setStatusText(int pane, const QString& text);
+
+    // Ends the program without the closing question (a cancelled login or system lock).
+    void endProgram();
+    bool hasEnded() const { return ended_; }
+
+    // How the program ends: by default the event loop is told to quit. The automation driver
+    // keeps running its script instead.
+    static inline bool quitOnEnd = true;
+    // Opens a file with the desktop's default handler ("使用说明").
+    static inline std::function<bool(const QUrl&)> openExternal;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildBanner();
+    QWidget* buildLeftPanel();
+    QWidget* buildPages();
+    void buildMenus();
+    void openItem(const NavItem& item);
+    void registerOwnActions();
+    bool offerBackup();
+
+    QTabWidget* pages_ = nullptr;
+    QList<QToolButton*> categoryButtons_;
+    QList<QLabel*> statusPanes_;
+    bool ended_ = false;
+};
+
+}  // namespace jxc

@@ -1,0 +1,38 @@
+#include "shell/qtgn_frm.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include "core/services/dm.h"
+#include "core/util/resourceloader.h"
+#include "core/widgets/windowopener.h"
+
+namespace jxc {
+
+Tqtgn_frm::Tqtgn_frm(QWidget* parent) : QDialog(parent) {
+    ResourceLoader::load(dm().programFolder());
+    setObjectName("qtgn_frm");
+    setWindowTitle(QStringLiteral("其它功能"));
+    move(0, 0);
+    auto* layout = new QHBoxLayout(this);
+    auto* floorSet = new QToolButton(this);
+    floorSet->setObjectName("btnFloorSet");
+    floorSet->setText(QStringLiteral("计算规格"));
+    floorSet->setMinimumSize(120, 56);
+    const ProgramResources& res = ResourceLoader::resources();
+    if (!res.buttonUp.isNull()) {
+        QIcon icon(QPixmap::fromImage(res.buttonUp));
+        icon.addPixmap(QPixmap::fromImage(res.buttonDown), QIcon::Active);
+        floorSet->setIcon(icon);
+        floorSet->setIconSize(res.buttonUp.size());
+        floorSet->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    // The settings window of special-model goods arrives with the goods attributes.
+    floorSet->setEnabled(WindowOpener::instance().isRegistered("floor_set_frm"));
+    connect(floorSet, &QToolButton::clicked, this, [this] {
+        WindowOpener::instance().open("floor_set_frm", this, QStringLiteral("没有权限"));
+    });
+    layout->addWidget(floorSet);
+}
+
+}  // namespace jxc

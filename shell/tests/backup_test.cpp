@@ -1,0 +1,150 @@
+// Backup copies and their restore, on real database files.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/db/database.h"
+#include "shell/backup.h"
+#include "shell/tests/fixture.h"
+
+namespace {
+
+using namespace jxc;
+
+const QDateTime kMoment(QDate(2026, 3, 7), QTime(9, 5, 1));
+
+int rowsIn(const QString& file, const QString& sql) {
+    db::Database copy;
+    copy.openFile(file);
+    return copy.scalar(sql).toInt();
+}
+
+TEST(BackupPath, TypedPathsBecomeOneFolder) {
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"  /srv/bak  ", "/srv/bak"},      // blanks around the path are dropped
+        {"/srv/bak/", "/srv/bak"},         // one trailing separator goes
+        {"C:\\bak\\day\\", "C:/bak/day"},  // backslashes are separators
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(normalizedBackupPath(c.typed), c.expected) << c.typed;
+    EXPECT_EQ(backupTimestamp(kMoment), "2026_03_07 09_05_01");
+}
+
+TEST(Backup, CreatesTheFoldersFromTheTopDownAndCopiesTheDatabase) {
+    test::ProgramFolder home;
+    home.dm.db().exec("insert into ck(bianhao,mingcheng) values('CK1','一号库')");
+    QList<int> stages;
+    const QString path = home.path("a/b/c");
+    const BackupResult r = backupDatabase(path + "\\", kMoment, [&](int p) { stages << p; });
+    ASSERT_EQ(r.status, BackupStatus::Ok) << r.error.toStdString();
+    EXPECT_EQ(r.file, path + "/2026_03_07 09_05_01/qavrun.dat");
+    EXPECT_EQ(stages, (QList<int>{40, 50, 70, 100}));
+    EXPECT_EQ(rowsIn(r.file, "select count(*) from ck where bianhao='CK1'"), 1);
+    EXPECT_TRUE(isProgramDatabase(r.file));
+    // The connection stays open and usable.
+    EXPECT_NO_THROW(home.dm.db().exec("insert into ck(bianhao) values('CK2')"));
+}
+
+TEST(Backup, SecondBackupInTheSameSecondReplacesTheFirst) {
+    test::ProgramFolder home;
+    const QString path = home.path("bak");
+    ASSERT_EQ(backupDatabase(path, kMoment).status, BackupStatus::Ok);
+    home.dm.db().exec("insert into ck(bianhao) values('CK9')");
+    const BackupResult second = backupDatabase(path + "/", kMoment);
+    ASSERT_EQ(second.status, BackupStatus::Ok);
+    EXPECT_EQ(QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_EQ(rowsIn(second.file, "select count(*) from ck where bianhao='CK9'"), 1);
+}
+
+TEST(Backup, RefusalsLeaveNothingBehind) {
+    test::ProgramFolder home;
+    home.dir.write("afile", "x");
+    EXPECT_EQ(backupDatabase("   ", kMoment).status, BackupStatus::EmptyPath);
+    EXPECT_EQ(backupDatabase(home.path("afile/below"), kMoment).status,
+              BackupStatus::CannotCreatePath);
+    QDir(home.path("data")).removeRecursively();
+    EXPECT_EQ(backupDatabase(home.path("bak"), kMoment).status, BackupStatus::NoDataFolder);
+    EXPECT_FALSE(QFileInfo::exists(home.path("bak/2026_03_07 09_05_01")));
+}
+
+// Another program holds a write transaction open while the backup runs: the copy holds every
+// committed row and none of the uncommitted ones, and it opens as a database.
+TEST(Backup, IsConsistentWhileAnotherProgramWrites) {
+    test::ProgramFolder home;
+    db::Database other;
+    other.openFile(home.dm.databasePath());
+    for (int i = 0; i < 50; ++i)
+        other.exec(QStringLiteral("insert into ck(bianhao) values('C%1')").arg(i));
+    other.begin();
+    other.exec("insert into ck(bianhao) values('UNCOMMITTED')");
+    const BackupResult r = backupDatabase(home.path("bak"), kMoment);
+    other.rollback();
+    ASSERT_EQ(r.status, BackupStatus::Ok) << r.error.toStdString();
+    EXPECT_EQ(rowsIn(r.file, "select count(*) from ck where bianhao like 'C%'"), 50);
+    EXPECT_EQ(rowsIn(r.file, "select count(*) from ck where bianhao='UNCOMMITTED'"), 0);
+    // Put back, the copy opens and holds the committed rows.
+    other.exec("insert into ck(bianhao) values('LATER')");
+    other.close();
+    ASSERT_TRUE(restoreDatabase(r.file, kMoment).ok);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao like 'C%'"), 50);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='LATER'"), 0);
+}
+
+TEST(Restore, PutsTheBackupBackAndKeepsTheDatabaseItReplaced) {
+    test::ProgramFolder home;
+    home.dm.db().exec("insert into ck(bianhao) values('BEFORE')");
+    const BackupResult b = backupDatabase(home.path("bak"), kMoment);
+    ASSERT_EQ(b.status, BackupStatus::Ok);
+    home.dm.db().exec("delete * from ck");
+    home.dm.db().exec("insert into ck(bianhao) values('AFTER')");
+
+    const RestoreResult r = restoreDatabase(b.file, kMoment.addSecs(60));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='BEFORE'"), 1);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='AFTER'"), 0);
+    EXPECT_EQ(rowsIn(r.keptCopy, "select count(*) from ck where bianhao='AFTER'"), 1);
+    EXPECT_EQ(QFileInfo(r.keptCopy).path(), QFileInfo(home.dm.databasePath()).path());
+    // The data module works on the restored file: its company query is open again.
+    EXPECT_TRUE(home.dm.company().isOpen());
+}
+
+TEST(Restore, WorksWhileAnotherProgramHasTheDatabaseOpen) {
+    test::ProgramFolder home;
+    const BackupResult b = backupDatabase(home.path("bak"), kMoment);
+    ASSERT_EQ(b.status, BackupStatus::Ok);
+    db::Database other;
+    other.openFile(home.dm.databasePath());
+    other.exec("insert into ck(bianhao) values('OTHER')");
+    ASSERT_TRUE(restoreDatabase(b.file, kMoment).ok);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='OTHER'"), 0);
+    // The other program sees the restored database too.
+    EXPECT_EQ(other.scalar("select count(*) from ck where bianhao='OTHER'").toInt(), 0);
+}
+
+TEST(Restore, RefusesFilesThatAreNotADatabaseOfThisProgram) {
+    test::ProgramFolder home;
+    home.dm.db().exec("insert into ck(bianhao) values('KEEP')");
+    const QString text = home.dir.write("notes.dat", "this is not a database at all");
+    const QString foreign = home.path("foreign.dat");
+    {
+        db::Database other;
+        other.openFile(foreign, true);
+        other.exec("create table t(a int)");
+    }
+    for (const QString& file : {text, foreign, home.path("missing.dat"), QString()}) {
+        const RestoreResult r = restoreDatabase(file, kMoment);
+        EXPECT_FALSE(r.ok) << file.toStdString();
+        EXPECT_TRUE(r.keptCopy.isEmpty());
+        EXPECT_EQ(home.count("select count(*) from ck where bianhao='KEEP'"), 1);
+    }
+    EXPECT_TRUE(QDir(home.path()).entryList({"txl.mdb.*.bak"}).isEmpty());
+}
+
+}  // namespace

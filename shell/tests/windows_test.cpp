@@ -1,0 +1,263 @@
+// The shell's windows wired to the database and to the message service.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
+#include "shell/company.h"
+#include "shell/company_frm.h"
+#include "shell/fbackup.h"
+#include "shell/mainjc_frm.h"
+#include "shell/navigation.h"
+#include "shell/qtgn_frm.h"
+#include "shell/shell.h"
+#include "shell/tests/fixture.h"
+
+namespace {
+
+using namespace jxc;
+
+// A window that a later subsystem would register; it records that it ran and closes.
+struct Probe {
+    static inline QStringList ran;
+    static void registerAs(const QString& name) {
+        WindowOpener::instance().registerWindow(name, [name](QWidget* parent) {
+            auto* d = new QDialog(parent);
+            d->setObjectName(name);
+            QMetaObject::invokeMethod(
+                d,
+                [d, name] {
+                    ran << name;
+                    d->accept();
+                },
+                Qt::QueuedConnection);
+            return d;
+        });
+    }
+};
+
+const NavItem& item(const QString& objectName) {
+    for (const NavItem& i : navigationItems())
+        if (i.objectName() == objectName) return i;
+    ADD_FAILURE() << "no item " << objectName.toStdString();
+    return navigationItems().first();
+}
+
+void refuse(test::ProgramFolder& home, int user, const QString& key) {
+    home.dm.userId = user;
+    home.dm.db().exec(QStringLiteral("insert into logpass(logid,passid,enable) values(%1,%2,0)")
+                          .arg(user)
+                          .arg(home.dm.permissionIdOf(key)));
+}
+
+TEST(Navigation, EveryKeyOfTheTableExistsInANewDatabase) {
+    test::ProgramFolder home;
+    QStringList objectNames;
+    for (const NavItem& i : navigationItems()) {
+        objectNames << i.objectName();
+        if (!i.key.isEmpty()) EXPECT_GE(home.dm.permissionIdOf(i.key), 0) << i.key.toStdString();
+        if (!i.key.isEmpty() && !i.isAction)
+            EXPECT_TRUE(i.refusal == "没有权限" || i.refusal == "您没有权限");
+    }
+    objectNames.removeDuplicates();
+    EXPECT_EQ(objectNames.size(), navigationItems().size()) << "control names must be unique";
+}
+
+TEST(Navigation, ItemsWithTheirOwnKeysAndTexts) {
+    struct Case {
+        const char* control;
+        const char* key;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"page4_gsccmx_frm", "tj_cwtj_frm", "没有权限"},  // 财务查询 shares the key of 财务统计
+        {"top_kh_jiben_frm", "kh_jiben_frm", "您没有权限"},
+        {"page3_tj_jh_frm", "tj_jh_frm", "您没有权限"},
+        {"menu_Fbackup", "FBackup", "没有权限"},
+        {"page0_qtgn_frm", "", ""},  // 其它功能 opens without a check
+        {"top_hytixing_frm", "", ""},
+        {"menu_clearAllData", "MainForm_frm_N7", "您没有权限"},
+    };
+    for (const Case& c : cases) {
+        const NavItem& i = item(c.control);
+        EXPECT_EQ(i.key, c.key) << c.control;
+        EXPECT_EQ(i.refusal, c.refusal) << c.control;
+    }
+}
+
+TEST(Navigation, RefusalShowsTheItemsTextAndOpensNothing) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    Probe::registerAs("tj_cwtj_frm");
+    Probe::registerAs("gsccmx_frm");
+    Probe::ran.clear();
+    refuse(home, 7, "tj_cwtj_frm");
+    EXPECT_EQ(openNavItem(item("page4_gsccmx_frm"), nullptr), -1);
+    EXPECT_EQ(openNavItem(item("page3_tj_cwtj_frm"), nullptr), -1);
+    EXPECT_EQ(messages.shown(), (QStringList{"没有权限", "没有权限"}));
+    EXPECT_TRUE(Probe::ran.isEmpty());
+    // Another user without rows may open both.
+    home.dm.userId = 8;
+    EXPECT_EQ(openNavItem(item("page4_gsccmx_frm"), nullptr), QDialog::Accepted);
+    EXPECT_EQ(Probe::ran, QStringList{"gsccmx_frm"});
+}
+
+TEST(Navigation, GoodsListNeedsAWarehouseAfterThePermission) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    Probe::registerAs("sp_jiben_frm");
+    Probe::ran.clear();
+    home.dm.db().exec("delete * from ck");
+    EXPECT_EQ(openNavItem(item("page0_sp_jiben_frm"), nullptr), -1);
+    refuse(home, 9, "sp_jiben_frm");
+    EXPECT_EQ(openNavItem(item("page0_sp_jiben_frm"), nullptr), -1);
+    EXPECT_EQ(messages.shown(), (QStringList{"请先输入仓库信息，再输入产品信息", "没有权限"}));
+    home.dm.userId = 10;
+    home.dm.db().exec("insert into ck(bianhao,mingcheng) values('CK1','一号库')");
+    EXPECT_EQ(openNavItem(item("page0_sp_jiben_frm"), nullptr), QDialog::Accepted);
+    EXPECT_EQ(Probe::ran, QStringList{"sp_jiben_frm"});
+}
+
+TEST(MainWindow, ButtonsOfUnbuiltWindowsAreGreyedUntilRegistered) {
+    test::ProgramFolder home;
+    registerShellWindows();
+    TMainjc_frm w;
+    EXPECT_EQ(w.objectName(), "Mainjc_frm");
+    auto* sales = w.findChild<QToolButton*>("page3_tj_mx_frm");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_FALSE(sales->isEnabled());
+    EXPECT_TRUE(w.findChild<QAction*>("menu_Fbackup")->isEnabled());
+    EXPECT_TRUE(w.findChild<QAction*>("menu_help")->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>("menu_settings")->isVisible());
+    Probe::registerAs("tj_mx_frm");
+    w.refreshAvailability();
+    EXPECT_TRUE(sales->isEnabled());
+    // Three buttons open the stock view, one on each of three pages.
+    int stock = 0;
+    for (QToolButton* b : w.findChildren<QToolButton*>())
+        stock += b->text() == "库存";
+    EXPECT_EQ(stock, 3);
+    EXPECT_TRUE(w.findChild<QTabWidget*>("PageClient")->tabBar()->isHidden());
+}
+
+TEST(MainWindow, CaptionIsTheProductTitleFollowedByTheCompany) {
+    test::ProgramFolder home;
+    TMainjc_frm w;
+    EXPECT_EQ(w.windowTitle(), productTitleText());
+    saveCompany({"  ", "", "", ""});
+    w.refreshCaption();
+    EXPECT_EQ(w.windowTitle(), productTitleText() + "  ");
+}
+
+TEST(MainWindow, ClosingAsksAndBacksUpIntoCode) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    TMainjc_frm w;
+    w.show();
+    messages.answer("Cancel");
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    messages.answer("Yes");
+    EXPECT_TRUE(w.close());
+    const QStringList stamps = QDir(home.path("code")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(stamps.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(home.path("code/" + stamps[0] + "/qavrun.dat")));
+    EXPECT_EQ(messages.last(), "数据库备份成功！");
+    EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();
+}
+
+TEST(MainWindow, CloseWithoutADataFolderCopiesNothing) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    QDir(home.path("data")).removeRecursively();
+    TMainjc_frm w;
+    w.show();
+    messages.answer("Yes");
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(QDir(home.path("code")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_EQ(messages.shown().size(), 1);  // the question only
+}
+
+TEST(CompanyDialog, NameIsRequiredAndStoredAsTyped) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    TCompany_frm d;
+    EXPECT_EQ(d.windowTitle(), "输入本软件单位的使用名称");
+    d.findChild<QPushButton*>("btnOk")->click();
+    EXPECT_EQ(messages.shown(), QStringList{"公司信息为必填项"});
+    EXPECT_EQ(home.count("select count(*) from company"), 0);
+    d.findChild<QLineEdit*>("edtName")->setText("测试商行");
+    d.findChild<QLineEdit*>("edtTel")->setText("0571-1234");
+    d.findChild<QPushButton*>("btnOk")->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(home.dm.companyName(), "测试商行");
+    // Opening again shows the stored row; a second save edits it.
+    TCompany_frm again;
+    EXPECT_EQ(again.findChild<QLineEdit*>("edtTel")->text(), "0571-1234");
+    again.findChild<QLineEdit*>("edtName")->setText("新名称");
+    again.findChild<QPushButton*>("btnOk")->click();
+    EXPECT_EQ(home.count("select count(*) from company"), 1);
+    EXPECT_EQ(home.dm.companyName(), "新名称");
+}
+
+TEST(CompanyDialog, CancelStoresNothing) {
+    test::ProgramFolder home;
+    saveCompany({"原名", "", "", ""});
+    TCompany_frm d;
+    d.findChild<QLineEdit*>("edtName")->setText("改了");
+    d.findChild<QPushButton*>("btnCancel")->click();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_EQ(home.dm.companyName(), "原名");
+}
+
+TEST(BackupWindow, OpensOnRestoreAndReportsEveryOutcome) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    TFbackup w;
+    EXPECT_EQ(w.findChild<QTabWidget*>("PageControl1")->currentIndex(), 1);
+    auto* path = w.findChild<QLineEdit*>("RzEdit1");
+    EXPECT_EQ(path->text(), home.path("databak/"));
+    path->setText("");
+    w.backup();
+    w.findChild<QLineEdit*>("RzEdit2")->setText(home.path("data/sys.ini"));
+    w.restore();
+    path->setText(home.path("databak"));
+    w.backup();
+    EXPECT_EQ(w.findChild<QProgressBar*>("backupProgress")->value(), 100);
+    EXPECT_EQ(messages.shown(),
+              (QStringList{"请指定备份路径！", "数据恢复失败！", "数据库备份成功！"}));
+}
+
+TEST(OtherFunctions, ButtonWaitsForTheUnitWindow) {
+    test::ProgramFolder home;
+    Tqtgn_frm w;
+    EXPECT_EQ(w.windowTitle(), "其它功能");
+    auto* button = w.findChild<QToolButton*>("btnFloorSet");
+    EXPECT_EQ(button->isEnabled(), WindowOpener::instance().isRegistered("floor_set_frm"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListPlacement, NinetyByEightyFivePerCentOfTheWorkAreaCentred) {
+    QDialog list;
+    jxc::placeAsList(&list);
+    const QRect area = list.screen()->availableGeometry();
+    EXPECT_EQ(list.width(), area.width() * 90 / 100);
+    EXPECT_EQ(list.height(), area.height() * 85 / 100);
+    EXPECT_LE(std::abs(list.geometry().center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(list.geometry().center().y() - area.center().y()), 1);
+}
+
+}  // namespace

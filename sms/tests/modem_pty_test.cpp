@@ -1,0 +1,170 @@
+// The real driver over a real pseudo-terminal against the modem simulator.
+
+#include "sms/smspduproc.h"
+#include "sms/tests/printers.h"
+
+#include "core/testsupport/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+
+namespace jxc::sms {
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Runs the thread's events until done() holds or the time is up; a slow machine only waits
+// longer, it never fails early.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QTimer wake;  // wakes the loop now and then so that the deadline is seen
+    wake.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The simulator as a child process: its pseudo-terminal, its reports and its control input.
+class Simulator {
+public:
+    explicit Simulator(const QString& storeFile) {
+        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
+            while (process_.canReadLine())
+                events_.append(QString::fromUtf8(process_.readLine()).trimmed());
+        });
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(MODEMSIM_PATH), {QStringLiteral("--store"), storeFile});
+    }
+    ~Simulator() {
+        process_.write("quit\n");
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(10000)) process_.kill();
+    }
+    // The slave device of the terminal, once the simulator has announced it.
+    QString port() {
+        waitUntil([this] { return !events_.isEmpty(); });
+        return events_.value(0).startsWith(QLatin1String("PORT ")) ? events_[0].mid(5) : QString();
+    }
+    void control(const QString& line) { process_.write((line + u'\n').toUtf8()); }
+    int count(const QString& prefix) const {
+        return int(std::count_if(events_.begin(), events_.end(),
+                                 [&](const QString& e) { return e.startsWith(prefix); }));
+    }
+    bool waitFor(const QString& prefix, int times = 1) {
+        return waitUntil([&] { return count(prefix) >= times; });
+    }
+    const QStringList& events() const { return events_; }
+
+private:
+    QProcess process_;
+    QStringList events_;
+};
+
+struct Message {
+    QString phone, text;
+};
+
+TEST(ModemOverPseudoTerminal, SendsAndReceivesWholeMessages) {
+    test::TempFolder dir;
+    const QString store = dir.path(QStringLiteral("submitted.txt"));
+    Simulator sim(store);
+    const QString port = sim.port();
+    ASSERT_TRUE(port.startsWith(QLatin1String("/dev/"))) << sim.events().join(u'\n').toStdString();
+
+    TSMSPDUproc sms;
+    int ready = 0, sent = 0;
+    QStringList reports;
+    QList<Message> received;
+    QObject::connect(&sms, &TSMSPDUproc::ready, [&] { ++ready; });
+    QObject::connect(&sms, &TSMSPDUproc::messageSent, [&] { ++sent; });
+    QObject::connect(&sms, &TSMSPDUproc::OnSndMonitor,
+                     [&](const QString& t) { reports.append(t); });
+    QObject::connect(
+        &sms, &TSMSPDUproc::OnReceiveSMS,
+        [&](const QString&, const QString& phone, const QString& text, const QDateTime&) {
+            received.append({phone, text});
+        });
+    sms.setCommName(port);
+    sms.setBaudRate(9600);
+    sms.setDelAfterRev(true);
+    sms.setActive(true);
+    ASSERT_TRUE(sms.Active());
+    ASSERT_TRUE(waitUntil([&] { return ready == 1; })) << reports.join(u'\n').toStdString();
+
+    // A message of 150 bytes goes out as three pieces, each after the modem's OK; the
+    // announcement of the first piece is refused once and repeated.
+    const QString message = u8("新品到店").repeated(8) + u8("欢迎您") + QString(35, u'A') +
+                            QString(35, u'b') + u8("九折优惠！");
+    ASSERT_EQ(textBytes(message), 150);
+    QString remaining = message;
+    QObject::connect(&sms, &TSMSPDUproc::messageSent, [&] {
+        if (!remaining.isEmpty()) sms.sendMessage(u8("13912345678"), takePiece(remaining));
+    });
+    sim.control(QStringLiteral("fail AT+CMGS"));
+    ASSERT_TRUE(sim.waitFor(QStringLiteral("ARMED AT+CMGS")));
+    sms.sendMessage(u8("13912345678"), takePiece(remaining));
+    ASSERT_TRUE(waitUntil([&] { return sent == 3; })) << reports.join(u'\n').toStdString();
+
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList pdus = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(pdus.size(), 3);
+    QString joined;
+    QList<int> bytes;
+    for (const QString& pdu : pdus) {
+        const SubmittedSms piece = readSubmitPdu(pdu);
+        EXPECT_EQ(piece.destination, u8("8613912345678"));
+        joined += piece.text;
+        bytes.append(textBytes(piece.text));
+    }
+    EXPECT_EQ(joined, message);
+    EXPECT_EQ(bytes, (QList<int>{70, 70, 10}));
+    EXPECT_EQ(reports.filter(QStringLiteral("at+cmgs=")).size(), 4) << "one refusal, one repeat";
+    EXPECT_EQ(sim.count(QStringLiteral("SUBMIT 8613912345678")), 3);
+
+    // A message coming in is announced, read and deleted.
+    sim.control(u8("deliver 8613800138000 明天上午十点送货"));
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }))
+        << reports.join(u'\n').toStdString();
+    EXPECT_EQ(received[0].phone, u8("8613800138000"));
+    EXPECT_EQ(received[0].text, u8("明天上午十点送货"));
+    ASSERT_TRUE(sim.waitFor(QStringLiteral("DELETED 1")));
+
+    // Messages stored before connecting are listed, read and deleted.
+    sim.control(u8("store 8613700000001 第一条"));
+    sim.control(u8("store 8613700000002 第二条"));
+    ASSERT_TRUE(sim.waitFor(QStringLiteral("STORED"), 3));
+    sms.readStoredMessages();
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 3; }))
+        << reports.join(u'\n').toStdString();
+    EXPECT_EQ(received[1].text, u8("第一条"));
+    EXPECT_EQ(received[2].text, u8("第二条"));
+    ASSERT_TRUE(waitUntil([&] { return sms.step() == TSMSPDUproc::Idle; }));
+    EXPECT_EQ(sim.count(QStringLiteral("DELETED")), 3);
+    EXPECT_EQ(sim.count(QStringLiteral("BADPDU")), 0);
+
+    sms.setActive(false);
+}
+
+TEST(ModemOverPseudoTerminal, AMissingPortIsReported) {
+    TSMSPDUproc sms;
+    QStringList errors;
+    QObject::connect(&sms, &TSMSPDUproc::OnPortError, [&](const QString& t) { errors.append(t); });
+    sms.setCommName(QStringLiteral("/dev/jxc-no-such-port"));
+    sms.setActive(true);
+    EXPECT_EQ(errors, QStringList{u8("串口：/dev/jxc-no-such-port 无法打开")});
+    EXPECT_FALSE(sms.Active());
+}
+
+}  // namespace
+}  // namespace jxc::sms

@@ -1,0 +1,28 @@
+# Runs one end-to-end script: a fresh program folder from the template and a new database,
+# the optional setup statements, then jxc --script. Fails with the script's own message.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(part data code report)
+    if(EXISTS ${TEMPLATE}/${part})
+        file(COPY ${TEMPLATE}/${part} DESTINATION ${WORK})
+    endif()
+endforeach()
+execute_process(COMMAND ${JXCSQL} --new ${WORK}/txl.mdb RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "jxcsql --new: ${err}")
+endif()
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(name ${SCRIPT} NAME_WE)
+if(EXISTS ${dir}/${name}.setup.sql)
+    execute_process(COMMAND ${JXCSQL} ${WORK}/txl.mdb INPUT_FILE ${dir}/${name}.setup.sql
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${name}.setup.sql: ${err}")
+    endif()
+endif()
+execute_process(COMMAND ${JXC} --home ${WORK} --script ${SCRIPT} RESULT_VARIABLE rc
+                OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY ${WORK})
+message("${out}")
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name}: exit ${rc}\n${err}")
+endif()
