@@ -190,7 +190,10 @@ int Tdm::permissionIdOf(const QString& key) {
 }
 
 bool Tdm::mayUse(const QString& key) {
-    return hasPermission(userId, permissionIdOf(key));
+    // Every key the program checks has its row in pass; a key without one is refused, so a
+    // missing row can never open a guarded window to everyone.
+    const int id = permissionIdOf(key);
+    return id >= 0 && hasPermission(userId, id);
 }
 
 bool Tdm::noRowIn(const QStringList& tables, const QString& column, const QString& value) {

@@ -95,7 +95,8 @@ public:
     bool hasPermission(int userId, int permissionId);
     // pass.id of a permission key, -1 when there is none.
     int permissionIdOf(const QString& key);
-    // Whether the current user may open the window or use the function of that key.
+    // Whether the current user may open the window or use the function of that key; a key
+    // with no row in pass is refused.
     bool mayUse(const QString& key);
     // Reference checks before master data is deleted.
     bool canDeleteGoodsOrWarehouse(const QString& column, const QString& value);

@@ -158,6 +158,7 @@ TEST_F(DataModule, PermissionsWithoutARowAreGranted) {
     EXPECT_TRUE(m.hasPermission(7, pid));
     m.userId = 7;
     EXPECT_TRUE(m.mayUse("xs_xs_frm"));
+    EXPECT_FALSE(m.mayUse("no_such_window"));
 }
 
 TEST_F(DataModule, ReferenceChecks) {
