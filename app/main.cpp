@@ -22,9 +22,7 @@
 #include "shell/mainjc_frm.h"
 #include "shell/shell.h"
 
-#if JXC_HAVE_SECURITY
 #include "security/security.h"
-#endif
 
 namespace {
 
@@ -101,9 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-#if JXC_HAVE_SECURITY
     jxc::registerSecurityWindows();
-#endif
     jxc::registerShellWindows();
 
     jxc::TMainjc_frm mainWindow;

@@ -116,21 +116,4 @@ QList<PermissionNode> permissionFolders(db::Database& db) {
     return folders;
 }
 
-QString missingPermissionMessage(const QString& key) {
-    return QStringLiteral("权限项目不存在：") + key;
-}
-
-bool checkPermission(const QString& key, const QString& refusalText) {
-    const int id = dm().permissionIdOf(key);
-    if (id < 0) {
-        // A guarded place whose key has no item is a fault of the installation; it stays
-        // closed rather than opening unchecked.
-        showWarning(missingPermissionMessage(key));
-        return false;
-    }
-    if (dm().hasPermission(dm().userId, id)) return true;
-    showWarning(refusalText.isEmpty() ? QStringLiteral("没有权限") : refusalText);
-    return false;
-}
-
 }  // namespace jxc::security

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include "core/widgets/windowopener.h"
+
 namespace jxc::db {
 class Database;
 }
@@ -62,16 +64,8 @@ NodeDeleteResult deletePermissionNode(db::Database& db, int id);
 // Every folder (pid 0), in table order.
 QList<PermissionNode> permissionFolders(db::Database& db);
 
-// The permission check of a guarded place, for the current user of dm(): shows refusalText
-// ("没有权限" when empty) when the user is refused, an error when the key is not an item of the
-// database; true when the place may go on.
-bool checkPermission(const QString& key, const QString& refusalText = {});
-
 inline const QString kAssignedMessage = QStringLiteral("权限分配成功");
 inline const QString kAssignFailedMessage = QStringLiteral("权限分配失败");
 inline const QString kTopLevelParent = QStringLiteral("一级父节点");
-
-// The text shown when a guarded place checks a key that has no item.
-QString missingPermissionMessage(const QString& key);
 
 }  // namespace jxc::security

@@ -25,11 +25,8 @@
 #include "shell/company.h"
 #include "shell/company_frm.h"
 #include "shell/navigation.h"
-#include "shell/question.h"
 
-#if JXC_HAVE_SECURITY
 #include "security/security.h"
-#endif
 
 namespace jxc {
 
@@ -101,6 +98,9 @@ QWidget* TMainjc_frm::buildBanner() {
 QWidget* TMainjc_frm::buildLeftPanel() {
     auto* panel = new QFrame(this);
     panel->setObjectName("leftPanel");
+    // The chosen category stays marked whatever skin is in use.
+    panel->setStyleSheet(
+        "#leftPanel QToolButton:checked { background: #3a7bc8; color: white; font-weight: bold; }");
     auto* column = new QVBoxLayout(panel);
     // The small area that starts the password-protected clearing; it shows nothing.
     auto* clearArea = new QLabel(panel);
@@ -208,14 +208,12 @@ void TMainjc_frm::registerOwnActions() {
         else
             QDesktopServices::openUrl(url);
     });
-#if JXC_HAVE_SECURITY
     const auto lock = [](QWidget* w) {
         auto* main = qobject_cast<TMainjc_frm*>(w);
         if (!runSystemLock(w) && main) main->endProgram();
     };
     registerShellAction(kLockAction, lock);
     registerShellAction(kLoginAction, lock);
-#endif
 }
 
 void TMainjc_frm::openItem(const NavItem& item) {
@@ -236,12 +234,10 @@ bool TMainjc_frm::runStartup() {
         }
         refreshCaption();
     }
-#if JXC_HAVE_SECURITY
     if (!runLogin(this)) {
         endProgram();
         return false;
     }
-#endif
     refreshAvailability();
     return true;
 }

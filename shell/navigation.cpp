@@ -206,10 +206,7 @@ int openNavItem(const NavItem& item, QWidget* mainWindow) {
     WindowOpener& opener = WindowOpener::instance();
     if (item.key.isEmpty()) return opener.run(item.target, mainWindow);
     if (item.needsWarehouse) {
-        if (!dm().mayUse(item.key)) {
-            showWarning(item.refusal);
-            return -1;
-        }
+        if (!checkPermission(item.key, item.refusal)) return -1;
         if (dm().openTemp("select * from ck").isEmpty()) {
             showWarning(QStringLiteral("请先输入仓库信息，再输入产品信息"));
             return -1;

@@ -542,10 +542,7 @@ QJSValue AutomationDriver::open(const QString& windowName) {
         raise(QStringLiteral("没有这个窗口: ") + windowName);
         return {};
     }
-    if (!dm().mayUse(windowName)) {
-        showWarning(QStringLiteral("没有权限"));
-        return QJSValue(QJSValue::NullValue);
-    }
+    if (!checkPermission(windowName)) return QJSValue(QJSValue::NullValue);
     QDialog* window = opener.create(windowName, mainWindow_.data());
     if (!window) return QJSValue(QJSValue::NullValue);
     if (opener.onCreated) opener.onCreated(window);

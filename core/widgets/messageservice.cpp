@@ -39,6 +39,19 @@ bool DialogMessageService::ask(const QString& text, const QString& caption) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+Choice DialogMessageService::choose(const QString& text, const QString& caption) {
+    switch (QMessageBox::question(QApplication::activeWindow(), captionOr(caption, "提示"), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            return Choice::Yes;
+        case QMessageBox::No:
+            return Choice::No;
+        default:
+            return Choice::Cancel;
+    }
+}
+
 std::optional<QString> DialogMessageService::input(const QString& caption, const QString& prompt,
                                                    const QString& value) {
     bool ok = false;
@@ -82,24 +95,32 @@ void ScriptedMessageService::warn(const QString& text, const QString&) {
     shown_ << text;
 }
 
-bool ScriptedMessageService::ask(const QString& text, const QString&) {
-    shown_ << text;
+std::optional<QString> ScriptedMessageService::takeAnswer(const QString& question) {
+    shown_ << question;
     if (answers_.isEmpty()) {
-        unexpected_ << text;
-        return false;
+        unexpected_ << question;
+        return std::nullopt;
     }
-    return answers_.takeFirst().compare("Yes", Qt::CaseInsensitive) == 0;
+    return answers_.takeFirst();
+}
+
+bool ScriptedMessageService::ask(const QString& text, const QString&) {
+    const std::optional<QString> reply = takeAnswer(text);
+    return reply && reply->compare("Yes", Qt::CaseInsensitive) == 0;
+}
+
+Choice ScriptedMessageService::choose(const QString& text, const QString&) {
+    const std::optional<QString> reply = takeAnswer(text);
+    if (!reply) return Choice::Cancel;
+    if (reply->compare("Yes", Qt::CaseInsensitive) == 0) return Choice::Yes;
+    if (reply->compare("No", Qt::CaseInsensitive) == 0) return Choice::No;
+    return Choice::Cancel;
 }
 
 std::optional<QString> ScriptedMessageService::input(const QString&, const QString& prompt,
                                                      const QString&) {
-    shown_ << prompt;
-    if (answers_.isEmpty()) {
-        unexpected_ << prompt;
-        return std::nullopt;
-    }
-    const QString reply = answers_.takeFirst();
-    if (reply == kCancel) return std::nullopt;
+    const std::optional<QString> reply = takeAnswer(prompt);
+    if (!reply || *reply == kCancel) return std::nullopt;
     return reply;
 }
 

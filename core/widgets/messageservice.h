@@ -8,6 +8,8 @@
 
 namespace jxc {
 
+enum class Choice { Yes, No, Cancel };
+
 class MessageService {
 public:
     virtual ~MessageService() = default;
@@ -21,6 +23,8 @@ public:
     // An input box; nothing when the user cancels.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& value = {}) = 0;
+    // A Yes/No/Cancel question.
+    virtual Choice choose(const QString& text, const QString& caption = {}) = 0;
 
     // The service in use: message boxes unless a test or a script has put its own in place.
     static MessageService& current();
@@ -36,6 +40,7 @@ public:
     bool ask(const QString& text, const QString& caption = {}) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value = {}) override;
+    Choice choose(const QString& text, const QString& caption = {}) override;
 };
 
 // Answers from a queue and records everything shown. A question or input box with no answer
@@ -46,8 +51,8 @@ public:
     ScriptedMessageService();
     ~ScriptedMessageService() override;
 
-    // Queues the answer to the next question ("Yes" / "No") or input box (the text to enter,
-    // or kCancel).
+    // Queues the answer to the next question ("Yes" / "No", or "Cancel" for a three-way
+    // question) or input box (the text to enter, or kCancel).
     void answer(const QString& reply);
     static inline const QString kCancel = QStringLiteral("\x18cancel");
 
@@ -64,8 +69,12 @@ public:
     bool ask(const QString& text, const QString& caption = {}) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value = {}) override;
+    Choice choose(const QString& text, const QString& caption = {}) override;
 
 private:
+    // The next queued answer, or nothing (recorded as unexpected) when none is left.
+    std::optional<QString> takeAnswer(const QString& question);
+
     QStringList answers_;
     QStringList shown_;
     QStringList unexpected_;
@@ -81,6 +90,9 @@ inline void showWarning(const QString& text, const QString& caption = {}) {
 }
 inline bool askYesNo(const QString& text, const QString& caption = {}) {
     return MessageService::current().ask(text, caption);
+}
+inline Choice askYesNoCancel(const QString& text, const QString& caption = {}) {
+    return MessageService::current().choose(text, caption);
 }
 
 }  // namespace jxc

@@ -10,6 +10,23 @@
 
 namespace jxc {
 
+QString missingPermissionMessage(const QString& key) {
+    return QStringLiteral("权限项目不存在：") + key;
+}
+
+bool checkPermission(const QString& key, const QString& refusalText) {
+    const int id = dm().permissionIdOf(key);
+    if (id < 0) {
+        // A guarded place whose key has no item is a fault of the installation; it stays
+        // closed rather than opening unchecked.
+        showWarning(missingPermissionMessage(key));
+        return false;
+    }
+    if (dm().hasPermission(dm().userId, id)) return true;
+    showWarning(refusalText.isEmpty() ? QStringLiteral("没有权限") : refusalText);
+    return false;
+}
+
 WindowOpener& WindowOpener::instance() {
     static WindowOpener opener;
     return opener;
@@ -39,10 +56,7 @@ QDialog* WindowOpener::create(const QString& name, QWidget* parent) const {
 int WindowOpener::open(const QString& name, QWidget* parent, const QString& refusalText,
                        const std::function<void(QDialog*)>& prepare, const QString& permissionKey) {
     if (!isRegistered(name)) return -1;
-    if (!dm().mayUse(permissionKey.isEmpty() ? name : permissionKey)) {
-        showWarning(refusalText.isEmpty() ? QStringLiteral("没有权限") : refusalText);
-        return -1;
-    }
+    if (!checkPermission(permissionKey.isEmpty() ? name : permissionKey, refusalText)) return -1;
     return run(name, parent, prepare);
 }
 

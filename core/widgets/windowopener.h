@@ -11,6 +11,14 @@ class QWidget;
 
 namespace jxc {
 
+// The text shown when a permission key has no item in the permission tree.
+QString missingPermissionMessage(const QString& key);
+
+// The check in front of every guarded window and operation: true when the current user holds
+// the permission of that key. Otherwise it shows why (refusalText, "没有权限" when empty, or
+// missingPermissionMessage when the key has no item, which also refuses) and returns false.
+bool checkPermission(const QString& key, const QString& refusalText = {});
+
 // Makes a new window; the opener owns and deletes it.
 using WindowFactory = std::function<QDialog*(QWidget* parent)>;
 

@@ -37,3 +37,16 @@ TEST(ScriptedMessages, RestoresThePreviousServiceWhenDone) {
     }
     EXPECT_EQ(&MessageService::current(), before);
 }
+
+TEST(ScriptedMessages, ThreeWayQuestionsTakeYesNoOrCancel) {
+    ScriptedMessageService messages;
+    messages.answer("Yes");
+    messages.answer("No");
+    messages.answer("Cancel");
+    EXPECT_EQ(askYesNoCancel("是否备份数据?"), Choice::Yes);
+    EXPECT_EQ(askYesNoCancel("是否备份数据?"), Choice::No);
+    EXPECT_EQ(askYesNoCancel("是否备份数据?"), Choice::Cancel);
+    // An unprepared three-way question is cancelled, the safe way out.
+    EXPECT_EQ(askYesNoCancel("没有人回答"), Choice::Cancel);
+    EXPECT_FALSE(messages.verify().isEmpty());
+}
