@@ -484,6 +484,13 @@ void insertDeliveredRows(Database& db) {
                 .arg(quoted(QString::fromUtf8(kDeliveredStoreNumber)),
                      quoted(QString::fromUtf8(kDeliveredStoreName))));
 
+    // The members' stored-value account: offered only by the sales window, left out of the
+    // account list everywhere else.
+    db.exec(QStringLiteral("insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) "
+                           "values (%1,%2,'0',0,%3,date())")
+                .arg(quoted(QString::fromUtf8(kMemberAccount)), quoted(QStringLiteral("会员储值")),
+                     quoted(QStringLiteral("否"))));
+
     // A level matches when jfxx < points < jfsx, bounds excluded, and the lookup takes the
     // first match in jfxx order. Neighbouring levels overlap by one point so that no balance
     // from zero up falls between two levels: 0 to 999.x is ordinary, from 1000 silver, from

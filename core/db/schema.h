@@ -65,6 +65,8 @@ inline constexpr const char* kBuiltInUserName = "admin";
 // The store row of a new database; data/sys.ini [db] names the same store.
 inline constexpr const char* kDeliveredStoreNumber = "FD1";
 inline constexpr const char* kDeliveredStoreName = "总店";
+// The members' stored-value account that comes with a new database (sales window only).
+inline constexpr char kMemberAccount[] = "FD000001KH000000";
 
 // Writes the rows a new database is delivered with: the permission tree, the built-in
 // account, the store and the member levels. Runs in one transaction.

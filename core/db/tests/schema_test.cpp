@@ -229,6 +229,12 @@ TEST_F(NewDatabase, StoreRowAndNoCompanyRow) {
     EXPECT_EQ(stores[0][1].toString(), QString::fromUtf8(schema::kDeliveredStoreName));
     // The first start asks for the company name, so none comes with the database.
     EXPECT_TRUE(db_.open(QStringLiteral("select * from company")).isEmpty());
+    // The members' account of the sales window is there, and is nobody's default.
+    const auto accounts = rows(QStringLiteral("select * from gscc"), {"bianhao", "sfmr", "jine"});
+    ASSERT_EQ(accounts.size(), 1);
+    EXPECT_EQ(accounts[0][0].toString(), QString::fromUtf8(schema::kMemberAccount));
+    EXPECT_EQ(accounts[0][1].toString(), QStringLiteral("否"));
+    EXPECT_EQ(accounts[0][2].toDouble(), 0.0);
 }
 
 TEST_F(NewDatabase, MemberLevelsLeaveNoGapForAnyBalance) {

@@ -135,6 +135,7 @@ TEST_F(DataModule, KeywordFilter) {
 TEST_F(DataModule, DropDownLists) {
     auto& d = m.db();
     d.exec("insert into ck (bianhao, mingcheng) values ('CK1', '一号仓库')");
+    d.exec("delete from gscc");
     d.exec("insert into gscc (bianhao, leixing, kahao) values ('KH9', '现金', '')");
     d.exec("insert into gscc (bianhao, leixing, kahao) values ('KH10', '工商银行', '6222')");
     EXPECT_EQ(m.fillWarehouseList(), (QList<ListEntry>{{"全部", "all"}, {"一号仓库", "CK1"}}));
