@@ -19,10 +19,14 @@
 #include "core/util/resourceloader.h"
 #include "core/widgets/automation.h"
 #include "core/widgets/messageservice.h"
+#include "crm/crm.h"
+#include "finance/finance.h"
+#include "masterdata/goods.h"
+#include "masterdata/partners.h"
+#include "security/security.h"
 #include "shell/mainjc_frm.h"
 #include "shell/shell.h"
-
-#include "security/security.h"
+#include "sms/smsform.h"
 
 namespace {
 
@@ -101,8 +105,14 @@ int main(int argc, char** argv) {
 
     jxc::registerSecurityWindows();
     jxc::registerShellWindows();
+    jxc::registerGoodsWindows();
+    jxc::registerPartnerWindows();
+    jxc::registerFinanceWindows();
+    jxc::registerCrmWindows();
 
     jxc::TMainjc_frm mainWindow;
+    // The SMS window lives as long as the main window and stays hidden until it is shown.
+    jxc::sms::createSmsForm(&mainWindow);
     if (scripted) {
         jxc::TMainjc_frm::quitOnEnd = false;
         jxc::TMainjc_frm::openExternal = [&driver](const QUrl& url) {

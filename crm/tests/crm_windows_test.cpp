@@ -1,0 +1,232 @@
+// The reminder and points windows, driven offscreen over a real database.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "core/db/schema.h"
+#include "core/services/dm.h"
+#include "core/testsupport/tempfolder.h"
+#include "core/util/programfolder.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
+#include "crm/crm.h"
+#include "crm/hytixing_frm.h"
+#include "crm/jf_ck_frm.h"
+#include "crm/points.h"
+#include "crm/reminders.h"
+#include "masterdata/pickers.h"
+
+using namespace jxc;
+
+namespace {
+
+QString u8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class CrmWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(copyTemplate(dir.path()));
+        db::schema::createNewDatabase(databasePath(dir.path()));
+        m.start(dir.path());
+        setDm(&m);
+        db().exec(
+            "insert into khinfo(bianhao,zbianhao,mingcheng,jifen) values "
+            "('KH1','C001',?,10)",
+            {u8("张三")});
+        db().exec("insert into yewuyuan(bianhao,mingcheng) values ('YWY1',?)", {u8("李四")});
+    }
+    void TearDown() override {
+        EXPECT_EQ(messages.verify(), "");
+        setDm(nullptr);
+    }
+    db::Database& db() { return m.db(); }
+
+    test::TempFolder dir;
+    Tdm m;
+    ScriptedMessageService messages;
+};
+
+TEST_F(CrmWindows, TheWindowsAreRegistered) {
+    registerCrmWindows();
+    for (const char* name : {"hytixing_frm", "other_hytixing_frm", "jf_ck_frm", "jf_xs_frm"}) {
+        std::unique_ptr<QDialog> w(WindowOpener::instance().create(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), name);
+    }
+}
+
+TEST_F(CrmWindows, TodaysRemindersShowWhenOpenedAndOneIsDeleted) {
+    const QDate day(2026, 3, 4);
+    crm::addReminder(
+        db(), {u8("张三"), "C001", u8("生日"), u8("送花"), day, crm::OneOff, crm::oneOffWhen(day)});
+    crm::addReminder(db(), {"", "", u8("周会"), u8("开会"), day, crm::Weekly, "1"});
+    Thytixing_frm w;
+    w.setToday(day);
+    w.show();
+    ASSERT_EQ(w.list().recordCount(), 1);
+    EXPECT_EQ(w.grid->columnTitle("hycard"), u8("会员卡号"));
+    EXPECT_EQ(w.grid->columnTitle("hymc"), u8("姓名")) << "the delivered settings name it";
+    EXPECT_FALSE(w.grid->isColumnVisible("qtriqi"));
+    EXPECT_EQ(w.contentMemo->toPlainText(), u8("送花"));
+
+    w.allButton->click();
+    ASSERT_EQ(w.list().recordCount(), 2);
+    messages.answer("No");
+    w.deleteButton->click();
+    EXPECT_EQ(db().scalar("select count(*) from ohterhytixing").toInt(), 2);
+    w.grid->setCurrentRow(1);
+    messages.answer("Yes");
+    w.deleteButton->click();
+    EXPECT_EQ(w.list().recordCount(), 1);
+    EXPECT_EQ(db().scalar("select content from ohterhytixing").toString(), u8("生日"));
+    EXPECT_EQ(messages.shown(), QStringList(2, u8("确实要删除所选中的数据么?")));
+}
+
+TEST_F(CrmWindows, TheReminderGridKeepsItsLayoutApart) {
+    Thytixing_frm w;
+    w.setToday(QDate(2026, 3, 4));
+    w.show();
+    auto* save = w.grid->popupMenu()->findChild<QAction*>("saveLayoutAction");
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_EQ(messages.shown(), QStringList{u8("列状态保存成功!")});
+    EXPECT_TRUE(m.restoreGridLayout("hytixing_frmother").has_value());
+    EXPECT_FALSE(m.restoreGridLayout("hytixing_frm").has_value());
+}
+
+TEST_F(CrmWindows, DeletingFromAnEmptyListAsksNothing) {
+    Thytixing_frm w;
+    w.setToday(QDate(2026, 3, 4));
+    w.show();
+    w.deleteButton->click();
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_F(CrmWindows, AddingAReminderChecksTheTitleAndStoresTheWeekdays) {
+    Tother_hytixing_frm d;
+    d.cardEdit->setText("C009");
+    d.searchButton->click();
+    d.cardEdit->setText(" C001 ");
+    d.searchButton->click();
+    EXPECT_EQ(d.memberNameEdit->text(), u8("张三"));
+    EXPECT_EQ(d.memberCardEdit->text(), "C001");
+    d.okButton->click();
+    EXPECT_EQ(d.result(), 0);
+    d.titleEdit->setText(u8("回访"));
+    d.kindCombo->setCurrentIndex(crm::Weekly);
+    EXPECT_EQ(d.kindPanel->title(), u8("每周提醒"));
+    d.weekdays[0]->setChecked(true);
+    d.weekdays[2]->setChecked(true);
+    d.okButton->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.shown(), (QStringList{u8("没有查找到会员卡编号，请确认会员卡是否正确"),
+                                             u8("提醒标题为必填项")}));
+    const db::ResultSet rs = db().open("select * from ohterhytixing");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.asString("qtriqi"), "13");
+    EXPECT_EQ(rs.asInt("fs"), 1);
+    EXPECT_EQ(rs.asString("hymc"), u8("张三"));
+}
+
+TEST_F(CrmWindows, AOneOffReminderStoresItsDateTwice) {
+    Tother_hytixing_frm d;
+    d.titleEdit->setText("x");
+    d.datePicker->setDate(QDate(2026, 5, 1));
+    d.okButton->click();
+    const db::ResultSet rs = db().open("select * from ohterhytixing");
+    EXPECT_EQ(rs.asString("qtriqi"), "2026-05-01");
+    EXPECT_EQ(rs.asDate("riqi"), QDate(2026, 5, 1));
+    EXPECT_EQ(rs.asInt("fs"), 0);
+}
+
+TEST_F(CrmWindows, AMovementByHandNeedsCustomerAndStaff) {
+    Tjf_xs_frm d;
+    EXPECT_EQ(d.findChild<QLabel*>("banner")->text(), u8("-----积分单据-----"));
+    EXPECT_EQ(d.ywybh->text(), "") << "the logged-in user has no staff member";
+    d.okButton->click();
+    d.cardEdit->setText("C009");
+    emit d.cardEdit->returnPressed();
+    EXPECT_EQ(handedCode(d.ghshang), "");
+    EXPECT_EQ(d.cardEdit->text(), "C009") << "kept, selected, for another try";
+    d.cardEdit->setText("C001");
+    emit d.cardEdit->returnPressed();
+    EXPECT_EQ(d.ghshang->text(), u8("张三"));
+    EXPECT_EQ(handedCode(d.ghshang), "KH1");
+    EXPECT_EQ(d.cardEdit->text(), "");
+    EXPECT_EQ(d.remainingLabel->text(), u8("剩余积分：10"));
+    d.okButton->click();
+    d.setStaff("YWY1");
+    EXPECT_EQ(d.ywybh->text(), u8("李四"));
+    d.pointsEdit->setText("30");
+    d.decreaseRadio->setChecked(true);
+    d.reasonEdit->setText(u8("兑换"));
+    d.okButton->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.shown(),
+              (QStringList{u8("请选择客户"), u8("请选择经办人"), u8("添加成功")}));
+    EXPECT_DOUBLE_EQ(crm::customerPoints(db(), "KH1"), -20);
+    EXPECT_EQ(db().scalar("select zj from jfmx").toString(), u8("减少"));
+}
+
+TEST_F(CrmWindows, APickedCustomerShowsItsPointsAndTheUsersStaffIsProposed) {
+    m.userStaffCode = "YWY1";
+    Tjf_xs_frm d;
+    EXPECT_EQ(d.ywybh->text(), u8("李四"));
+    EXPECT_EQ(handedCode(d.ywybh), "YWY1");
+    handOver(d.ghshang, u8("张三"), "KH1");
+    QMetaObject::invokeMethod(&d, "pickedInto", Q_ARG(QString, "ghshang"), Q_ARG(QString, "KH1"));
+    EXPECT_EQ(d.remainingLabel->text(), u8("剩余积分：10"));
+}
+
+TEST_F(CrmWindows, TheListShowsOneCustomerOrAll) {
+    db().exec("insert into khinfo(bianhao,mingcheng,jifen) values ('KH2','b',0)");
+    crm::postPointsMovement(db(), {"KH1", "YWY1", QDate(2026, 3, 4), 5, u8("销售"), "XS1", "XS1"});
+    crm::postPointsMovement(db(), {"KH2", "YWY1", QDate(2026, 3, 4), 7, u8("销售"), "XS2", "XS2"});
+    Tjf_ck_frm all;
+    EXPECT_EQ(all.customerLabel->text(), u8("全部"));
+    EXPECT_EQ(all.list().recordCount(), 2);
+    EXPECT_EQ(all.DBGridEh1->footerText("jf"), "12");
+    all.showFilterAction->trigger();
+    all.filterRow->setText("XS2");
+    EXPECT_EQ(all.DBGridEh1->model()->rowCount(), 1);
+    all.showFilterAction->trigger();
+    EXPECT_EQ(all.DBGridEh1->model()->rowCount(), 2) << "hiding the row lifts its filter";
+    Tjf_ck_frm one;
+    one.setProperty("khbianhao", "KH1");  // as the customers window opens it
+    one.show();
+    EXPECT_EQ(one.customerLabel->text(), u8("客户：张三 积分是15"));
+    ASSERT_EQ(one.list().recordCount(), 1);
+    EXPECT_EQ(one.DBGridEh1->model()->text(0, 0), u8("张三"));
+    EXPECT_EQ(one.DBGridEh1->model()->text(0, 5), u8("李四"));
+
+    // "增减积分" adds through the movement window and the list follows.
+    WindowOpener::instance().onCreated = [](QDialog* d) {
+        auto* w = qobject_cast<Tjf_xs_frm*>(d);
+        ASSERT_NE(w, nullptr);
+        w->setStaff("YWY1");
+        w->pointsEdit->setText("3");
+        QTimer::singleShot(0, w->okButton, &QPushButton::click);
+    };
+    one.addPointsButton->click();
+    WindowOpener::instance().onCreated = nullptr;
+    EXPECT_EQ(one.customerLabel->text(), u8("客户：张三 积分是18"));
+    EXPECT_EQ(one.list().recordCount(), 2);
+    EXPECT_EQ(messages.shown(), QStringList{u8("添加成功")});
+}
+
+}  // namespace

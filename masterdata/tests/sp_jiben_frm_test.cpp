@@ -1,0 +1,542 @@
+// The goods list, the goods dialog, the attribute lists and the goods picker, driven offscreen.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/pinyin/hzspell.h"
+#include "masterdata/category.h"
+#include "masterdata/floor_frm.h"
+#include "masterdata/goods.h"
+#include "masterdata/h_sp_fenlei.h"
+#include "masterdata/sp_jiben_frm.h"
+#include "masterdata/spattr_frm.h"
+#include "masterdata/spcz_caozuo_frm.h"
+#include "masterdata/spdz_frm.h"
+#include "masterdata/tests/goods_fixture.h"
+
+using namespace jxc;
+
+namespace {
+
+class GoodsWindows : public test::GoodsFixture {
+protected:
+    static QTreeWidgetItem* node(QTreeWidget* tree, const QString& text) {
+        return tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    }
+    static QStringList menuTexts(QMenu* menu) {
+        QStringList out;
+        for (QAction* a : menu->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+    static void type(QWidget* w, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+};
+
+TEST_F(GoodsWindows, ListCarriesItsButtonsMenusAndHidesCodeAndClass) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    Tsp_jiben_frm w;
+    EXPECT_EQ(w.objectName(), "sp_jiben_frm");
+    EXPECT_EQ(w.windowTitle(), "商品信息");
+    EXPECT_EQ(w.RzToolButton4->text(), "导出");
+    EXPECT_EQ(w.RzToolButton5->text(), "导入(*.xls)");
+    EXPECT_EQ(w.RzBitBtn3->text(), "未期初建帐商品");
+    EXPECT_EQ(menuTexts(w.DBGridEh1->popupMenu()),
+              (QStringList{"隐藏选中列", "显示全部列", "保存布局", "修改显示列", "-", "复制",
+                           "创建期初库存", "-", "更改分类", "-", "查看图片", "-", "显示过滤",
+                           "取消过滤"}));
+    EXPECT_EQ(menuTexts(w.categoryMenu),
+              (QStringList{"新增分类", "修改分类", "删除分类", "移动分类"}));
+    EXPECT_EQ(w.RzTreeView1->topLevelItem(0)->text(0), "全部分类");
+    w.restoreLayout();
+    EXPECT_FALSE(w.DBGridEh1->isColumnVisible("bianhao"));
+    EXPECT_FALSE(w.DBGridEh1->isColumnVisible("mc"));
+    EXPECT_TRUE(w.DBGridEh1->isColumnVisible("mingcheng"));
+    EXPECT_EQ(w.DBGridEh1->columnTitle("mingcheng"), "商品名称");
+    EXPECT_EQ(w.RzStatusPane1->text(), "暂停读取库存总数量");
+}
+
+TEST_F(GoodsWindows, CategoryClickFiltersTheListAndAddNeedsACategory) {
+    Tsp_jiben_frm empty;
+    empty.addRecord();
+    EXPECT_EQ(messages.shown(), QStringList{QString::fromUtf8(kNoCategoryYet)});
+    EXPECT_TRUE(opened.isEmpty());
+
+    addCategory("S1", "", "建材");
+    addCategory("S2", "S1", "瓷砖");
+    addCategory("S3", "", "五金");
+    addGoods("SP1", "地砖", "S2", "瓷砖");
+    addGoods("SP2", "螺丝", "S3", "五金");
+    addGoods("SP3", "无类");
+    Tsp_jiben_frm w;
+    w.showCategory(node(w.RzTreeView1, "建材"));
+    EXPECT_EQ(w.query().recordCount(), 1);
+    w.showCategory(w.RzTreeView1->topLevelItem(0));
+    EXPECT_EQ(w.query().recordCount(), 3);
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP1', 0, 'CK1')");
+    w.showWithoutOpeningStock();
+    EXPECT_EQ(w.query().recordCount(), 2);
+}
+
+TEST_F(GoodsWindows, AddingThroughTheDialogChecksRequiredFieldsAndStoresTheItem) {
+    addCategory("S1", "", "瓷砖");
+    addCategory("S2", "", "五金");
+    addGoods("SP9", "螺丝", "S2", "五金");
+    Tsp_jiben_frm w;
+    w.RzTreeView1->setCurrentItem(node(w.RzTreeView1, "瓷砖"));
+    w.showCategory(node(w.RzTreeView1, "瓷砖"));
+    EXPECT_EQ(w.query().recordCount(), 0);
+    onDialogs({[this](QDialog* d) {
+        auto* dlg = qobject_cast<Tspcz_caozuo_frm*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->leixing->text(), "瓷砖");  // the leaf chosen in the tree
+        EXPECT_EQ(dlg->sfkb->currentText(), "否");
+        EXPECT_EQ(dlg->sfjkc->currentText(), "是");
+        dlg->RzBitBtn1->click();
+        EXPECT_EQ(messages.last(), "商品名称为必填项");
+        EXPECT_TRUE(dlg->isVisible());
+        dlg->mingcheng->setText("地砖");
+        emit dlg->mingcheng->editingFinished();
+        EXPECT_EQ(dlg->pinyin->text(), pinyinInitialsOf("地砖"));
+        type(dlg->jinjia, "1a2.5x");  // letters never get in
+        EXPECT_EQ(dlg->jinjia->text(), "12.5");
+        dlg->RzBitBtn1->click();
+        EXPECT_FALSE(dlg->isVisible());
+    }});
+    w.RzToolButton1->click();
+    EXPECT_EQ(opened, QStringList{"spcz_caozuo_frm"});
+    db::ResultSet rows = db().open("select * from sp where spfl='S1'");
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.asString("spfl"), "S1");
+    EXPECT_EQ(rows.asString("leixing"), "瓷砖");
+    EXPECT_DOUBLE_EQ(rows.asDouble("jinjia"), 12.5);
+    EXPECT_DOUBLE_EQ(rows.asDouble("avgPrice"), 12.5);
+    EXPECT_EQ(w.query().recordCount(), 1);  // the list shows the new row
+}
+
+TEST_F(GoodsWindows, CopyTakesNoBarcodeAndNoPicture) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    exec("update sp set tiaoxingma='690', jinjia=3, miaoshu='描述' where bianhao='SP1'");
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.path("p.png")));
+    storePicture("SP1", dir.path("p.png"));
+    Tsp_jiben_frm w;
+    onDialogs({[](QDialog* d) {
+        auto* dlg = qobject_cast<Tspcz_caozuo_frm*>(d);
+        EXPECT_EQ(dlg->tiaoxingma->text(), "");
+        EXPECT_EQ(dlg->mingcheng->text(), "地砖");
+        EXPECT_TRUE(dlg->pictureFile().isEmpty());
+        dlg->RzBitBtn1->click();
+    }});
+    w.copyAction->trigger();
+    ASSERT_EQ(scalar("select count(*) from sp").toInt(), 2);
+    db::ResultSet copy = db().open("select * from sp where bianhao<>'SP1'");
+    // SP1 was not drawn from the counter: the copy's code skips it.
+    EXPECT_TRUE(copy.asString("bianhao").startsWith("SP"));
+    EXPECT_EQ(copy.asString("tiaoxingma"), "");
+    EXPECT_EQ(copy.asString("miaoshu"), "描述");
+    EXPECT_FALSE(hasPicture(copy.asString("bianhao")));
+}
+
+TEST_F(GoodsWindows, EditShowsThePictureAndClearingItRemovesTheRow) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.path("p.png")));
+    storePicture("SP1", dir.path("p.png"));
+    const QString notPicture = dir.write("x.jpg", "text");
+    Tsp_jiben_frm w;
+    onDialogs({[&](QDialog* d) {
+        auto* dlg = qobject_cast<Tspcz_caozuo_frm*>(d);
+        EXPECT_FALSE(dlg->sfkb->isEnabled());
+        EXPECT_FALSE(dlg->Image1->pixmap().isNull());
+        EXPECT_FALSE(dlg->loadPicture(notPicture));
+        EXPECT_EQ(messages.last(), QString::fromUtf8(kNotAPicture));
+        EXPECT_FALSE(dlg->pictureFile().isEmpty());  // the old picture stays
+        const QString saved = dlg->savePictureAs(dir.path("copy"), 1);
+        EXPECT_EQ(saved, dir.path("copy.bmp"));
+        EXPECT_FALSE(QImage(saved).isNull());
+        dlg->clearButton->click();
+        dlg->RzBitBtn1->click();
+    }});
+    w.RzToolButton3->click();
+    EXPECT_FALSE(hasPicture("SP1"));
+}
+
+TEST_F(GoodsWindows, DeleteIsRefusedWhileReferencedAndAsksOtherwise) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP1', 0, 'CK1')");
+    Tsp_jiben_frm w;
+    w.RzToolButton2->click();
+    EXPECT_EQ(messages.last(), QString::fromUtf8(kGoodsReferenced));
+    EXPECT_EQ(scalar("select count(*) from sp").toInt(), 1);
+    exec("delete from kc");
+    messages.answer("No");
+    w.RzToolButton2->click();
+    EXPECT_EQ(scalar("select count(*) from sp").toInt(), 1);
+    messages.answer("Yes");
+    w.RzToolButton2->click();
+    EXPECT_EQ(messages.last(), "确实要删除所选中的数据么?");
+    EXPECT_EQ(scalar("select count(*) from sp").toInt(), 0);
+    EXPECT_EQ(w.query().recordCount(), 0);
+    EXPECT_EQ(messages.verify(), "");
+}
+
+TEST_F(GoodsWindows, CategoryMenuAddsRenamesAndDeletes) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    Tsp_jiben_frm w;
+    QTreeWidget* tree = w.RzTreeView1;
+
+    tree->setCurrentItem(node(tree, "瓷砖"));
+    w.addCategoryAction->trigger();
+    EXPECT_EQ(messages.last(), QString::fromUtf8(category::kLeafRefusal));
+    EXPECT_TRUE(opened.isEmpty());
+
+    tree->setCurrentItem(tree->topLevelItem(0));
+    onDialogs({[this](QDialog* d) {
+        auto* dlg = qobject_cast<Tspfl_frm*>(d);
+        EXPECT_EQ(dlg->windowTitle(), "产品分类");
+        dlg->Edit1->setText("  ");
+        dlg->RzBitBtn1->click();
+        EXPECT_EQ(messages.last(), QString::fromUtf8(category::kEmptyName));
+        dlg->Edit1->setText(" 五金 ");
+        dlg->RzBitBtn1->click();
+    }});
+    w.addCategoryAction->trigger();
+    QTreeWidgetItem* added = node(tree, "五金");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(scalar("select parentid from spfl where CataName='五金'").toString(), "");
+
+    tree->setCurrentItem(node(tree, "瓷砖"));
+    onDialogs({[](QDialog* d) {
+        auto* dlg = qobject_cast<Tspfl_frm*>(d);
+        EXPECT_EQ(dlg->windowTitle(), "修改产品分类");
+        dlg->Edit1->setText("地面砖");
+        dlg->RzBitBtn1->click();
+    }});
+    w.renameCategoryAction->trigger();
+    EXPECT_NE(node(tree, "地面砖"), nullptr);
+    EXPECT_EQ(scalar("select leixing from sp").toString(), "地面砖");
+
+    // Deleting asks first; a category holding goods is refused.
+    messages.answer("Yes");
+    w.deleteCategoryAction->trigger();
+    EXPECT_EQ(messages.last(), QString::fromUtf8(category::kDeleteRefusalGoods));
+    tree->setCurrentItem(added);
+    messages.answer("Yes");
+    w.deleteCategoryAction->trigger();
+    EXPECT_EQ(messages.last(), QString::fromUtf8(category::kDeleted));
+    EXPECT_EQ(node(tree, "五金"), nullptr);
+    EXPECT_EQ(scalar("select count(*) from spfl").toInt(), 1);
+    EXPECT_EQ(messages.verify(), "");
+}
+
+TEST_F(GoodsWindows, ChooserAcceptsOnlyLeavesAndInMoveModeNoLeafWithGoods) {
+    addCategory("S1", "", "建材");
+    addCategory("S2", "S1", "瓷砖");
+    addGoods("SP1", "地砖", "S2", "瓷砖");
+    Th_sp_fenlei chooser;
+    chooser.RzTreeView1->setCurrentItem(chooser.RzTreeView1->topLevelItem(0));
+    chooser.confirm();
+    EXPECT_EQ(messages.last(), QString::fromUtf8(kChooserRefusal));
+    ASSERT_TRUE(chooser.selectKey("S1"));
+    chooser.confirm();
+    EXPECT_EQ(chooser.result(), QDialog::Rejected);
+    EXPECT_EQ(messages.shown().size(), 2);
+    ASSERT_TRUE(chooser.selectKey("S2"));
+    chooser.confirm();
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+    EXPECT_EQ(chooser.selectedName(), "瓷砖");
+
+    Th_sp_fenlei mover;
+    mover.moveMode = true;
+    mover.selectKey("S2");
+    mover.confirm();
+    EXPECT_EQ(messages.last(), QString::fromUtf8(category::kMoveLeafRefusal));
+    mover.RzTreeView1->setCurrentItem(mover.RzTreeView1->topLevelItem(0));
+    mover.confirm();
+    EXPECT_EQ(mover.result(), QDialog::Accepted);
+}
+
+TEST_F(GoodsWindows, ColourListHandsItsCurrentRowToTheGoodsDialog) {
+    addCategory("S1", "", "瓷砖");
+    exec("insert into spys (yanse) values ('红')");
+    exec("insert into spys (yanse) values ('蓝')");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    exec("update sp set yanse='蓝' where bianhao='SP1'");
+    db::ResultSet list = db().open("select * from sp");
+    Tspcz_caozuo_frm dlg(list, TTb_caozuo_frm::AddMode, false);
+    onDialogs({[this](QDialog* d) {
+        auto* colours = qobject_cast<AttributeListWindow*>(d);
+        ASSERT_NE(colours, nullptr);
+        EXPECT_EQ(colours->objectName(), "spyanse_frm");
+        colours->chooseButton->click();
+        colours->chooseButton->click();
+        EXPECT_EQ(messages.last(), "不能添加重复的颜色选项");
+        colours->deleteButton->click();  // the first colour is not in use: it goes
+        EXPECT_EQ(colours->query().recordCount(), 1);
+        colours->deleteButton->click();
+        EXPECT_EQ(messages.last(), "这种颜色已经使用过了");
+        colours->RzBitBtn1->click();
+    }});
+    dlg.colourButton->click();
+    EXPECT_EQ(dlg.yanse->text(), "蓝");
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(dlg.yanse, &left);
+    EXPECT_EQ(dlg.yanse->text(), "");
+    EXPECT_EQ(scalar("select count(*) from spys").toInt(), 1);
+}
+
+TEST_F(GoodsWindows, ModelListAddsValuesAndAllowsOneChoice) {
+    AttributeListWindow models(modelListDefinition());
+    onDialogs({[this](QDialog* d) {
+                   auto* add = qobject_cast<AttributeValueDialog*>(d);
+                   EXPECT_EQ(add->objectName(), "spxinghao_caozuo_frm");
+                   add->field("xinghao")->setText(" ");
+                   add->RzBitBtn1->click();
+                   EXPECT_EQ(messages.last(), "型号不能为空");
+                   add->field("xinghao")->setText("A1");
+                   add->RzBitBtn1->click();
+               },
+               [](QDialog* d) {
+                   auto* add = qobject_cast<AttributeValueDialog*>(d);
+                   add->field("xinghao")->setText("B2");
+                   add->RzBitBtn1->click();
+               }});
+    models.addButton->click();
+    models.addButton->click();
+    EXPECT_EQ(scalar("select count(*) from spxh").toInt(), 2);
+    models.query().first();
+    models.chooseButton->click();
+    models.query().next();
+    models.chooseButton->click();
+    models.RzBitBtn1->click();
+    EXPECT_EQ(messages.last(), "只能选填一种颜色");
+}
+
+TEST_F(GoodsWindows, PickerTakesBackTheLinesAddedWhileOpen) {
+    addGoods("SP1", "地砖");
+    addGoods("SP2", "服务");
+    exec("update sp set sfjkc='否' where bianhao='SP2'");
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP1', 4, 'CK1')");
+    db::ResultSet lines = db().open("select * from yewuc where 1=2");
+    lines.setBatchUpdates(true);
+    for (int i = 0; i < 2; ++i) {
+        lines.append();
+        lines.setValue("spbianhao", "SP1");
+        lines.post();
+    }
+    Tsp_jiben_frm1 picker;
+    picker.setCaller(Tsp_jiben_frm1::Caller::Sales, "CK1", "一号库");
+    picker.setCallerLines(lines);
+    EXPECT_EQ(picker.query().recordCount(), 2);  // stocked in CK1, or a service item
+    EXPECT_FALSE(picker.RzToolButton1->isVisibleTo(&picker));
+    int picks = 0;
+    picker.onPick = [&](const db::ResultSet& goods) {
+        ++picks;
+        lines.append();
+        lines.setValue("spbianhao", goods.asString("bianhao"));
+        lines.post();
+    };
+    for (int i = 0; i < 3; ++i)
+        picker.pick();
+    EXPECT_EQ(lines.recordCount(), 5);
+    picker.cancelButton->click();
+    EXPECT_EQ(lines.recordCount(), 2);
+    EXPECT_EQ(picks, 3);
+
+    picker.showPriceBox->setChecked(true);
+    EXPECT_TRUE(picker.DBGridEh1->isColumnVisible("jinjia"));
+    picker.showPriceBox->setChecked(false);
+    EXPECT_FALSE(picker.DBGridEh1->isColumnVisible("jinjia"));
+    exec("insert into logpass (logid, passid, enable) values (" + QString::number(m.userId) + ", " +
+         QString::number(m.permissionIdOf("xs_xs_frm_price")) + ", false)");
+    picker.showPriceBox->setChecked(true);
+    EXPECT_EQ(messages.last(), "您没有权限");
+    EXPECT_FALSE(picker.showPriceBox->isChecked());
+    EXPECT_FALSE(picker.DBGridEh1->isColumnVisible("jinjia"));
+
+    Tsp_jiben_frm1 purchase;
+    purchase.setCaller(Tsp_jiben_frm1::Caller::Purchase);
+    EXPECT_TRUE(purchase.RzToolButton1->isVisibleTo(&purchase));
+    purchase.query().first();
+    while (purchase.query().asString("bianhao") != "SP2")
+        purchase.query().next();
+    purchase.pick();
+    EXPECT_EQ(messages.last(), "不能选择服务类型的商品");
+}
+
+TEST_F(GoodsWindows, SizeWindowAddsSizesForItsGoodsItem) {
+    addGoods("SP1", "地砖");
+    Tfloor_frm sizes;
+    sizes.setGoodsCode("SP1");
+    onDialogs({[this](QDialog* d) {
+        auto* add = qobject_cast<Tfloor_caozuo_frm*>(d);
+        add->Edit1->setText("60");
+        add->Edit2->setText("60");
+        add->RzBitBtn1->click();
+        EXPECT_EQ(messages.last(), "添加成功");
+        add->RzBitBtn1->click();
+        EXPECT_EQ(messages.last(), QString::fromUtf8(kSizeExists));
+        EXPECT_TRUE(add->isVisible());  // stays open for the next size
+    }});
+    sizes.addButton->click();
+    EXPECT_EQ(sizes.query().recordCount(), 1);
+    Tfloor_set_frm unit;
+    unit.Edit1->setText("100");
+    unit.RzBitBtn1->click();
+    EXPECT_EQ(messages.last(), QString::fromUtf8(kUnitFrozen));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GoodsWindows, ChangeAndMoveCategoryThroughTheChooser) {
+    addCategory("S1", "", "建材");
+    addCategory("S2", "S1", "瓷砖");
+    addCategory("S3", "", "五金");
+    addGoods("SP1", "地砖", "S2", "瓷砖");
+    Tsp_jiben_frm w;
+    onDialogs({[](QDialog* d) {
+        auto* chooser = qobject_cast<Th_sp_fenlei*>(d);
+        EXPECT_EQ(chooser->windowTitle(), "修改商品分类");
+        EXPECT_EQ(chooser->selectedKey(), "S2");  // the item's own category preselected
+        chooser->selectKey("S3");
+        chooser->confirmButton->click();
+    }});
+    w.changeCategoryAction->trigger();
+    EXPECT_EQ(scalar("select spfl from sp").toString(), "S3");
+    EXPECT_EQ(scalar("select leixing from sp").toString(), "五金");
+
+    // Move 建材 below 五金, which now holds goods: refused; then to the top level.
+    w.RzTreeView1->setCurrentItem(node(w.RzTreeView1, "瓷砖"));
+    onDialogs({[this](QDialog* d) {
+        auto* chooser = qobject_cast<Th_sp_fenlei*>(d);
+        EXPECT_TRUE(chooser->moveMode);
+        EXPECT_EQ(chooser->RzPanel2->text(), "移动分类");
+        chooser->selectKey("S3");
+        chooser->confirmButton->click();
+        EXPECT_EQ(messages.last(), QString::fromUtf8(category::kMoveLeafRefusal));
+        chooser->RzTreeView1->setCurrentItem(chooser->RzTreeView1->topLevelItem(0));
+        chooser->confirmButton->click();
+    }});
+    w.moveCategoryAction->trigger();
+    EXPECT_EQ(scalar("select parentid from spfl where keyid='S2'").toString(), "");
+}
+
+TEST_F(GoodsWindows, StockTotalToggleReadsTheCurrentItemAndOutlivesTheWindow) {
+    addGoods("SP1", "地砖");
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP1', 2.5, 'CK1')");
+    {
+        Tsp_jiben_frm w;
+        ASSERT_FALSE(Tsp_jiben_frm::readingStockTotal());
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.RzStatusPane1, &dbl);
+        EXPECT_EQ(w.RzStatusPane1->text(), "库存总数量为：");
+        EXPECT_EQ(w.RzStatusPane2->text(), "2.5");
+    }
+    Tsp_jiben_frm again;
+    EXPECT_EQ(again.RzStatusPane1->text(), "库存总数量为：");
+    again.toggleStockTotal();
+    EXPECT_EQ(again.RzStatusPane1->text(), "暂停读取库存总数量");
+    EXPECT_EQ(again.RzStatusPane2->text(), "");
+}
+
+TEST_F(GoodsWindows, GoodsWindowsAreRegisteredUnderTheirNames) {
+    registerGoodsWindows();
+    for (const char* name : {"sp_jiben_frm", "sp_jiben_frm1", "h_sp_fenlei", "spyanse_frm",
+                             "spxinghao_frm", "floor_frm", "floor_set_frm", "spdz_frm"}) {
+        ASSERT_TRUE(WindowOpener::instance().isRegistered(name)) << name;
+        std::unique_ptr<QDialog> w(WindowOpener::instance().create(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), name);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GoodsWindows, FilterRowFiltersLocallyUntilCancelled) {
+    addGoods("SP1", "地砖");
+    addGoods("SP2", "螺丝");
+    Tsp_jiben_frm w;
+    w.showFilterAction->trigger();
+    EXPECT_TRUE(w.filterRow->isVisibleTo(&w));
+    w.filterRow->setText("螺丝");
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 1);
+    w.cancelFilterAction->trigger();
+    EXPECT_FALSE(w.filterRow->isVisibleTo(&w));
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 2);
+}
+
+TEST_F(GoodsWindows, PopupMenuOffersPictureAndOpeningStockOnlyWhereTheyApply) {
+    addGoods("SP1", "地砖");
+    Tsp_jiben_frm w;
+    w.updateMenu();
+    EXPECT_FALSE(w.viewPictureAction->isEnabled());
+    EXPECT_TRUE(w.openingStockAction->isEnabled());
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(dir.path("p.png")));
+    storePicture("SP1", dir.path("p.png"));
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP1', 0, 'CK1')");
+    w.updateMenu();
+    EXPECT_TRUE(w.viewPictureAction->isEnabled());
+    EXPECT_FALSE(w.openingStockAction->isEnabled());
+    onDialogs({[](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "sptp_frm");
+        EXPECT_EQ(d->size(), QSize(12, 37));  // the picture plus 10 by 35
+    }});
+    w.viewPictureAction->trigger();
+    EXPECT_EQ(opened, QStringList{"sptp_frm"});
+}
+
+TEST_F(GoodsWindows, DiscountClassWindowRefusesASecondRateForOneClassAndLevel) {
+    Tspdz_frm w;
+    w.mc->setText("饮料");
+    w.hydj->setCurrentText("VIP");
+    w.dzbl->setText("0.9");
+    EXPECT_TRUE(w.addClass());
+    EXPECT_FALSE(w.addClass());
+    EXPECT_EQ(messages.last(), QString::fromUtf8(kDiscountClassDuplicate));
+    EXPECT_EQ(w.query().recordCount(), 1);
+    w.dzbl->setText("0.8");
+    EXPECT_TRUE(w.saveCurrent());
+    EXPECT_DOUBLE_EQ(scalar("select dzbl from spdz").toDouble(), 0.8);
+
+    // The goods dialog offers the classes; a goods item joins one there.
+    addCategory("S1", "", "饮品");
+    db::ResultSet list = db().open("select * from sp");
+    Tspcz_caozuo_frm dlg(list, TTb_caozuo_frm::AddMode, false, nullptr, "S1", "饮品");
+    EXPECT_EQ(dlg.mc->currentText(), "");
+    dlg.mc->setCurrentText("饮料");
+    dlg.mingcheng->setText("可乐");
+    ASSERT_TRUE(dlg.save());
+    EXPECT_EQ(scalar("select mc from sp").toString(), "饮料");
+}
+
+}  // namespace
