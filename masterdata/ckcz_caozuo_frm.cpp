@@ -52,14 +52,7 @@ bool Tckcz_caozuo_frm::save() {
     in.shouji = text("shouji");
     in.dizhi = text("dizhi");
     in.sfmr = text("sfmr");
-    try {
-        const QString refusal = saveWarehouse(list_, mode == AddMode, in);
-        if (refusal.isEmpty()) return true;
-        showWarning(refusal);
-    } catch (const db::DbError& e) {
-        showWarning(e.message());
-    }
-    return false;
+    return saveOrWarn([&] { return saveWarehouse(list_, mode == AddMode, in); });
 }
 
 }  // namespace jxc

@@ -59,14 +59,7 @@ bool Tghs_caozuo_frm::save() {
     in.sfmr = text("sfmr");
     in.jdrq = jdrq_;
     in.staffCode = staffCode_;
-    try {
-        const QString refusal = saveSupplier(list_, mode == AddMode, in);
-        if (refusal.isEmpty()) return true;
-        showWarning(refusal);
-    } catch (const db::DbError& e) {
-        showWarning(e.message());
-    }
-    return false;
+    return saveOrWarn([&] { return saveSupplier(list_, mode == AddMode, in); });
 }
 
 Tghs_jiben_frm::Tghs_jiben_frm(QWidget* parent) : PartnerListWindow(parent) {

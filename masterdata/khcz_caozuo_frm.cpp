@@ -68,14 +68,7 @@ bool Tkhcz_caozuo_frm::save() {
     in.qtlxfs = text("qtlxfs");
     in.dianhua = text("dianhua");
     in.dizhi = text("dizhi");
-    try {
-        const QString refusal = saveCustomer(list_, mode == AddMode, in);
-        if (refusal.isEmpty()) return true;
-        showWarning(refusal);
-    } catch (const db::DbError& e) {
-        showWarning(e.message());
-    }
-    return false;
+    return saveOrWarn([&] { return saveCustomer(list_, mode == AddMode, in); });
 }
 
 }  // namespace jxc

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "core/db/dberror.h"
 #include "core/db/resultset.h"
 #include "core/db/schema.h"
 #include "core/pinyin/hzspell.h"
 #include "core/util/numerickey.h"
+#include "core/widgets/messageservice.h"
 
 namespace jxc {
 
@@ -116,6 +118,17 @@ QString PartnerRecordDialog::text(const QString& column) const {
     if (QComboBox* b = choice(column)) return b->currentText();
     if (QLineEdit* e = field(column)) return e->text();
     return {};
+}
+
+bool PartnerRecordDialog::saveOrWarn(const std::function<QString()>& save) {
+    try {
+        const QString refusal = save();
+        if (refusal.isEmpty()) return true;
+        showWarning(refusal);
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+    }
+    return false;
 }
 
 }  // namespace jxc

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 #include "core/db/resultset.h"
 #include "masterdata/tb_caozuo_frm.h"
@@ -35,6 +36,10 @@ class PartnerRecordDialog : public TTb_caozuo_frm {
     Q_OBJECT
 public:
     explicit PartnerRecordDialog(QWidget* parent = nullptr);
+
+    // Runs a save that answers with a refusal text (empty when saved): shows the refusal, or
+    // the engine's text when the save fails; true when the record was saved.
+    static bool saveOrWarn(const std::function<QString()>& save);
 
     // A list box of a column; editable ones take any text.
     QComboBox* addChoice(QWidget* page, const QString& column, const QString& caption,

@@ -55,14 +55,7 @@ bool Tywycz_caozuo_frm::save() {
     in.dianhua = text("dianhua");
     in.ruzhiriqi = findChild<QDateEdit*>("ruzhiriqi")->date();
     in.sfzaigang = text("sfzaigang");
-    try {
-        const QString refusal = saveStaff(list_, mode == AddMode, in);
-        if (refusal.isEmpty()) return true;
-        showWarning(refusal);
-    } catch (const db::DbError& e) {
-        showWarning(e.message());
-    }
-    return false;
+    return saveOrWarn([&] { return saveStaff(list_, mode == AddMode, in); });
 }
 
 }  // namespace jxc

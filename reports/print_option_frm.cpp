@@ -11,6 +11,7 @@
 
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
+#include "reports/optionform.h"
 #include "reports/printoptions.h"
 
 namespace jxc {
@@ -19,44 +20,17 @@ Tprint_option_frm::Tprint_option_frm(QWidget* parent) : QDialog(parent) {
     setObjectName("print_option_frm");
     setWindowTitle("报表打印设置");
 
-    auto* header = new QLabel("报表打印设置", this);
-    header->setObjectName("header");
-    header->setAlignment(Qt::AlignCenter);
-    QFont font = header->font();
-    font.setPointSize(font.pointSize() + 4);
-    font.setBold(true);
-    header->setFont(font);
-
-    auto* group = new QGroupBox("打印样式", this);
-    group->setObjectName("RadioGroup1");
-    auto* groupLayout = new QVBoxLayout(group);
-    style_ = new QButtonGroup(this);
-    const QStringList items{"A4纸张报表", "连续纸报表", "单据样式打印"};
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], group);
-        radio->setObjectName(QString("style%1").arg(i));
-        style_->addButton(radio, i);
-        groupLayout->addWidget(radio);
-    }
+    QLabel* header = reports::makeHeading("报表打印设置", "header", this);
+    QGroupBox* group = reports::makeChoiceGroup(
+        "打印样式", {"A4纸张报表", "连续纸报表", "单据样式打印"}, "style", this, &style_);
     receipt_ = new QCheckBox("销售单据小票样式", this);
     receipt_->setObjectName("CheckBox1");
 
-    auto* ok = new QPushButton("确定", this);
-    ok->setObjectName("ok");
-    auto* cancel = new QPushButton("取消", this);
-    cancel->setObjectName("cancel");
-    connect(ok, &QPushButton::clicked, this, &Tprint_option_frm::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(header);
     layout->addWidget(group);
     layout->addWidget(receipt_);
-    layout->addLayout(buttons);
+    layout->addLayout(reports::makeOkCancelRow(this, [this] { confirm(); }));
 
     setStyle(dm().settings().readInteger(reports::kStyleSection, "myindex", 0));
     setReceipt(dm().settings().readBool(reports::kStyleSection, "myxs", false));

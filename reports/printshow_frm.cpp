@@ -11,6 +11,7 @@
 
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
+#include "reports/optionform.h"
 #include "reports/printoptions.h"
 
 namespace jxc {
@@ -20,41 +21,14 @@ Tprintshow_frm::Tprintshow_frm(const QString& key, const QString& title, QWidget
     setObjectName("printshow_frm");
     setWindowTitle("打印选项");
 
-    title_ = new QLabel(key.isEmpty() ? QString("传入参数错误") : title, this);
-    title_->setObjectName("title");
-    title_->setAlignment(Qt::AlignCenter);
-    QFont font = title_->font();
-    font.setPointSize(font.pointSize() + 4);
-    font.setBold(true);
-    title_->setFont(font);
+    title_ = reports::makeHeading(key.isEmpty() ? QString("传入参数错误") : title, "title", this);
+    QGroupBox* group = reports::makeChoiceGroup("打印选项", {"打印选择框", "直接打印", "不打印"},
+                                                "printChoice", this, &choice_);
 
-    auto* group = new QGroupBox("打印选项", this);
-    group->setObjectName("RadioGroup1");
-    auto* groupLayout = new QVBoxLayout(group);
-    choice_ = new QButtonGroup(this);
-    const QStringList items{"打印选择框", "直接打印", "不打印"};
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], group);
-        radio->setObjectName(QString("printChoice%1").arg(i));
-        choice_->addButton(radio, i);
-        groupLayout->addWidget(radio);
-    }
-
-    auto* ok = new QPushButton("确定", this);
-    ok->setObjectName("ok");
-    auto* cancel = new QPushButton("取消", this);
-    cancel->setObjectName("cancel");
-    connect(ok, &QPushButton::clicked, this, &Tprintshow_frm::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(reports::makeOkCancelRow(this, [this] { confirm(); }));
 
     if (!key_.isEmpty()) select(dm().settings().readInteger(reports::kPrintShowSection, key_, 0));
 }
