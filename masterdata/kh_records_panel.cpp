@@ -207,14 +207,37 @@ void CustomerRecordsPanel::showMemo() {
 int CustomerRecordsPanel::openEntryWindow(int mode) {
     const QVariant id = mode == 1 ? records_.value("id") : QVariant();
     const QString code = customer_;
-    const int result = WindowOpener::instance().run(QString::fromUtf8(currentKind().entryWindow),
-                                                    window(), [mode, code, id](QDialog* w) {
-                                                        w->setProperty("mode", mode);
-                                                        w->setProperty("khbianhao", code);
-                                                        w->setProperty("recordId", id);
-                                                    });
-    if (result >= 0) reload();
+    // The entry window leaves the id of the record it wrote in its "recordId" when it closes
+    // with OK, so that the list can show that record after reading the rows again.
+    QVariant written;
+    const int result = WindowOpener::instance().run(
+        QString::fromUtf8(currentKind().entryWindow), window(),
+        [mode, code, id, &written](QDialog* w) {
+            w->setProperty("mode", mode);
+            w->setProperty("khbianhao", code);
+            w->setProperty("recordId", id);
+            QObject::connect(w, &QDialog::accepted, w,
+                             [w, &written] { written = w->property("recordId"); });
+        });
+    if (result >= 0) {
+        reload();
+        if (result == QDialog::Accepted && written.isValid()) showRecord(written);
+    }
     return result;
+}
+
+void CustomerRecordsPanel::showRecord(const QVariant& id) {
+    if (!records_.isOpen()) return;
+    const int idColumn = records_.columnIndex("id");
+    if (idColumn < 0) return;
+    for (int row = 0; row < records_.recordCount(); ++row) {
+        if (records_.valueAt(row, idColumn).toLongLong() == id.toLongLong()) {
+            grid->setCurrentRow(row);
+            records_.setPosition(row);
+            showMemo();
+            return;
+        }
+    }
 }
 
 void CustomerRecordsPanel::newRecord() {

@@ -22,7 +22,8 @@ class DataGrid;
 // grid of the customer's records of that kind and, for kinds with one, the remark of the
 // current record. The entry windows that add and edit records belong to the customer-relations
 // windows; "新增" and "修改" open them when they exist, telling them through dynamic properties
-// "mode" (0 add, 1 edit), "khbianhao" and "recordId".
+// "mode" (0 add, 1 edit), "khbianhao" and "recordId"; a window closed with OK leaves the id of
+// the record it wrote in "recordId", and the panel reads the rows again and shows that record.
 class CustomerRecordsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +65,8 @@ private:
     void showMemo();
     void restoreLayout();
     int openEntryWindow(int mode);
+    // Makes the record with that id current, when the list shows it.
+    void showRecord(const QVariant& id);
 
     QString customer_;
     int kind_ = 0;

@@ -56,11 +56,11 @@ const QList<PickTarget>& supplierPickTargets() {
 
 const QList<PickTarget>& staffPickTargets() {
     static const QList<PickTarget> t{
-        {"jinhuo_xs_frm", "ywy"},      {"xs_xs_frm", "ywy"},    {"gsth_xs_frm", "ywy"},
-        {"khth_xs_frm", "ywy"},        {"khwldk_frm", "ywy"},   {"ghswldk_frm", "ywy"},
-        {"diaoboz_frm", "ywy"},        {"gsccmx_frm", "ywy"},   {"logpass_add_frm", "ywybh"},
-        {"logpass_modf_frm", "ywybh"}, {"gsqtsr_frm", "ywybh"}, {"gsqtzc_frm", "ywybh"},
-        {"djhk_frm", "ywy"},           {"jf_xs_frm", "ywybh"},
+        {"jinhuo_xs_frm", "ywy"},    {"xs_xs_frm", "ywy"},    {"gsth_xs_frm", "ywy"},
+        {"khth_xs_frm", "ywy"},      {"khwldk_frm", "ywy"},   {"ghswldk_frm", "ywy"},
+        {"diaoboz_frm", "ywy"},      {"gsccmx_frm", "ywy"},   {"logpass_add_frm", "ywy"},
+        {"logpass_modf_frm", "ywy"}, {"gsqtsr_frm", "ywybh"}, {"gsqtzc_frm", "ywybh"},
+        {"djhk_frm", "ywy"},         {"jf_xs_frm", "ywybh"},
     };
     return t;
 }

@@ -3,10 +3,21 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/widgets/windowopener.h"
+
 namespace jxc::security {
+
+namespace {
+
+// The property in which a picked field keeps the code of the record it shows; the pickers of
+// the master data hand over into it.
+constexpr char kHint[] = "hint";
+
+}  // namespace
 
 UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     name_ = new QLineEdit(this);
@@ -19,6 +30,8 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     staff_ = new QLineEdit(this);
     staff_->setObjectName("ywy");
     staff_->setReadOnly(true);
+    staff_->setCursor(Qt::PointingHandCursor);
+    staff_->installEventFilter(this);
 
     ok_ = new QPushButton(QStringLiteral("确定"), this);
     ok_->setObjectName("okButton");
@@ -51,18 +64,37 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
 
 void UserDialog::setStaff(const QString& name, const QString& code) {
     staff_->setText(name);
-    staffCode_ = code;
+    staff_->setProperty(kHint, code);
+}
+
+QString UserDialog::staffCode() const {
+    return staff_->property(kHint).toString();
+}
+
+void UserDialog::pickStaff() {
+    // By name: the picker belongs to the master data, which this library does not link.
+    WindowOpener::instance().run(QStringLiteral("ywy_jiben_frm1"), this);
+}
+
+bool UserDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == staff_ && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        pickStaff();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 UserRecord UserDialog::record() const {
-    return UserRecord{name_->text(), password_->text(), memo_->text(), staffCode_};
+    return UserRecord{name_->text(), password_->text(), memo_->text(), staffCode()};
 }
 
 void UserDialog::setRecord(const UserRecord& user, const QString& staffName) {
     name_->setText(user.name);
     password_->setText(user.password);
     memo_->setText(user.memo);
-    setStaff(staffName, user.staffCode);
+    // A code that names no staff member shows an empty box and is not kept.
+    setStaff(staffName, staffName.isEmpty() ? QString() : user.staffCode);
 }
 
 }  // namespace jxc::security

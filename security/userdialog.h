@@ -10,7 +10,9 @@ class QPushButton;
 namespace jxc::security {
 
 // The fields shared by the add and modify user dialogs: name, password, remark and the linked
-// staff member, with Enter moving on to the next field.
+// staff member, with Enter moving on to the next field. Clicking the staff box opens the staff
+// picker ywy_jiben_frm1, which hands the chosen member back into the box "ywy": the name as its
+// text and the code in its dynamic property "hint".
 class UserDialog : public QDialog {
     Q_OBJECT
 public:
@@ -18,7 +20,9 @@ public:
 
     // The staff member linked to the user: the name shown in the box and the code kept.
     void setStaff(const QString& name, const QString& code);
-    const QString& staffCode() const { return staffCode_; }
+    QString staffCode() const;
+    // Opens the staff picker over the dialog.
+    void pickStaff();
 
     // What the fields hold.
     UserRecord record() const;
@@ -28,15 +32,14 @@ public:
     virtual void save() = 0;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     QLineEdit* name_;
     QLineEdit* password_;
     QLineEdit* memo_;
     QLineEdit* staff_;
     QPushButton* ok_;
     QPushButton* cancel_;
-
-private:
-    QString staffCode_;
 };
 
 }  // namespace jxc::security

@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/db/dberror.h"
@@ -51,6 +54,17 @@ function screenshot(path) { return __jxc.screenshot(String(path)); }
 function folder() { return __jxc.folder(); }
 function files(dir) { return __jxc.files(String(dir)); }
 function log(text) { __jxc.log(String(text)); }
+function readText(path) { return __jxc.readText(String(path)); }
+function wait(ms) { __jxc.wait(Number(ms)); }
+function __callerOfPrelude() {
+    var frames = String(new Error().stack).split("\n");
+    var at = frames.length > 2 ? frames[2] : "";
+    return at.substring(at.indexOf("@") + 1).replace(/^file:(\/\/)?/, "");
+}
+function waitFor(fn, timeoutMs, text) {
+    return __jxc.waitFor(fn, timeoutMs === undefined ? 10000 : Number(timeoutMs),
+                         text === undefined ? "waitFor " + __callerOfPrelude() : String(text));
+}
 function assert(cond, text) {
     if (!cond) __jxc.fail(text === undefined ? "assert failed" : String(text));
 }
@@ -99,6 +113,13 @@ QJSValue toScript(QJSEngine& engine, const QVariant& v) {
     const double number = v.toDouble(&isNumber);
     if (isNumber) return QJSValue(number);
     return engine.toScriptValue(v.toString());
+}
+
+// The view a name stands for: the view itself, or the view inside a composed grid.
+QAbstractItemView* viewOf(QObject* found) {
+    if (auto* view = qobject_cast<QAbstractItemView*>(found)) return view;
+    if (auto* w = qobject_cast<QWidget*>(found)) return w->findChild<QAbstractItemView*>();
+    return nullptr;
 }
 
 }  // namespace
@@ -416,6 +437,17 @@ QJSValue ScriptControl::find(const QString& controlName) {
     return driver_->wrap(found);
 }
 
+QJSValue ScriptControl::grid(const QString& viewName) {
+    if (!usable("grid")) return {};
+    QAbstractItemView* found =
+        viewOf(driver_->locate(viewName, widget() ? widget()->window() : nullptr));
+    if (!found) {
+        driver_->raise(QStringLiteral("%1 中没有找到表格: %2").arg(name(), viewName));
+        return {};
+    }
+    return driver_->wrap(found);
+}
+
 // ---------------------------------------------------------------------------------------------
 // AutomationDriver
 
@@ -570,11 +602,7 @@ bool AutomationDriver::exists(const QString& name) {
 
 QJSValue AutomationDriver::grid(const QString& name) {
     if (!ensureStarted()) return {};
-    QObject* found = locate(name);
-    auto* view = qobject_cast<QAbstractItemView*>(found);
-    if (!view) {
-        if (auto* w = qobject_cast<QWidget*>(found)) view = w->findChild<QAbstractItemView*>();
-    }
+    QAbstractItemView* view = viewOf(locate(name));
     if (!view) {
         raise(QStringLiteral("没有找到表格: ") + name);
         return {};
@@ -673,6 +701,57 @@ QString AutomationDriver::folder() const {
 
 QStringList AutomationDriver::files(const QString& dir) const {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString AutomationDriver::readText(const QString& path) {
+    QFile file(path);
+    if (!file.exists()) return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        raise(QStringLiteral("不能读取文件: %1 (%2)").arg(path, file.errorString()));
+        return {};
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void AutomationDriver::wait(int ms) {
+    if (aborted()) return raise(error_);
+    QEventLoop loop;
+    QTimer::singleShot(std::max(0, ms), &loop, &QEventLoop::quit);
+    loop.exec();
+    if (aborted()) raise(error_);
+}
+
+bool AutomationDriver::waitFor(const QJSValue& predicate, int timeoutMs, const QString& what) {
+    if (!predicate.isCallable()) {
+        raise(QStringLiteral("waitFor 需要一个函数"));
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    // The loop wakes now and then so that the predicate is asked again even when nothing the
+    // program does would wake it (another process writing a file).
+    QTimer tick;
+    tick.setInterval(50);
+    connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+    tick.start();
+    for (;;) {
+        if (aborted()) {
+            raise(error_);
+            return false;
+        }
+        const QJSValue result = predicate.call();
+        if (result.isError()) {
+            raise(result.toString());
+            return false;
+        }
+        if (result.toBool()) return true;
+        if (clock.elapsed() >= timeoutMs) {
+            raise(QStringLiteral("等待超时 (%1 ms): %2").arg(timeoutMs).arg(what));
+            return false;
+        }
+        loop.exec();
+    }
 }
 
 int AutomationDriver::runFile(const QString& path) {

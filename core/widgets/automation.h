@@ -54,6 +54,7 @@ public:
     Q_INVOKABLE QString cell(int row, const QJSValue& column) const;
     Q_INVOKABLE QString header(int column) const;
     Q_INVOKABLE QJSValue find(const QString& name);
+    Q_INVOKABLE QJSValue grid(const QString& name);
 
     QObject* target() const { return target_; }
 
@@ -106,6 +107,16 @@ public:
     Q_INVOKABLE bool screenshot(const QString& path);
     Q_INVOKABLE QString folder() const;
     Q_INVOKABLE QStringList files(const QString& dir) const;
+    // The text of a UTF-8 file; empty when there is no such file yet (a file another program
+    // is still to write is polled with waitFor). A file that cannot be read fails the script.
+    Q_INVOKABLE QString readText(const QString& path);
+    // Keeps the program running (timers, serial ports, windows) for ms milliseconds.
+    Q_INVOKABLE void wait(int ms);
+    // Keeps the program running until predicate() returns true, and returns true then. At the
+    // time-out the script fails with "what" (the script's waitFor names the line it was called
+    // from when given no text); an error in the predicate or a failure of the script meanwhile
+    // fails it at once.
+    Q_INVOKABLE bool waitFor(const QJSValue& predicate, int timeoutMs, const QString& what);
 
     // Records the first failure and raises it in the script.
     void raise(const QString& text);

@@ -20,7 +20,19 @@ if(EXISTS ${dir}/${name}.setup.sql)
         message(FATAL_ERROR "${name}.setup.sql: ${err}")
     endif()
 endif()
-execute_process(COMMAND ${JXC} --home ${WORK} --script ${SCRIPT} RESULT_VARIABLE rc
+# A script that talks to a GSM modem carries the line "// e2e: modem". It then runs under the
+# modem simulator, which keeps a pseudo-terminal linked at <WORK>/modem for exactly as long as
+# the program runs and appends every message it accepts to <WORK>/modem.store, one PDU a line.
+set(command ${JXC} --home ${WORK} --script ${SCRIPT})
+file(STRINGS ${SCRIPT} modem_lines REGEX "^// e2e: modem" ENCODING UTF-8)
+if(modem_lines)
+    if(NOT MODEMSIM OR NOT EXISTS ${MODEMSIM})
+        message(FATAL_ERROR "${name} needs the modem simulator (target modemsim): "
+                            "'${MODEMSIM}' is not there")
+    endif()
+    set(command ${MODEMSIM} --link ${WORK}/modem --store ${WORK}/modem.store --exec ${command})
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE rc
                 OUTPUT_VARIABLE out ERROR_VARIABLE err WORKING_DIRECTORY ${WORK})
 message("${out}")
 if(NOT rc EQUAL 0)

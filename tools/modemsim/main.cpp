@@ -1,8 +1,12 @@
 // modemsim: a GSM modem in PDU mode on a pseudo-terminal.
 //
-//   modemsim [--store FILE] [--smsc NUMBER] [--link PATH]
+//   modemsim [--store FILE] [--smsc NUMBER] [--link PATH] [--exec PROGRAM ARGUMENTS...]
 //
 // Prints "PORT <slave device>" once the terminal is ready (and links PATH to it when asked).
+// With --exec it then runs PROGRAM (everything after --exec is its command line), answers the
+// modem's side while PROGRAM runs, and ends with PROGRAM's exit status; standard input is left
+// to PROGRAM then. That lets a test runner that cannot start background processes (CMake's
+// execute_process) give a program a modem for exactly as long as the program runs.
 // Answers AT, ATE/ATE0/ATE1, AT+CMGF=0, AT+CNMI=..., AT+CMGS=<len> followed by the PDU and
 // Ctrl-Z, AT+CMGL=<stat>, AT+CMGR=<index> and AT+CMGD=<index>; anything else is ERROR. Every
 // submitted PDU is read with the program's codec and checked against the announced length;
@@ -19,8 +23,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -222,25 +231,55 @@ void makeRaw(int fd) {
     tcsetattr(fd, TCSANOW, &t);
 }
 
+// Starts the program of --exec; -1 when it cannot be started.
+pid_t startChild(char** argv) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+#ifdef __linux__
+    // A simulator killed by a test runner's time-out takes the program with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+#endif
+    (void)parent;
+    execvp(argv[0], argv);
+    std::perror("modemsim: exec");
+    _exit(127);
+}
+
+// The exit status of an ended child as a shell reports it.
+int statusOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QString storeFile, link, smsc = QStringLiteral("8613800100500");
+    char** program = nullptr;
     for (int i = 1; i < argc; i += 2) {
         const QString option = QString::fromLocal8Bit(argv[i]);
+        if (option == QLatin1String("--exec") && i + 1 < argc) {
+            program = argv + i + 1;
+            break;
+        }
         const QString value = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
         QString* target = option == QLatin1String("--store")  ? &storeFile
                           : option == QLatin1String("--smsc") ? &smsc
                           : option == QLatin1String("--link") ? &link
                                                               : nullptr;
         if (!target || value.isEmpty()) {
-            std::fprintf(stderr, "usage: modemsim [--store FILE] [--smsc NUMBER] [--link PATH]\n");
+            std::fprintf(stderr,
+                         "usage: modemsim [--store FILE] [--smsc NUMBER] [--link PATH] "
+                         "[--exec PROGRAM ARGUMENTS...]\n");
             return 2;
         }
         *target = value;
     }
 
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
         std::perror("modemsim: pseudo-terminal");
         return 1;
@@ -248,7 +287,7 @@ int main(int argc, char** argv) {
     const char* slaveName = ptsname(master);
     // Holding the slave open ourselves keeps the master readable while the program under test
     // closes and reopens its port.
-    const int slave = slaveName ? open(slaveName, O_RDWR | O_NOCTTY) : -1;
+    const int slave = slaveName ? open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
     if (slave < 0) {
         std::perror("modemsim: slave");
         return 1;
@@ -265,20 +304,42 @@ int main(int argc, char** argv) {
     std::printf("PORT %s\n", slaveName);
     std::fflush(stdout);
 
+    pid_t child = -1;
+    if (program) {
+        child = startChild(program);
+        if (child < 0) {
+            std::perror("modemsim: fork");
+            if (!link.isEmpty()) QFile::remove(link);
+            return 1;
+        }
+    }
+
     Modem modem(master, storeFile, smsc);
     QByteArray input;
+    int exitCode = 0;
     for (;;) {
+        // With a program to run, standard input is the program's and the simulator only looks
+        // now and then whether the program has ended.
         pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
+        const int ready = poll(fds, program ? 1 : 2, program ? 100 : -1);
+        if (ready < 0 && errno != EINTR) {
+            exitCode = 1;
             break;
         }
+        if (program) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) {
+                exitCode = statusOf(status);
+                break;
+            }
+        }
+        if (ready <= 0) continue;
         if (fds[0].revents & POLLIN) {
             char data[4096];
             const ssize_t n = read(master, data, sizeof data);
             if (n > 0) modem.feed(data, n);
         }
-        if (fds[1].revents & (POLLIN | POLLHUP)) {
+        if (!program && (fds[1].revents & (POLLIN | POLLHUP))) {
             char data[4096];
             const ssize_t n = read(STDIN_FILENO, data, sizeof data);
             if (n <= 0) break;
@@ -295,5 +356,5 @@ int main(int argc, char** argv) {
     if (!link.isEmpty()) QFile::remove(link);
     close(slave);
     close(master);
-    return 0;
+    return exitCode;
 }

@@ -1,0 +1,51 @@
+// Views found through a window in a script: a window's grid() looks only inside that window,
+// so two open windows with a grid of the same name (a list and its picker) are told apart.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/widgets/automation.h"
+
+using namespace jxc;
+
+namespace {
+
+// A window holding a grid named DBGridEh1 with the given rows, wrapped in a panel as the
+// program's grids are (the name stands for the panel, the view is inside).
+std::unique_ptr<QDialog> windowWithGrid(const QString& windowName, int rows) {
+    auto window = std::make_unique<QDialog>();
+    window->setObjectName(windowName);
+    auto* panel = new QWidget(window.get());
+    panel->setObjectName("DBGridEh1");
+    auto* view = new QTableView(panel);
+    auto* model = new QStandardItemModel(rows, 1, view);
+    for (int r = 0; r < rows; ++r)
+        model->setItem(r, 0, new QStandardItem(QStringLiteral("%1-%2").arg(windowName).arg(r)));
+    view->setModel(model);
+    (new QVBoxLayout(window.get()))->addWidget(panel);
+    window->show();
+    return window;
+}
+
+}  // namespace
+
+TEST(AutomationGrid, AWindowsGridIsTheOneInsideThatWindow) {
+    // Shown before the driver watches, so they are not taken for unexpected dialogs.
+    const auto list = windowWithGrid("kh_jiben_frm", 3);
+    const auto picker = windowWithGrid("picker", 1);
+    AutomationDriver driver;
+    const int code = driver.runSource(QStringLiteral(R"JS(
+        var list = find("kh_jiben_frm"), picker = find("picker");
+        assert(list.grid("DBGridEh1").rows == 3, "the list's own grid");
+        assert(picker.grid("DBGridEh1").rows == 1, "the picker's own grid");
+        assert(list.grid("DBGridEh1").cell(2, 0) == "kh_jiben_frm-2", "its cells");
+        list.grid("nothing");
+        fail("went on");
+    )JS"));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(driver.errorText().contains("nothing")) << driver.errorText().toStdString();
+}
