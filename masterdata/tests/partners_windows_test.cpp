@@ -302,14 +302,14 @@ TEST_F(PartnerWindows, StaffPickerHasNoToolbarButtonsAndFillsTheFirstOpenWindow)
 
     // Nothing open that wants staff: nothing happens.
     EXPECT_FALSE(picker.pick());
-    // The login user window takes it into ywybh; the sales window, earlier in the order, wins.
-    TargetWindow user("logpass_add_frm", {"ywybh"});
+    // The login user window takes it into ywy; the sales window, earlier in the order, wins.
+    TargetWindow user("logpass_add_frm", {"ywy"});
     TargetWindow sale("xs_xs_frm", {"ywy", "ck", "ghshang"});
     picker.show();
     doubleClickRow(picker, 0);
     EXPECT_EQ(sale.field("ywy")->text(), "孙八");
     EXPECT_EQ(handedCode(sale.field("ywy")), "YWY5");
-    EXPECT_EQ(user.field("ywybh")->text(), "");
+    EXPECT_EQ(user.field("ywy")->text(), "");
     EXPECT_FALSE(picker.isVisible());  // the picker closed
     EXPECT_EQ(picker.result(), QDialog::Accepted);
 }
