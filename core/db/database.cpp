@@ -202,6 +202,9 @@ void Database::Impl::clearStatements() {
     for (sqlite3_stmt* st : std::as_const(statements))
         sqlite3_finalize(st);
     statements.clear();
+    for (const ParamStatement& ps : std::as_const(paramStatements))
+        sqlite3_finalize(ps.stmt);
+    paramStatements.clear();
 }
 
 std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
@@ -233,7 +236,36 @@ std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
         bindValues(db, st, form.values, jetSql);
         return stmt;
     }
+    // Postings run the same parameterised statements for every document: prepare them once.
+    auto cached = paramStatements.constFind(jetSql);
+    if (cached != paramStatements.constEnd()) {
+        *tr = cached->translation;
+        auto stmt = std::make_unique<Statement>(db, cached->stmt, jetSql);
+        stmt->bind(params);
+        return stmt;
+    }
     *tr = translator.translate(jetSql);
+    if (tr->kind == Translation::Kind::Query || tr->kind == Translation::Kind::Modify) {
+        const QByteArray utf8 = tr->sql.toUtf8();
+        const char* tail = nullptr;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                               &st, &tail) != SQLITE_OK) {
+            syncTransactionState();
+            fail(jetSql);
+        }
+        bool single = st != nullptr;
+        for (const char* p = tail; single && p && *p; ++p)
+            single = *p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == ';';
+        if (single) {
+            if (paramStatements.size() >= 300) clearStatements();
+            paramStatements.insert(jetSql, {st, *tr});
+            auto stmt = std::make_unique<Statement>(db, st, jetSql);
+            stmt->bind(params);
+            return stmt;
+        }
+        sqlite3_finalize(st);
+    }
     auto stmt = std::make_unique<Statement>(db, tr->sql, jetSql);
     if (stmt->empty()) return nullptr;
     stmt->bind(params);

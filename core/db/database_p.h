@@ -53,6 +53,12 @@ struct Database::Impl {
     // Prepared statements by the shape of their Jet text; values are bound, so a statement
     // that comes again with other values is not prepared again.
     QHash<QString, sqlite3_stmt*> statements;
+    // Statements with the caller's "?" parameters, by their exact text, with their translation.
+    struct ParamStatement {
+        sqlite3_stmt* stmt = nullptr;
+        Translation translation;
+    };
+    QHash<QString, ParamStatement> paramStatements;
 
     Impl();
     [[noreturn]] void fail(const QString& statement) const;

@@ -204,8 +204,27 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
                                         : (d.dayOfWeek() % 7) + 1);
 }
 
+// A plain yyyy-mm-dd text, the form every date literal and bound date arrives in, is already
+// the stored form: checking it by hand spares the date parser on every row a document writes.
+bool isPlainIsoDate(sqlite3_value* v) {
+    if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) != 10) return false;
+    const unsigned char* t = sqlite3_value_text(v);
+    auto digits = [t](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9') return -1;
+            n = n * 10 + (t[i] - '0');
+        }
+        return n;
+    };
+    if (t[4] != '-' || t[7] != '-') return false;
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    return y > 0 && m > 0 && d > 0 && QDate(y, m, d).isValid();
+}
+
 void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    if (isPlainIsoDate(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && textArg(argv[0]).trimmed().isEmpty())
         return sqlite3_result_null(ctx);
     bool ok = false;

@@ -913,8 +913,9 @@ public:
         if (from == to) {
             Tok& k = s.t[from];
             if (k.type == T::Word && k.word == "null") return;
-            if ((type == JetType::Currency || type == JetType::YesNo) && k.type == T::Param)
-                return;  // bound values are converted before binding
+            // Bound yes/no values are converted before binding; money is rounded here, since
+            // callers bind plain doubles.
+            if (type == JetType::YesNo && k.type == T::Param) return;
             if (type == JetType::DateTime && k.type == T::Param) return;
         }
         switch (type) {

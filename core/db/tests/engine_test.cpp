@@ -66,6 +66,11 @@ TEST_F(Engine, MoneyArithmeticIsStoredToFourDecimals) {
     db.exec("update sp set jinjia = 10 / 3 where bianhao='SP1'");
     EXPECT_EQ(db.scalar("select jinjia from sp").toDouble(), 3.3333);
     EXPECT_EQ(db.scalar("select jinjia*3 - 9.9999 from sp").toDouble() == 0.0, true);
+    // Values bound by the caller are rounded the same way, in inserts and updates.
+    db.exec("insert into sp (bianhao, jinjia) values (?, ?)", {"SP2", 10.0 / 3});
+    db.exec("update sp set jinjia = ? where bianhao = ?", {2.0 / 3, "SP1"});
+    EXPECT_EQ(db.scalar("select jinjia from sp where bianhao='SP2'").toDouble(), 3.3333);
+    EXPECT_EQ(db.scalar("select jinjia from sp where bianhao='SP1'").toDouble(), 0.6667);
 }
 
 TEST_F(Engine, DatesCompareAsDatesWithBothEndsIncluded) {

@@ -1,0 +1,251 @@
+// Costs of saving a sale: a 20-line sale through the posting against the same statements on
+// SQLite directly (prepared once, bound per sale, one transaction), and 1 000 sales of 100 lines
+// in a row as the database grows to 100 000 lines.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <variant>
+#include <vector>
+
+#include "core/db/schema.h"
+#include "core/services/dm.h"
+#include "core/util/programfolder.h"
+#include "documents/documentdata.h"
+
+using namespace jxc;
+using namespace jxc::documents;
+
+namespace {
+
+// A program folder with a customer, an account and `goods` goods in stock in CK1.
+struct Shop {
+    QTemporaryDir dir;
+    explicit Shop(int goods) {
+        copyTemplate(dir.path());
+        db::schema::createNewDatabase(databasePath(dir.path()));
+        db::Database d;
+        d.openFile(databasePath(dir.path()));
+        db::Transaction tx(d);
+        d.exec("insert into ck(bianhao,mingcheng,sfmr) values('CK1','一号仓','是')");
+        d.exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH1','现金','0',0,'否')");
+        d.exec(
+            "insert into khinfo(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje,jifen) "
+            "values('KH1','李四',0,0,0,0)");
+        for (int i = 1; i <= goods; ++i) {
+            d.exec(
+                "insert into sp(bianhao,mingcheng,lsjia,jifen,avgPrice,sfjkc) "
+                "values(?,'商品',10,1,6,'是')",
+                {code(i)});
+            d.exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values(?,1000000,'CK1')",
+                   {code(i)});
+        }
+        tx.commit();
+    }
+    static QString code(int i) { return QString("SP%1").arg(i, 4, 10, QChar('0')); }
+    QString file() const { return databasePath(dir.path()); }
+};
+
+QList<DocumentLine> saleLines(int count) {
+    QList<DocumentLine> lines;
+    for (int i = 1; i <= count; ++i) {
+        DocumentLine l;
+        l.goods = Shop::code(i);
+        l.warehouse = "CK1";
+        l.price = 10;
+        l.quantity = 2;
+        l.amount = 20;
+        l.avgPrice = 6;
+        l.salesWay = QString::fromUtf8("零售");
+        lines << l;
+    }
+    return lines;
+}
+
+// A credit sale: every step of the posting runs (points, balance, partner movement, netting
+// read, fund movement, lines and stock).
+DocumentHeader saleHeader(const QString& number, const QList<DocumentLine>& lines) {
+    DocumentHeader h;
+    h.number = number;
+    h.store = "FD1";
+    h.date = QDate(2026, 12, 12);
+    h.partner = "KH1";
+    h.partnerName = QString::fromUtf8("李四");
+    h.warehouse = "CK1";
+    h.staff = "YWY1";
+    h.account = "ZH1";
+    h.accountText = QString::fromUtf8("现金0");
+    h.discountText = "1";
+    for (const DocumentLine& l : lines)
+        h.due += l.amount;
+    h.paid = h.due - 15;
+    h.owed = 15;
+    h.salesWay = QString::fromUtf8("零售");
+    return h;
+}
+
+void BM_SaleSave20_Posting(benchmark::State& state) {
+    Shop shop(20);
+    Tdm m;
+    m.start(shop.dir.path());
+    const QList<DocumentLine> lines = saleLines(20);
+    int doc = 0;
+    for (auto _ : state) {
+        const DocumentHeader h = saleHeader(QString("XS%1").arg(++doc), lines);
+        benchmark::DoNotOptimize(postSale(m, h, lines, {}));
+    }
+}
+BENCHMARK(BM_SaleSave20_Posting)->Unit(benchmark::kMicrosecond);
+
+// The statements the posting of a 20-line credit sale runs, written for SQLite, prepared once and
+// bound for every sale.
+class RawSale {
+public:
+    explicit RawSale(sqlite3* db) : db_(db) {
+        QString in = "?";
+        for (int i = 1; i < 20; ++i)
+            in += ",?";
+        for (const char* sql :
+             {"select count(*) from yewuzhu where liushuihao=?",
+              "select count(*) from ck where bianhao=?",
+              "insert into jfmx(khbianhao,ywybianhao,rq,jf,shiyou,bz,zj,djh) "
+              "values(?,?,?,?,?,?,?,?)",
+              "update khinfo set jifen=iif(jifen is null,0,jifen)+? where bianhao=?",
+              "insert into yewuzhu(fdbianhao,liushuihao,zddanjuhao,riqi,khbianhao,ckbianhao,"
+              "jbywybianhao,zshuliang,zjine,yfjine,sfjine,qkjine,zhekou,qita,gscc,chae,zdyouhui,"
+              "beizhu,sfpf,djzhuangtai,sfshangchuan,jifen) "
+              "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+              "update khinfo set jiesuanje=iif(jiesuanje is null,0,jiesuanje)+?,"
+              "qiankuanje=iif(qiankuanje is null,0,qiankuanje)+? where bianhao=?",
+              "insert into khhk(riqi,khbianhao,ywy,leixing,jine,caozuo,beizhu) "
+              "values(?,?,?,?,?,?,?)",
+              "select * from khinfo where bianhao=?",
+              "insert into gsccmx(kahao,jine,mx,ywybianhao,khmc,gl,lsh,rq) "
+              "values(?,?,?,?,?,?,?,?)",
+              "update gscc set jine=jine+? where bianhao=?",
+              "insert into yewuc(liushuihao,spbianhao,ckbianhao,danjia,zhekou,shuliang,xjjine,"
+              "ywybianhao,khbianhao,xsrq,xh,xhsl,avgprice,sfpf,zdyms,tcds) "
+              "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+              "update kc set kcshuliang=iif(kcshuliang is null,0,kcshuliang)-? "
+              "where spbianhao=? and ckbianhao=?"}) {
+            prepare(sql);
+        }
+        prepare(("select bianhao,jifen,sfjkc from sp where bianhao in (" + in + ")").toUtf8());
+    }
+    ~RawSale() {
+        for (sqlite3_stmt* st : statements_)
+            sqlite3_finalize(st);
+    }
+
+    void save(const QString& number, const QList<DocumentLine>& lines) {
+        const QByteArray no = number.toUtf8();
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        run(0, {no});
+        run(1, {"CK1"});
+        {
+            sqlite3_stmt* st = statements_[12];
+            for (int i = 0; i < lines.size(); ++i)
+                bind(st, i + 1, lines[i].goods.toUtf8());
+            while (sqlite3_step(st) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_double(st, 1));
+            sqlite3_reset(st);
+        }
+        run(2, {"KH1", "YWY1", "2026-12-12", 40.0, "销售", no, "增加", no});
+        run(3, {40.0, "KH1"});
+        run(4, {"FD1", no,  "",  "2026-12-12", "KH1",  "CK1", "YWY1", 40.0,   400.0, 400.0, 385.0,
+                15.0,  1.0, 0.0, "ZH1",        "处理", 0.0,   "",     "零售", 15.0,  "",    40.0});
+        run(5, {385.0, 15.0, "KH1"});
+        run(6, {"2026-12-12", "KH1", "YWY1", "加欠款，减应付", 15.0, no, "销售"});
+        run(7, {"KH1"});
+        run(8, {"ZH1", 385.0, "客户欠款销售", "YWY1", "李四", "yewuzhu", no, "2026-12-12"});
+        run(9, {385.0, "ZH1"});
+        for (const DocumentLine& l : lines) {
+            const QByteArray goods = l.goods.toUtf8();
+            run(10, {no, goods, "CK1", 10.0, 1.0, 2.0, 20.0, "YWY1", "KH1", "2026-12-12", "", 1.0,
+                     6.0, "零售", "", 0.0});
+            run(11, {2.0, goods, "CK1"});
+        }
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    using Value = std::variant<double, QByteArray>;
+    void prepare(const QByteArray& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &st, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql.constData(), sqlite3_errmsg(db_));
+        statements_.push_back(st);
+    }
+    static void bind(sqlite3_stmt* st, int i, const QByteArray& text) {
+        sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    void run(int index, std::initializer_list<Value> values) {
+        sqlite3_stmt* st = statements_[index];
+        int i = 0;
+        for (const Value& v : values) {
+            ++i;
+            if (const double* d = std::get_if<double>(&v))
+                sqlite3_bind_double(st, i, *d);
+            else
+                bind(st, i, std::get<QByteArray>(v));
+        }
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        sqlite3_reset(st);
+    }
+
+    sqlite3* db_;
+    std::vector<sqlite3_stmt*> statements_;
+};
+
+void BM_SaleSave20_RawSqlite(benchmark::State& state) {
+    Shop shop(20);
+    sqlite3* raw = nullptr;
+    sqlite3_open(shop.file().toUtf8().constData(), &raw);
+    sqlite3_exec(raw, "pragma journal_mode=WAL; pragma synchronous=FULL", nullptr, nullptr,
+                 nullptr);
+    const QList<DocumentLine> lines = saleLines(20);
+    {
+        RawSale sale(raw);
+        int doc = 0;
+        for (auto _ : state)
+            sale.save(QString("XS%1").arg(++doc), lines);
+    }
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_SaleSave20_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+// 1 000 sales of 100 lines each, one after the other, on one database: the time per sale over
+// the first and the last 50 sales, and the size of the file at the end.
+void BM_ThousandSales_Growth(benchmark::State& state) {
+    constexpr int kSales = 1000, kLines = 100, kWindow = 50;
+    for (auto _ : state) {
+        Shop shop(kLines);
+        Tdm m;
+        m.start(shop.dir.path());
+        const QList<DocumentLine> lines = saleLines(kLines);
+        double firstMs = 0, lastMs = 0;
+        QElapsedTimer timer;
+        for (int i = 1; i <= kSales; ++i) {
+            const DocumentHeader h = saleHeader(QString("XS%1").arg(i), lines);
+            timer.start();
+            postSale(m, h, lines, {});
+            const double ms = timer.nsecsElapsed() / 1e6;
+            if (i <= kWindow) firstMs += ms;
+            if (i > kSales - kWindow) lastMs += ms;
+        }
+        m.db().execNative("pragma wal_checkpoint(TRUNCATE)");
+        state.counters["first50_ms_per_sale"] = firstMs / kWindow;
+        state.counters["last50_ms_per_sale"] = lastMs / kWindow;
+        state.counters["lines"] = m.db().scalar("select count(*) from yewuc").toDouble();
+        state.counters["db_MB"] = QFileInfo(shop.file()).size() / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_ThousandSales_Growth)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

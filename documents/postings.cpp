@@ -1,0 +1,475 @@
+// The postings of the four trade documents. One transaction per document, so that stock, balances,
+// money and points never disagree with the document that moved them.
+
+#include "documents/documentdata.h"
+
+#include <QSet>
+#include <cmath>
+
+#include "core/db/database.h"
+#include "core/db/quote.h"
+#include "core/services/dm.h"
+#include "core/util/amountwords.h"
+#include "crm/points.h"
+#include "finance/movementkinds.h"
+#include "finance/movements.h"
+
+namespace jxc::documents {
+
+using db::dateLiteral;
+using db::quoted;
+using db::realText;
+
+namespace {
+
+// The two kinds of partner movement: the partner now owes more, or the company does.
+constexpr char kPartnerOwesMore[] = "加欠款，减应付";
+constexpr char kCompanyOwesMore[] = "加应付，减欠款";
+
+// How one kind of document moves balances, money, points and stock. The four postings run the same
+// steps; only these differences decide what each step writes.
+struct Rules {
+    movement::Document fund;     // movement kinds, gl and the direction of the money
+    const char* partnerTable;    // gy or khinfo
+    const char* movements;       // gyhk or khhk
+    const char* missing;         // the error when the partner is gone
+    const char* remark;          // beizhu of the partner movement
+    int settledSign;             // jiesuanje grows (+1) or shrinks (-1) by the amount paid
+    const char* owingColumn;     // the balance an amount still owed (D > 0) goes to
+    int owingSign;               // ... added (+1) or taken off (-1)
+    const char* owingType;       // leixing of the partner movement when D > 0
+    const char* overpaidColumn;  // the balance an amount paid over (D < 0) goes to
+    const char* overpaidType;    // leixing when D < 0
+    int stockSign;               // kc grows (+1) or shrinks (-1) by the line quantity
+    int pointsSign;              // +1 earns, -1 gives back, 0 no points
+    const char* pointsReason;    // jfmx.shiyou
+};
+
+const Rules& rulesOf(DocumentKind kind) {
+    static const Rules rules[] = {
+        {.fund = movement::Document::Purchase,
+         .partnerTable = "gy",
+         .movements = "gyhk",
+         .missing = "供货商已不存在：",
+         .remark = "进货",
+         .settledSign = 1,
+         .owingColumn = "yucunje",
+         .owingSign = 1,
+         .owingType = kCompanyOwesMore,
+         .overpaidColumn = "qiankuanje",
+         .overpaidType = kPartnerOwesMore,
+         .stockSign = 1,
+         .pointsSign = 0,
+         .pointsReason = ""},
+        {.fund = movement::Document::Sale,
+         .partnerTable = "khinfo",
+         .movements = "khhk",
+         .missing = "客户已不存在：",
+         .remark = "销售",
+         .settledSign = 1,
+         .owingColumn = "qiankuanje",
+         .owingSign = 1,
+         .owingType = kPartnerOwesMore,
+         .overpaidColumn = "yucunje",
+         .overpaidType = kCompanyOwesMore,
+         .stockSign = -1,
+         .pointsSign = 1,
+         .pointsReason = "销售"},
+        // A return refunded less than due takes the rest off what the customer owes; one refunded
+        // more adds the excess to it.
+        {.fund = movement::Document::CustomerReturn,
+         .partnerTable = "khinfo",
+         .movements = "khhk",
+         .missing = "客户已不存在：",
+         .remark = "客户退货",
+         .settledSign = -1,
+         .owingColumn = "qiankuanje",
+         .owingSign = -1,
+         .owingType = kCompanyOwesMore,
+         .overpaidColumn = "qiankuanje",
+         .overpaidType = kPartnerOwesMore,
+         .stockSign = 1,
+         .pointsSign = -1,
+         .pointsReason = "退货"},
+        {.fund = movement::Document::SupplierReturn,
+         .partnerTable = "gy",
+         .movements = "gyhk",
+         .missing = "供货商已不存在：",
+         .remark = "公司退货",
+         .settledSign = -1,
+         .owingColumn = "qiankuanje",
+         .owingSign = 1,
+         .owingType = kPartnerOwesMore,
+         .overpaidColumn = "yucunje",
+         .overpaidType = kCompanyOwesMore,
+         .stockSign = -1,
+         .pointsSign = 0,
+         .pointsReason = ""},
+    };
+    return rules[static_cast<int>(kind)];
+}
+
+// Money is kept to four decimals; comparisons with zero are made on that value, so that a
+// difference left over by floating point never counts as a debt.
+double money(double value) {
+    return std::round(value * 10000) / 10000;
+}
+
+// " + 12.500000" or " - 12.500000": a signed term of a balance statement.
+QString term(int sign, double value) {
+    return (sign < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) + realText(value);
+}
+
+// "col=iif(col is null,0,col) + v": a balance that was never set counts as 0 instead of swallowing
+// the change.
+QString adding(const char* column, int sign, double value) {
+    const QString c = QString::fromLatin1(column);
+    return c + "=iif(" + c + " is null,0," + c + ")" + term(sign, value);
+}
+
+// What the document's money comes to, worked out before anything is written.
+struct Settlement {
+    double quantity = 0;   // zshuliang
+    double lineTotal = 0;  // zjine
+    double paid = 0;       // S
+    double owed = 0;       // D, 0 when the difference is a discount
+    double discount = 0;   // zdyouhui
+    QString treatment;     // chae
+    movement::Payment payment = movement::Payment::Exact;
+    std::optional<double> points;  // jifen; none under an unknown points rule
+};
+
+Settlement settle(const DocumentHeader& h, const QList<DocumentLine>& lines) {
+    Settlement s;
+    for (const DocumentLine& l : lines) {
+        s.quantity += l.quantity;
+        s.lineTotal += l.amount;
+    }
+    s.paid = money(h.paid);
+    if (h.owedIsDiscount) {
+        s.discount = money(s.lineTotal - s.paid);
+        s.treatment = QStringLiteral("优惠");
+        s.payment = movement::Payment::Discounted;
+    } else {
+        s.owed = money(h.owed);
+        s.discount = money(s.lineTotal - h.due);
+        s.treatment = QStringLiteral("处理");
+        s.payment = s.owed > 0   ? movement::Payment::Owing
+                    : s.owed < 0 ? movement::Payment::Overpaid
+                                 : movement::Payment::Exact;
+    }
+    return s;
+}
+
+// The goods columns a posting needs besides the lines: points per unit and whether the goods is
+// kept in stock (sfjkc "否" marks a service). Read once for the whole document.
+struct GoodsFacts {
+    double points = 0;
+    bool service = false;
+};
+
+QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
+    QStringList codes;
+    QSet<QString> seen;
+    for (const DocumentLine& l : lines)
+        if (!seen.contains(l.goods.toLower())) {
+            seen.insert(l.goods.toLower());
+            codes << quoted(l.goods);
+        }
+    QHash<QString, GoodsFacts> facts;
+    if (codes.isEmpty()) return facts;
+    db::ResultSet rs =
+        db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + codes.join(',') + ")");
+    for (rs.first(); !rs.eof(); rs.next())
+        facts.insert(rs.asString("bianhao").toLower(),
+                     {rs.asDouble("jifen"), rs.asString("sfjkc") == QStringLiteral("否")});
+    return facts;
+}
+
+// The document must not exist yet and its warehouse must still exist: a second save of the same
+// number, or a warehouse deleted by another program meanwhile, would leave rows nobody can find or
+// reverse.
+void checkDocument(db::Database& db, DocumentKind kind, const DocumentHeader& h) {
+    const KindInfo& info = kindInfo(kind);
+    if (h.number.isEmpty()) throw db::DbError(QStringLiteral("单据没有编号"));
+    const QString existing = QStringLiteral("select count(*) from %1 where liushuihao = %2")
+                                 .arg(QLatin1String(info.headerTable), quoted(h.number));
+    if (db.scalar(existing).toInt() > 0)
+        throw db::DbError(QStringLiteral("单据号已存在：") + h.number, existing);
+    const QString warehouse = "select count(*) from ck where bianhao = " + quoted(h.warehouse);
+    if (db.scalar(warehouse).toInt() == 0)
+        throw db::DbError(QStringLiteral("仓库已不存在：") + h.warehouse, warehouse);
+}
+
+// A column list with the value of each, for the inserts of headers and lines. The values are
+// bound, so the insert of a kind is prepared once however many lines a document has.
+class Row {
+public:
+    Row& text(const char* column, const QString& value) {
+        return add(column, value.isNull() ? QStringLiteral("") : value);
+    }
+    Row& real(const char* column, double value) { return add(column, value); }
+    Row& date(const char* column, const QDate& value) { return add(column, value); }
+    Row& null(const char* column) { return add(column, QVariant()); }
+    void insertInto(db::Database& db, const char* table) const {
+        QString marks = QStringLiteral("?");
+        marks += QStringLiteral(",?").repeated(columns_.size() - 1);
+        db.exec(QStringLiteral("insert into %1(%2) values(%3)")
+                    .arg(QLatin1String(table), columns_.join(','), marks),
+                values_);
+    }
+
+private:
+    Row& add(const char* column, const QVariant& value) {
+        columns_ << QString::fromLatin1(column);
+        values_ << value;
+        return *this;
+    }
+    QStringList columns_;
+    QVariantList values_;
+};
+
+void insertHeader(db::Database& db, DocumentKind kind, const DocumentHeader& h,
+                  const Settlement& s) {
+    bool readable = false;
+    const double discount = h.discountText.trimmed().toDouble(&readable);
+    Row row;
+    row.text("fdbianhao", h.store)
+        .text("liushuihao", h.number)
+        .text("zddanjuhao", h.ownNumber)
+        .date("riqi", h.date)
+        .text("khbianhao", h.partner)
+        .text("ckbianhao", h.warehouse)
+        .text("jbywybianhao", h.staff)
+        .real("zshuliang", s.quantity)
+        .real("zjine", s.lineTotal)
+        .real("yfjine", h.due)
+        .real("sfjine", h.paid)
+        .real("qkjine", s.owed)
+        .real("zhekou", readable ? discount : 0)
+        .real("qita", h.other)
+        .text("gscc", h.account)
+        .text("chae", s.treatment)
+        .real("zdyouhui", s.discount)
+        .text("beizhu", h.remark);
+    if (kind == DocumentKind::Sale)
+        row.text("sfpf", h.salesWay).real("djzhuangtai", s.owed).text("sfshangchuan", {});
+    if (kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn) {
+        if (s.points)
+            row.real("jifen", *s.points);
+        else
+            row.null("jifen");
+    }
+    row.insertInto(db, kindInfo(kind).headerTable);
+}
+
+// Points the customer earns with a sale or gives back with a return, by the rule of the settings
+// file.
+std::optional<double> earnPoints(Tdm& dm, const Rules& r, const DocumentHeader& h,
+                                 const QList<DocumentLine>& lines,
+                                 const QHash<QString, GoodsFacts>& goods) {
+    const crm::PointsRule rule = crm::readPointsRule(dm.settings());
+    double goodsPoints = 0;
+    for (const DocumentLine& l : lines)
+        goodsPoints += goods.value(l.goods.toLower()).points * l.quantity;
+    std::optional<double> points = crm::documentPoints(rule, goodsPoints, h.paid);
+    if (points && crm::postsPoints(rule))
+        crm::postPointsMovement(
+            dm.db(), {h.partner, h.staff, h.date, r.pointsSign * *points,
+                      QString::fromUtf8(r.pointsReason), h.number, h.number,
+                      r.pointsSign > 0 ? QStringLiteral("增加") : QStringLiteral("减少")});
+    return points;
+}
+
+// The partner's running total and balances, the partner movement of a difference, and the netting
+// that leaves at most one of qiankuanje and yucunje non-zero.
+void settlePartner(db::Database& db, const Rules& r, const DocumentHeader& h, const Settlement& s) {
+    const QString table = QString::fromLatin1(r.partnerTable);
+    const QString partner = quoted(h.partner);
+    QString update = "update " + table + " set " + adding("jiesuanje", r.settledSign, s.paid);
+    if (s.owed > 0)
+        update += " ," + adding(r.owingColumn, r.owingSign, s.owed);
+    else if (s.owed < 0)
+        update += " ," + adding(r.overpaidColumn, 1, -s.owed);
+    update += " where bianhao = " + partner;
+    if (db.exec(update) == 0) throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
+    if (s.payment == movement::Payment::Discounted) return;
+    if (s.owed != 0)
+        db.exec(QStringLiteral("insert into %1(riqi,khbianhao,ywy,leixing,jine,caozuo,beizhu) "
+                               "values(%2,%3,%4,%5,%6,%7,%8)")
+                    .arg(QLatin1String(r.movements), dateLiteral(h.date), partner, quoted(h.staff),
+                         quoted(QString::fromUtf8(s.owed > 0 ? r.owingType : r.overpaidType)),
+                         realText(std::abs(s.owed)), quoted(h.number),
+                         quoted(QString::fromUtf8(r.remark))));
+
+    db::ResultSet balances = db.open("select * from " + table + " where bianhao= " + partner);
+    balances.first();
+    const double owes = money(balances.asDouble("qiankuanje"));
+    const double holds = money(balances.asDouble("yucunje"));
+    if (owes == 0 || holds == 0) return;
+    if (owes == holds)
+        db.exec("update " + table + " set qiankuanje=0 ,yucunje=0 where bianhao=" + partner);
+    else if (owes < holds)
+        db.exec("update " + table + " set qiankuanje=0 ,yucunje=" + realText(holds - owes) +
+                " where bianhao=" + partner);
+    else
+        db.exec("update " + table + " set yucunje=0 ,qiankuanje=" + realText(owes - holds) +
+                " where bianhao=" + partner);
+}
+
+// Each line with the document's number, staff, partner and date, then its stock: the purchase first
+// moves the average cost (before the line's stock is added, so a second line of the same goods sees
+// the first), a sale leaves services alone.
+void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeader& h,
+                 const QList<DocumentLine>& lines, const QHash<QString, GoodsFacts>& goods) {
+    db::Database& db = dm.db();
+    const KindInfo& info = kindInfo(kind);
+    double otherPerUnit = 0;
+    if (kind == DocumentKind::Purchase) {
+        double quantity = 0;
+        for (const DocumentLine& l : lines)
+            quantity += l.quantity;
+        otherPerUnit = quantity > 0 ? money(h.other / quantity) : 0;
+    }
+    for (const DocumentLine& l : lines) {
+        const QString warehouse = l.warehouse.isEmpty() ? h.warehouse : l.warehouse;
+        Row row;
+        row.text("liushuihao", h.number)
+            .text("spbianhao", l.goods)
+            .text("ckbianhao", warehouse)
+            .real(info.priceColumn, l.price)
+            .real("zhekou", l.discount)
+            .real("shuliang", l.quantity)
+            .real("xjjine", l.amount)
+            .text("ywybianhao", h.staff)
+            .text("khbianhao", h.partner)
+            .date(info.dateColumn, h.date)
+            .text("xh", l.size)
+            .real("xhsl", l.sizeFactor);
+        if (kind != DocumentKind::Purchase) row.real("avgprice", l.avgPrice);
+        if (kind == DocumentKind::Sale)
+            row.text("sfpf", l.salesWay.isEmpty() ? h.salesWay : l.salesWay);
+        if (kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn)
+            row.text("zdyms", l.remark).real("tcds", l.commission);
+        row.insertInto(db, info.lineTable);
+
+        if (kind == DocumentKind::Purchase)
+            dm.updateAvgPrice(l.goods, l.quantity * l.sizeFactor,
+                              l.price * l.discount + otherPerUnit);
+        if (kind == DocumentKind::Sale && goods.value(l.goods.toLower()).service) continue;
+        const double change = r.stockSign * l.quantity;
+        if (db.exec(QStringLiteral("update kc set kcshuliang=iif(kcshuliang is null,0,kcshuliang)+? "
+                                   "where spbianhao = ? and ckbianhao=?"),
+                    {change, l.goods, warehouse}) == 0)
+            db.exec(QStringLiteral("insert into kc(spbianhao,kcshuliang,ckbianhao) values(?,?,?)"),
+                    {l.goods, change, warehouse});
+    }
+}
+
+}  // namespace
+
+const KindInfo& kindInfo(DocumentKind kind) {
+    static const KindInfo infos[] = {
+        {"jh", "jhc", "JH", "jinjia", "jhrq", "jinhuo_xs_frm"},
+        {"yewuzhu", "yewuc", "XS", "danjia", "xsrq", "xs_xs_frm"},
+        {"th", "thc", "KHTH", "danjia", "thrq", "khth_xs_frm"},
+        {"gsth", "gsthc", "GSTH", "danjia", "rq", "gsth_xs_frm"},
+    };
+    return infos[static_cast<int>(kind)];
+}
+
+QList<DocumentLine> linesFrom(DocumentKind kind, const db::ResultSet& lines) {
+    const KindInfo& info = kindInfo(kind);
+    auto column = [&](const char* name) { return lines.columnIndex(QString::fromLatin1(name)); };
+    const int goods = column("spbianhao"), warehouse = column("ckbianhao"),
+              price = column(info.priceColumn), discount = column("zhekou"),
+              quantity = column("shuliang"), amount = column("xjjine"), size = column("xh"),
+              factor = column("xhsl"), avg = column("avgprice"), commission = column("tcds"),
+              remark = column("zdyms"), way = column("sfpf");
+    QList<DocumentLine> result;
+    for (int row = 0; row < lines.recordCount(); ++row) {
+        auto value = [&](int c) { return c < 0 ? QVariant() : lines.valueAt(row, c); };
+        auto number = [&](int c, double fallback) {
+            const QVariant v = value(c);
+            return v.isNull() || !v.isValid() ? fallback : v.toDouble();
+        };
+        DocumentLine l;
+        l.goods = value(goods).toString();
+        l.warehouse = value(warehouse).toString();
+        l.price = number(price, 0);
+        l.discount = number(discount, 1);
+        l.quantity = number(quantity, 0);
+        l.amount = number(amount, 0);
+        l.size = value(size).toString();
+        l.sizeFactor = number(factor, 1);
+        l.avgPrice = number(avg, 0);
+        l.commission = number(commission, 0);
+        l.remark = value(remark).toString();
+        l.salesWay = value(way).toString();
+        result << l;
+    }
+    return result;
+}
+
+PostingResult post(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
+                   const QList<DocumentLine>& lines, const SizedStock& sizes) {
+    db::Database& db = dm.db();
+    const Rules& r = rulesOf(kind);
+    db::Transaction tx(db);
+    checkDocument(db, kind, header);
+    Settlement s = settle(header, lines);
+    const bool needsGoods = kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn;
+    const QHash<QString, GoodsFacts> goods =
+        needsGoods ? goodsFacts(db, lines) : QHash<QString, GoodsFacts>();
+    PostingResult result;
+    if (r.pointsSign != 0) {
+        s.points = earnPoints(dm, r, header, lines, goods);
+        result.points = s.points.value_or(0);
+        result.pointsStored = s.points.has_value();
+    }
+    insertHeader(db, kind, header, s);
+    settlePartner(db, r, header, s);
+
+    result.accountChange = money(movement::documentSign(r.fund) * s.paid - header.other);
+    finance::recordMovement(
+        db, {header.account, result.accountChange,
+             QString::fromUtf8(movement::documentKind(r.fund, s.payment)), header.staff,
+             header.partnerName, QString::fromLatin1(movement::documentTable(r.fund)),
+             header.number, header.date});
+
+    applySizedStock(db, sizes.changes());
+    insertLines(dm, kind, r, header, lines, goods);
+    tx.commit();
+
+    // The verb follows the way the money went: other charges above a sale's payment take money out
+    // of the account, and the text says so instead of "加上了-5.00".
+    const int direction = result.accountChange == 0  ? movement::documentSign(r.fund)
+                          : result.accountChange < 0 ? -1
+                                                     : 1;
+    result.statusText = QStringLiteral("账号") + header.accountText +
+                        (direction < 0 ? QStringLiteral("减去了") : QStringLiteral("加上了")) +
+                        formatAmount(std::abs(result.accountChange));
+    return result;
+}
+
+PostingResult postPurchase(Tdm& dm, const DocumentHeader& header, const QList<DocumentLine>& lines,
+                           const SizedStock& sizes) {
+    return post(DocumentKind::Purchase, dm, header, lines, sizes);
+}
+
+PostingResult postSale(Tdm& dm, const DocumentHeader& header, const QList<DocumentLine>& lines,
+                       const SizedStock& sizes) {
+    return post(DocumentKind::Sale, dm, header, lines, sizes);
+}
+
+PostingResult postCustomerReturn(Tdm& dm, const DocumentHeader& header,
+                                 const QList<DocumentLine>& lines, const SizedStock& sizes) {
+    return post(DocumentKind::CustomerReturn, dm, header, lines, sizes);
+}
+
+PostingResult postSupplierReturn(Tdm& dm, const DocumentHeader& header,
+                                 const QList<DocumentLine>& lines, const SizedStock& sizes) {
+    return post(DocumentKind::SupplierReturn, dm, header, lines, sizes);
+}
+
+}  // namespace jxc::documents
