@@ -19,7 +19,9 @@
 #include "core/util/resourceloader.h"
 #include "core/widgets/automation.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
 #include "crm/crm.h"
+#include "documents/documents.h"
 #include "finance/finance.h"
 #include "masterdata/goods.h"
 #include "masterdata/partners.h"
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
     jxc::registerPartnerWindows();
     jxc::registerFinanceWindows();
     jxc::registerCrmWindows();
+    jxc::documents::registerDocumentWindows(jxc::WindowOpener::instance());
 
     jxc::TMainjc_frm mainWindow;
     // The SMS window lives as long as the main window and stays hidden until it is shown.

@@ -3,8 +3,10 @@
 // return windows.
 
 #include <QDialog>
+#include <QList>
 
 #include "core/db/resultset.h"
+#include "core/widgets/grid/gridmodel.h"
 #include "documents/documentdata.h"
 #include "documents/linedialogs.h"
 
@@ -19,17 +21,37 @@ class QAction;
 namespace jxc {
 class DataGrid;
 class Tsp_jiben_frm1;
-}
+}  // namespace jxc
 
 namespace jxc::documents {
 
 class CounterpartPicker;
+enum class CounterpartKind;
+
+// Amounts as the footer fields hold them: money with four decimals, an empty or unreadable text
+// counts as 0.
+double moneyOf(const QString& text);
+// A discount field: an empty or unreadable text counts as 1.
+double discountOf(const QString& text);
+// A plain decimal text of an amount (at most four decimals, no trailing zeros): 12.5, 100, -3.25.
+QString plainAmount(double value);
+
+// The document windows a goods item chosen in the barcode chooser goes to, in this order.
+const QStringList& barcodeTargetWindows();
+// Adds the current row of goods (a row of sp) by barcode to every open document window, in the
+// order above, and recomputes their amounts. Returns the number of windows it was added to.
+int addToOpenDocumentWindows(const db::ResultSet& goods);
 
 // Document entry frame (TB_xs_frm): header with warehouse, counterpart, number and date; the
 // lines held in a batch-cached line set until the save; footer with staff, fund account, remark
 // and the payment fields; the barcode field; the save skeleton and the reset. Each document
 // window derives from it and supplies its checks, its line rules and its posting through the
 // virtual functions below.
+//
+// Life cycle: the constructor builds the controls and reads the defaults (warehouse, fund
+// account, staff, store); a derived constructor sets its captions and its default counterpart.
+// The first show builds the grid columns (ownColumns() of the derived window) and every show
+// draws a new number, sets today's date and empties the document.
 class TB_xs_frm : public QDialog {
     Q_OBJECT
 public:
@@ -39,29 +61,47 @@ public:
     DocumentKind kind() const { return kind_; }
 
     // Controls named as the windows name them.
-    QLabel* RzLabel2 = nullptr;        // store name, store number as tool tip
-    QLineEdit* tiaoxingma = nullptr;   // "条形码："
-    QLineEdit* ck = nullptr;           // "仓库："
-    QLineEdit* ghshang = nullptr;      // "供货商：" / "客户："
-    QPushButton* ghshangButton = nullptr;  // opens the counterpart's list
-    QLineEdit* bianhao = nullptr;      // "编号：", read-only
-    QLineEdit* zbianhao = nullptr;     // "自编号："
-    QDateEdit* DateTimePicker1 = nullptr;  // "日期："
-    QLineEdit* ywy = nullptr;          // "经办人："
-    QLineEdit* bz = nullptr;           // "备注："
-    QLineEdit* gscc = nullptr;         // "操作账号："
-    QLineEdit* yfjine = nullptr;       // "应付金额：" (captioned by the window)
-    QLineEdit* zk = nullptr;           // "折扣："
-    QLineEdit* sfjine = nullptr;       // "实付金额：" (captioned by the window)
-    QLabel* RzLabel14 = nullptr;       // the owed label
-    QLineEdit* qita = nullptr;         // "其它费用："
-    QCheckBox* RzCheckBox1 = nullptr;  // "欠款为优惠" / "差额为优惠"
-    DataGrid* DBGridEh1 = nullptr;     // the lines
-    QPushButton* RzBitBtn1 = nullptr;  // "确定"
-    QPushButton* RzBitBtn2 = nullptr;  // "取消"
-    QLabel* statusPane = nullptr;      // message pane of the status bar
-    QLabel* hideColumnPane = nullptr;  // "隐藏列"
-    QMenu* gridMenu = nullptr;         // "添加", "删除", "保存布局", "修改单价", ...
+    QLabel* Image1 = nullptr;               // the banner picture
+    QLabel* RzLabel2 = nullptr;             // store name, store number as tool tip
+    QLabel* bannerLabel = nullptr;          // "-----进货单-----" and the like, set by the window
+    QLineEdit* tiaoxingma = nullptr;        // "条形码："
+    QWidget* headerPanel = nullptr;         // a click here closes the counterpart picker
+    QLineEdit* ck = nullptr;                // "仓库："
+    QLabel* ghshangLabel = nullptr;         // "供货商：" / "客户："
+    QLineEdit* ghshang = nullptr;           // the counterpart
+    QPushButton* ghshangButton = nullptr;   // opens the counterpart's list
+    QLineEdit* bianhao = nullptr;           // "编号：", read-only
+    QLineEdit* zbianhao = nullptr;          // "自编号："
+    QDateEdit* DateTimePicker1 = nullptr;   // "日期："
+    QPushButton* addGoodsButton = nullptr;  // "增加商品"
+    QPushButton* deleteGoodsButton = nullptr;  // "删除商品"
+    QLineEdit* ywy = nullptr;                  // "经办人："
+    QLineEdit* bz = nullptr;                   // "备注："
+    QLineEdit* gscc = nullptr;                 // "操作账号："
+    QLabel* yfjineLabel = nullptr;             // "应付金额：" (captioned by the window)
+    QLineEdit* yfjine = nullptr;
+    QLineEdit* zk = nullptr;        // "折扣："
+    QLabel* sfjineLabel = nullptr;  // "实付金额：" (captioned by the window)
+    QLineEdit* sfjine = nullptr;
+    QLabel* owedCaption = nullptr;             // "此单欠款："
+    QLabel* RzLabel14 = nullptr;               // the owed label
+    QLineEdit* qita = nullptr;                 // "其它费用："
+    QCheckBox* RzCheckBox1 = nullptr;          // "欠款为优惠" / "差额为优惠"
+    DataGrid* DBGridEh1 = nullptr;             // the lines
+    QPushButton* RzBitBtn1 = nullptr;          // "确定"
+    QPushButton* RzBitBtn2 = nullptr;          // "取消"
+    QPushButton* printOptionsLink = nullptr;   // "打印选项"
+    QPushButton* promptOptionsLink = nullptr;  // "单据提交选项"
+    QLabel* statusPane = nullptr;              // message pane of the status bar
+    QLabel* hideColumnPane = nullptr;          // "隐藏列": double click hides the focused column
+    QMenu* gridMenu = nullptr;                 // the grid's context menu
+    QAction* addLineAction = nullptr;          // "添加"
+    QAction* deleteLineAction = nullptr;       // "删除"
+    QAction* saveLayoutAction = nullptr;       // "保存布局" of the line grid
+    QAction* priceAction = nullptr;            // "修改单价"
+    QAction* quantityAction = nullptr;         // "修改数量"
+    QAction* discountAction = nullptr;         // "修改折扣"
+    QAction* pickerLayoutAction = nullptr;  // the second "保存布局": the goods picker's line grid
 
     // The caches.
     db::ResultSet& lines() { return lines_; }
@@ -74,7 +114,20 @@ public:
     QString counterpartCode() const;
     QString staffCode() const;
     QString accountCode() const;
+    QString storeCode() const;
     DocumentHeader headerValues() const;
+
+    // The customer's wholesale class (0 retail, 1..4) and member level, read when a customer
+    // is chosen; 0 and empty for suppliers.
+    int priceLevel() const { return priceLevel_; }
+    QString memberLevel() const { return memberLevel_; }
+    void setPriceLevel(int level) { priceLevel_ = level; }
+    void setMemberLevel(const QString& level) { memberLevel_ = level; }
+
+    // Drops a counterpart picker of that kind under ghshang (purchase and sales windows).
+    void installCounterpartPicker(CounterpartKind kind);
+    // The counterpart picker dropped under ghshang; nullptr for the return windows.
+    CounterpartPicker* counterpartPicker() const { return counterpartPicker_; }
 
     // Amounts: yfjine := sum of line amounts × zk (unreadable zk counts as 1), then the owed label.
     void recomputeAmounts();
@@ -91,8 +144,9 @@ public:
     void editCurrentLine(LineField field);
     // Barcode entry (Enter in tiaoxingma).
     void enterBarcode();
-    // Adds one goods row found by barcode (or chosen in the barcode chooser) by this window's
-    // rules: the window's checks, then quantity + 1 on an existing line or a new line.
+    // Adds the current row of goods (found by barcode or chosen in the barcode chooser) by this
+    // window's rules: the window's checks, then quantity + 1 on an existing line without a size
+    // or a new line. Does not recompute the amounts.
     bool addByBarcode(const db::ResultSet& goods);
     // "确定": checks, prompt, posting, messages, printing, reset. True when saved.
     bool save();
@@ -100,9 +154,19 @@ public:
     void resetDocument();
     // Empties the lines and the sized-stock changes (changing the warehouse).
     void clearLines();
+    // Sets the warehouse; a different warehouse empties the lines.
+    void setWarehouse(const QString& name, const QString& code);
+    // Up/Down in ck: the next or previous default warehouse.
+    void stepWarehouse(int delta);
+    // "隐藏列": hides the line grid's selected column.
+    void hideSelectedColumn();
 
     // Whether the goods picker is open over this window.
     bool pickerOpen() const { return picker_ != nullptr; }
+    Tsp_jiben_frm1* picker() const { return picker_; }
+
+    // A master list wrote its choice into a field (ck, ghshang, ywy, gscc).
+    Q_INVOKABLE void pickedInto(const QString& field, const QString& code);
 
 protected:
     // What each window supplies.
@@ -121,27 +185,76 @@ protected:
     // The message when the barcode finds nothing.
     virtual QString barcodeNotFoundMessage() const;
     // The window's own check of a goods row (bundle and service goods); false refuses it.
-    virtual bool acceptGoods(const db::ResultSet& goods) { Q_UNUSED(goods); return true; }
+    virtual bool acceptGoods(const db::ResultSet& goods) {
+        Q_UNUSED(goods);
+        return true;
+    }
     // The price a new line takes (purchase: jinjia; sales: by class; returns ...).
     virtual double newLinePrice(const db::ResultSet& goods) const;
     // Fills the window's own columns of a new line (avgprice, tcds, sfpf ...).
-    virtual void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) { Q_UNUSED(line); Q_UNUSED(goods); }
-    // Called after a line's quantity grew by barcode; sales ask about short stock here.
-    virtual bool allowMoreOf(const db::ResultSet& goods, double newQuantity) { Q_UNUSED(goods); Q_UNUSED(newQuantity); return true; }
-    // The goods picker's caller kind.
+    virtual void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {
+        Q_UNUSED(line);
+        Q_UNUSED(goods);
+    }
+    // Called before a barcode sets a line's quantity (1 for a new line); sales ask about short
+    // stock here. False leaves the lines as they were.
+    virtual bool allowMoreOf(const db::ResultSet& goods, double newQuantity) {
+        Q_UNUSED(goods);
+        Q_UNUSED(newQuantity);
+        return true;
+    }
+    // The goods picker's caller kind (a Tsp_jiben_frm1::Caller).
     virtual int pickerCaller() const;
     // After a successful save and before the reset.
     virtual void afterSave() {}
-    // Columns of the grid after "计算规格" and their titles; defaults to none.
-    virtual void addOwnColumns() {}
+    // Columns of the grid after "计算规格"; defaults to none. Read at the first show.
+    virtual QList<GridColumnDef> ownColumns() const { return {}; }
+    // The sales way written into new lines and the line context (sales), else empty.
+    virtual QString salesWay() const { return {}; }
+    // After the counterpart changed (picker, list, restore): reads the customer's class and
+    // member level; windows add their own (points of a member).
+    virtual void counterpartChanged();
+    // The button beside the counterpart field.
+    virtual void openCounterpartList() {}
+    // "打印选项" and "单据提交选项"; the links are hidden unless a window shows them.
+    virtual void openPrintOptions() {}
+    virtual void openPromptOptions() {}
+
+    // Fills ghshang with the first row of a statement of (bianhao, mingcheng).
+    void setDefaultCounterpart(const QString& sql);
+    // The grid's columns: the goods lookups, price, discount, quantity, amount, size, then
+    // ownColumns().
+    QList<GridColumnDef> lineColumns() const;
+    // Shows the lines with lineColumns(). Runs at the first show; windows may call it earlier.
+    void buildGrid();
+    // The number drawn for the document: nextNumber(prefix).
+    void drawNumber();
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     DocumentKind kind_;
     db::ResultSet lines_;
     SizedStock sizes_;
     Tsp_jiben_frm1* picker_ = nullptr;
     CounterpartPicker* counterpartPicker_ = nullptr;
+
+private:
+    void buildControls();
+    void readDefaults();
+    void updateMenuForPicker();
+    int findLine(const QString& goods) const;
+    // Gives a sized line's quantity back to its sized stock before the line goes.
+    void giveBackSizedStock();
+
+    db::ResultSet warehouses_;  // the default warehouses, stepped by Up/Down in ck
+    db::ResultSet goodsLookup_;
+    QString currentWarehouse_;
+    int priceLevel_ = 0;
+    QString memberLevel_;
+    bool gridBuilt_ = false;
+    bool shownOnce_ = false;
+    int linesAtPickerOpen_ = 0;
 };
 
 }  // namespace jxc::documents

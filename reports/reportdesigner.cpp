@@ -77,10 +77,8 @@ QString ReportDesigner::errorText() const {
 
 void ReportDesigner::refreshPreview() {
     const PreparedReport report = engine_.prepare(source_->toPlainText());
-    QTextDocument* shown = report.document().clone(preview_);
-    QTextDocument* old = preview_->document();
-    preview_->setDocument(shown);
-    if (old && old->parent() == preview_) old->deleteLater();
+    // The preview owns its documents: setDocument deletes the one it replaces.
+    preview_->setDocument(report.document().clone(preview_));
     error_->setText(report.error());
     error_->setVisible(!report.error().isEmpty());
 }

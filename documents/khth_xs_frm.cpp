@@ -1,0 +1,109 @@
+#include "documents/khth_xs_frm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "core/services/dm.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
+#include "documents/sales_data.h"
+#include "documents/sales_widgets.h"
+
+namespace jxc::documents {
+
+Tkhth_xs_frm::Tkhth_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::CustomerReturn, parent) {
+    setObjectName(QStringLiteral("khth_xs_frm"));
+    setWindowTitle(QStringLiteral("客户退货单"));
+    bannerLabel->setText(QStringLiteral("-----客户退货单-----"));
+    ghshangLabel->setText(QStringLiteral("客户："));
+    yfjineLabel->setText(QStringLiteral("应付金额："));
+    sfjineLabel->setText(QStringLiteral("实付金额："));
+    owedCaption->setText(QStringLiteral("欠款："));
+    RzCheckBox1->setText(QStringLiteral("欠款为优惠"));
+    printOptionsLink->setVisible(true);
+    // The customer comes from the customer list only: typing in the field picks nothing.
+    ghshang->setReadOnly(true);
+    ghshang->installEventFilter(this);
+
+    remarkAction = new QAction(QStringLiteral("修改备注"), this);
+    remarkAction->setObjectName(QStringLiteral("remarkAction"));
+    gridMenu->insertAction(pickerLayoutAction, remarkAction);
+    connect(remarkAction, &QAction::triggered, this, &Tkhth_xs_frm::editRemark);
+}
+
+void Tkhth_xs_frm::editRemark() {
+    if (lines_.isEmpty()) return;
+    LineContext context = lineContext();
+    editLineRemark(context, this);
+}
+
+void Tkhth_xs_frm::applyPointsRule() {
+    if (DBGridEh1->columnOf(QStringLiteral("xjjf")) < 0) return;
+    DBGridEh1->setColumnVisible(QStringLiteral("xjjf"), showsLinePoints(dm().settings()));
+}
+
+bool Tkhth_xs_frm::checkBeforeSave() {
+    const QString message = documentCheckMessage(kind_, ck->text(), ghshang->text(), ywy->text(),
+                                                 gscc->text(), lines_.recordCount());
+    if (message.isEmpty()) return true;
+    showWarning(message);
+    return false;
+}
+
+void Tkhth_xs_frm::printAfterSaving(const DocumentHeader& header) {
+    printSavedDocument(this, kind_, header);
+}
+
+double Tkhth_xs_frm::newLinePrice(const db::ResultSet& goods) const {
+    return goods.asDouble(priceColumnOfClass(priceLevel()));
+}
+
+void Tkhth_xs_frm::fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {
+    line.setValue(QStringLiteral("avgprice"), goods.asDouble(QStringLiteral("avgPrice")));
+    line.setValue(QStringLiteral("tcds"), goods.asDouble(QStringLiteral("ygtc")));
+}
+
+void Tkhth_xs_frm::afterSave() {
+    // The next return starts today even when this one was dated otherwise.
+    DateTimePicker1->setDate(QDate::currentDate());
+}
+
+QList<GridColumnDef> Tkhth_xs_frm::ownColumns() const {
+    return {linePointsColumn(QStringLiteral("减去的积分")),
+            GridColumnDef::data(QStringLiteral("zdyms"), QStringLiteral("描述"))};
+}
+
+void Tkhth_xs_frm::openCounterpartList() {
+    WindowOpener::instance().run(QStringLiteral("kh_jiben_frm"), this);
+}
+
+void Tkhth_xs_frm::openPrintOptions() {
+    openDocumentPrintOptions(this, kind_);
+}
+
+void Tkhth_xs_frm::showEvent(QShowEvent* event) {
+    TB_xs_frm::showEvent(event);
+    applyPointsRule();
+}
+
+bool Tkhth_xs_frm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) applyPointsRule();
+    return TB_xs_frm::event(event);
+}
+
+bool Tkhth_xs_frm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ghshang && event->type() == QEvent::MouseButtonPress) {
+        openCounterpartList();
+        return true;
+    }
+    return TB_xs_frm::eventFilter(watched, event);
+}
+
+}  // namespace jxc::documents

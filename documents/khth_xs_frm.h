@@ -1,0 +1,39 @@
+#pragma once
+// The customer return window.
+
+#include "documents/tb_xs_frm.h"
+
+class QAction;
+
+namespace jxc::documents {
+
+// Customer return window (khth_xs_frm, "客户退货单"): goods a customer brings back into one
+// warehouse, the refund out of a fund account and the points the goods had earned taken back.
+class Tkhth_xs_frm : public TB_xs_frm {
+    Q_OBJECT
+public:
+    explicit Tkhth_xs_frm(QWidget* parent = nullptr);
+
+    QAction* remarkAction = nullptr;  // "修改备注"
+
+    // "修改备注": the current line's remark.
+    void editRemark();
+    // Hides "减去的积分" unless the points rule is "sp" (read each time the window is activated).
+    void applyPointsRule();
+
+protected:
+    bool checkBeforeSave() override;
+    void printAfterSaving(const DocumentHeader& header) override;
+    double newLinePrice(const db::ResultSet& goods) const override;
+    void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
+    void afterSave() override;
+    QList<GridColumnDef> ownColumns() const override;
+    void openCounterpartList() override;
+    void openPrintOptions() override;
+
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace jxc::documents

@@ -1,0 +1,192 @@
+#include "documents/prompt.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "core/services/dm.h"
+#include "core/util/inifile.h"
+#include "core/widgets/windowopener.h"
+#include "documents/tb_xs_frm.h"
+#include "masterdata/tb_jiben_frm.h"
+
+namespace jxc::documents {
+
+QString promptSection(PromptKind kind) {
+    return kind == PromptKind::Purchase ? QStringLiteral("jinhuo_ts_pas")
+                                        : QStringLiteral("xs_ts_pas");
+}
+
+int promptOption(PromptKind kind) {
+    return dm().settings().readInteger(promptSection(kind), "ts", 1);
+}
+
+void setPromptOption(PromptKind kind, int option) {
+    dm().settings().writeInteger(promptSection(kind), "ts", option);
+}
+
+bool shouldPrompt(int option, const QString& dueText, const QString& paidText) {
+    if (option == 0) return true;
+    if (option == 1) return dueText.trimmed() != paidText.trimmed();
+    return false;
+}
+
+Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+    const bool purchase = kind == PromptKind::Purchase;
+    setObjectName(purchase ? "jinhuo_ts_frm" : "xs_ts_frm");
+    setWindowTitle(purchase ? QStringLiteral("进货提示") : QStringLiteral("销售提示"));
+    auto* outer = new QVBoxLayout(this);
+    pages = new QStackedWidget(this);
+    outer->addWidget(pages);
+
+    auto* prompt = new QWidget(pages);
+    auto* form = new QFormLayout(prompt);
+    const auto field = [prompt](const char* name) {
+        auto* e = new QLineEdit(prompt);
+        e->setObjectName(QString::fromUtf8(name));
+        return e;
+    };
+    zjine = field("zjine");
+    zjine->setReadOnly(true);
+    zk = field("zk");
+    yfjine = field("yfjine");
+    sfjine = field("sfjine");
+    qkjine = new QLabel("0", prompt);
+    qkjine->setObjectName("qkjine");
+    RzCheckBox1 = new QCheckBox(QStringLiteral("差额为优惠"), prompt);
+    RzCheckBox1->setObjectName("RzCheckBox1");
+    form->addRow(QStringLiteral("总金额："), zjine);
+    form->addRow(QStringLiteral("折扣："), zk);
+    form->addRow(QStringLiteral("应收金额："), yfjine);
+    form->addRow(QStringLiteral("实收金额："), sfjine);
+    form->addRow(QStringLiteral("此单欠款："), qkjine);
+    form->addRow(RzCheckBox1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    RzBitBtn1 = new QPushButton(QStringLiteral("确定"), prompt);
+    RzBitBtn1->setObjectName("RzBitBtn1");
+    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), prompt);
+    RzBitBtn2->setObjectName("RzBitBtn2");
+    buttons->addWidget(RzBitBtn1);
+    buttons->addWidget(RzBitBtn2);
+    form->addRow(buttons);
+    pages->addWidget(prompt);
+
+    auto* options = new QWidget(pages);
+    auto* optionsLayout = new QVBoxLayout(options);
+    auto* title = new QLabel(QStringLiteral("提交单据确认选项"), options);
+    optionsLayout->addWidget(title);
+    auto* group = new QGroupBox(QStringLiteral("提示选择"), options);
+    group->setObjectName("RzRadioGroup1");
+    auto* groupLayout = new QVBoxLayout(group);
+    RzRadioGroup1 = new QButtonGroup(this);
+    alwaysButton = new QRadioButton(QStringLiteral("总是提示"), group);
+    alwaysButton->setObjectName("alwaysButton");
+    differButton = new QRadioButton(QStringLiteral("应收和应付不相等"), group);
+    differButton->setObjectName("differButton");
+    neverButton = new QRadioButton(QStringLiteral("不提示"), group);
+    neverButton->setObjectName("neverButton");
+    int id = 0;
+    for (QRadioButton* b : {alwaysButton, differButton, neverButton}) {
+        RzRadioGroup1->addButton(b, id++);
+        groupLayout->addWidget(b);
+    }
+    optionsLayout->addWidget(group);
+    auto* optionButtons = new QHBoxLayout;
+    optionButtons->addStretch();
+    optionsOkButton = new QPushButton(QStringLiteral("确定"), options);
+    optionsOkButton->setObjectName("optionsOkButton");
+    optionsCancelButton = new QPushButton(QStringLiteral("取消"), options);
+    optionsCancelButton->setObjectName("optionsCancelButton");
+    optionButtons->addWidget(optionsOkButton);
+    optionButtons->addWidget(optionsCancelButton);
+    optionsLayout->addLayout(optionButtons);
+    pages->addWidget(options);
+
+    for (QPushButton* b : {RzBitBtn1, RzBitBtn2, optionsOkButton, optionsCancelButton})
+        b->setAutoDefault(false);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(optionsOkButton, &QPushButton::clicked, this, &Tjinhuo_ts_frm::storeOption);
+    connect(optionsCancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(zk, &QLineEdit::editingFinished, this, &Tjinhuo_ts_frm::recomputeDue);
+    connect(yfjine, &QLineEdit::editingFinished, this, &Tjinhuo_ts_frm::recomputeOwed);
+    connect(sfjine, &QLineEdit::editingFinished, this, &Tjinhuo_ts_frm::recomputeOwed);
+    connect(RzCheckBox1, &QCheckBox::clicked, this, &Tjinhuo_ts_frm::recomputeOwed);
+}
+
+void Tjinhuo_ts_frm::showPrompt(const PromptValues& v) {
+    total_ = v.total;
+    zjine->setText(plainAmount(v.total));
+    zk->setText(v.discount);
+    yfjine->setText(v.due);
+    sfjine->setText(v.paid);
+    RzCheckBox1->setChecked(v.owedIsDiscount);
+    qkjine->setText(v.owed);
+    pages->setCurrentIndex(0);
+}
+
+PromptValues Tjinhuo_ts_frm::values() const {
+    PromptValues v;
+    v.total = total_;
+    v.discount = zk->text();
+    v.due = yfjine->text();
+    v.paid = sfjine->text();
+    v.owedIsDiscount = RzCheckBox1->isChecked();
+    v.owed = qkjine->text();
+    return v;
+}
+
+void Tjinhuo_ts_frm::showOptions() {
+    const int option = promptOption(kind_);
+    if (QAbstractButton* b = RzRadioGroup1->button(option))
+        b->setChecked(true);
+    else
+        differButton->setChecked(true);
+    pages->setCurrentIndex(1);
+}
+
+void Tjinhuo_ts_frm::recomputeDue() {
+    yfjine->setText(plainAmount(total_ * discountOf(zk->text())));
+    recomputeOwed();
+}
+
+void Tjinhuo_ts_frm::recomputeOwed() {
+    qkjine->setText(RzCheckBox1->isChecked()
+                        ? QStringLiteral("0")
+                        : plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+}
+
+void Tjinhuo_ts_frm::storeOption() {
+    const int option = RzRadioGroup1->checkedId();
+    setPromptOption(kind_, option < 0 ? 1 : option);
+    accept();
+}
+
+std::optional<PromptValues> runSavePrompt(PromptKind kind, const PromptValues& values,
+                                          QWidget* parent) {
+    auto dialog = std::make_unique<Tjinhuo_ts_frm>(kind, parent);
+    Tjinhuo_ts_frm* d = dialog.get();
+    d->showPrompt(values);
+    // The dialog is read after it closes, so it is run here rather than by runModal.
+    if (WindowOpener::instance().onCreated) WindowOpener::instance().onCreated(d);
+    if (d->exec() != QDialog::Accepted) return std::nullopt;
+    return d->values();
+}
+
+void runPromptOptions(PromptKind kind, QWidget* parent) {
+    auto dialog = std::make_unique<Tjinhuo_ts_frm>(kind, parent);
+    dialog->showOptions();
+    runModal(std::move(dialog));
+}
+
+}  // namespace jxc::documents

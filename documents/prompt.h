@@ -1,0 +1,85 @@
+#pragma once
+// The saving prompt of the purchase and sales windows and its options.
+
+#include <QDialog>
+#include <optional>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+
+namespace jxc::documents {
+
+enum class PromptKind { Purchase, Sales };
+
+// The settings section of the prompt option: jinhuo_ts_pas or xs_ts_pas (key ts).
+QString promptSection(PromptKind kind);
+// The stored prompt option: 0 always, 1 when due and paid differ (the default), 2 never.
+int promptOption(PromptKind kind);
+void setPromptOption(PromptKind kind, int option);
+// Whether the save shows the prompt: option 0 always, 1 when the trimmed texts of due and paid
+// differ, any other value never.
+bool shouldPrompt(int option, const QString& dueText, const QString& paidText);
+
+// What the prompt shows and gives back.
+struct PromptValues {
+    double total = 0;             // the footer sum of line amounts
+    QString discount;             // "折扣："
+    QString due;                  // "应收金额："
+    QString paid;                 // "实收金额："
+    bool owedIsDiscount = false;  // "差额为优惠"
+    QString owed;                 // "此单欠款："
+};
+
+// Saving prompt (jinhuo_ts_frm "进货提示" / xs_ts_frm "销售提示"): page 1 shows the totals of the
+// document before it is saved and lets the user change discount, due, paid and "差额为优惠";
+// page 2 holds the prompt option.
+class Tjinhuo_ts_frm : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tjinhuo_ts_frm(PromptKind kind, QWidget* parent = nullptr);
+
+    QStackedWidget* pages = nullptr;
+    // Page 1.
+    QLineEdit* zjine = nullptr;        // "总金额：", read-only
+    QLineEdit* zk = nullptr;           // "折扣："
+    QLineEdit* yfjine = nullptr;       // "应收金额："
+    QLineEdit* sfjine = nullptr;       // "实收金额："
+    QLabel* qkjine = nullptr;          // "此单欠款："
+    QCheckBox* RzCheckBox1 = nullptr;  // "差额为优惠"
+    QPushButton* RzBitBtn1 = nullptr;  // "确定"
+    QPushButton* RzBitBtn2 = nullptr;  // "取消"
+    // Page 2.
+    QRadioButton* alwaysButton = nullptr;        // "总是提示"
+    QRadioButton* differButton = nullptr;        // "应收和应付不相等"
+    QRadioButton* neverButton = nullptr;         // "不提示"
+    QButtonGroup* RzRadioGroup1 = nullptr;       // "提示选择"
+    QPushButton* optionsOkButton = nullptr;      // "确定"
+    QPushButton* optionsCancelButton = nullptr;  // "取消"
+
+    void showPrompt(const PromptValues& values);
+    PromptValues values() const;
+    void showOptions();
+    // Due := total × discount (1 when unreadable), then the owed label.
+    void recomputeDue();
+    // The owed label: "0" when "差额为优惠" is ticked, else due − paid.
+    void recomputeOwed();
+    // Page 2's "确定": stores the option and closes.
+    void storeOption();
+
+private:
+    PromptKind kind_;
+    double total_ = 0;
+};
+
+// Runs page 1 modally; the values as confirmed, nothing when the user cancelled.
+std::optional<PromptValues> runSavePrompt(PromptKind kind, const PromptValues& values,
+                                          QWidget* parent);
+// Runs page 2 modally ("单据提交选项").
+void runPromptOptions(PromptKind kind, QWidget* parent);
+
+}  // namespace jxc::documents

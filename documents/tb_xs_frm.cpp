@@ -1,0 +1,806 @@
+#include "documents/tb_xs_frm.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+#include "core/db/database.h"
+#include "core/db/dberror.h"
+#include "core/db/quote.h"
+#include "core/services/dm.h"
+#include "core/util/inifile.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
+#include "documents/counterpartpicker.h"
+#include "documents/txmxz_frm.h"
+#include "finance/accounts.h"
+#include "masterdata/kh_data.h"
+#include "masterdata/pickers.h"
+#include "masterdata/sp_jiben_frm.h"
+#include "masterdata/tb_jiben_frm.h"
+
+namespace jxc::documents {
+
+namespace {
+
+const QString kNoWarehouse = QStringLiteral("请您先填写仓库信息");
+
+// +1 when the kind's lines add to stock, −1 when they take from it.
+double stockDirection(DocumentKind kind) {
+    return kind == DocumentKind::Purchase || kind == DocumentKind::CustomerReturn ? 1 : -1;
+}
+
+QLabel* caption(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+QLineEdit* edit(const char* name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromUtf8(name));
+    return e;
+}
+
+QPushButton* button(const char* name, const char* text, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    // Enter belongs to the barcode field and the pickers, never to a default button.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+}  // namespace
+
+double moneyOf(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return 0;
+    return std::round(v * 10000.0) / 10000.0;
+}
+
+double discountOf(const QString& text) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 1.0;
+}
+
+QString plainAmount(double value) {
+    const double rounded = std::round(value * 10000.0) / 10000.0;
+    QString s = QString::number(rounded, 'f', 4);
+    while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
+        s.chop(1);
+    if (s == "-0") s = "0";
+    return s;
+}
+
+const QStringList& barcodeTargetWindows() {
+    // The transfer window (diaoboz_frm) joins the list when it exists as a document window.
+    static const QStringList order{"jinhuo_xs_frm", "xs_xs_frm", "gsth_xs_frm", "khth_xs_frm",
+                                   "diaoboz_frm"};
+    return order;
+}
+
+int addToOpenDocumentWindows(const db::ResultSet& goods) {
+    int added = 0;
+    for (const QString& name : barcodeTargetWindows()) {
+        auto* window = qobject_cast<TB_xs_frm*>(findOpenWindow(name));
+        if (!window) continue;
+        if (window->addByBarcode(goods)) ++added;
+        window->recomputeAmounts();
+    }
+    return added;
+}
+
+TB_xs_frm::TB_xs_frm(DocumentKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+    setObjectName(QString::fromUtf8(kindInfo(kind).window));
+    const KindInfo& info = kindInfo(kind);
+    lines_ = dm().db().open(QStringLiteral("select * from %1 where %2")
+                                .arg(QString::fromUtf8(info.lineTable),
+                                     kind == DocumentKind::Purchase ? "1=3" : "1=2"));
+    lines_.setBatchUpdates(true);
+    goodsLookup_ = dm().db().open(
+        "select bianhao,mingcheng,guige,xinghao,yanse,danwei,tiaoxingma,zbianhao from sp");
+    buildControls();
+    readDefaults();
+}
+
+TB_xs_frm::~TB_xs_frm() = default;
+
+void TB_xs_frm::buildControls() {
+    resize(980, 640);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+
+    // Top: picture, store, banner, barcode.
+    auto* top = new QHBoxLayout;
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    const QPixmap picture(dm().programFolder() + "/data/image/top.jpg");
+    if (!picture.isNull()) Image1->setPixmap(picture.scaledToHeight(48));
+    top->addWidget(Image1);
+    RzLabel2 = new QLabel(this);
+    RzLabel2->setObjectName("RzLabel2");
+    top->addWidget(RzLabel2);
+    bannerLabel = new QLabel(this);
+    bannerLabel->setObjectName("bannerLabel");
+    QFont banner = bannerLabel->font();
+    banner.setPointSize(banner.pointSize() + 6);
+    banner.setBold(true);
+    bannerLabel->setFont(banner);
+    top->addStretch();
+    top->addWidget(bannerLabel);
+    top->addStretch();
+    top->addWidget(caption("条形码：", this));
+    tiaoxingma = edit("tiaoxingma", this);
+    tiaoxingma->setMaximumWidth(200);
+    top->addWidget(tiaoxingma);
+    outer->addLayout(top);
+
+    // Header.
+    headerPanel = new QWidget(this);
+    headerPanel->setObjectName("headerPanel");
+    auto* header = new QGridLayout(headerPanel);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(caption("仓库：", headerPanel), 0, 0);
+    ck = edit("ck", headerPanel);
+    ck->setReadOnly(true);
+    header->addWidget(ck, 0, 1);
+    ghshangLabel = caption("供货商：", headerPanel);
+    ghshangLabel->setObjectName("ghshangLabel");
+    header->addWidget(ghshangLabel, 0, 2);
+    auto* partner = new QHBoxLayout;
+    ghshang = edit("ghshang", headerPanel);
+    partner->addWidget(ghshang, 1);
+    ghshangButton = button("ghshangButton", "...", headerPanel);
+    ghshangButton->setMaximumWidth(28);
+    partner->addWidget(ghshangButton);
+    header->addLayout(partner, 0, 3);
+    header->addWidget(caption("编号：", headerPanel), 0, 4);
+    bianhao = edit("bianhao", headerPanel);
+    bianhao->setReadOnly(true);
+    header->addWidget(bianhao, 0, 5);
+    header->addWidget(caption("自编号：", headerPanel), 1, 0);
+    zbianhao = edit("zbianhao", headerPanel);
+    header->addWidget(zbianhao, 1, 1);
+    header->addWidget(caption("日期：", headerPanel), 1, 2);
+    DateTimePicker1 = new QDateEdit(QDate::currentDate(), headerPanel);
+    DateTimePicker1->setObjectName("DateTimePicker1");
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat("yyyy-MM-dd");
+    header->addWidget(DateTimePicker1, 1, 3);
+    auto* goodsButtons = new QHBoxLayout;
+    addGoodsButton = button("addGoodsButton", "增加商品", headerPanel);
+    deleteGoodsButton = button("deleteGoodsButton", "删除商品", headerPanel);
+    goodsButtons->addWidget(addGoodsButton);
+    goodsButtons->addWidget(deleteGoodsButton);
+    header->addLayout(goodsButtons, 1, 4, 1, 2);
+    outer->addWidget(headerPanel);
+
+    // Lines.
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setLayoutName(objectName(), false);
+    DBGridEh1->setFooterVisible(true);
+    outer->addWidget(DBGridEh1, 1);
+
+    gridMenu = DBGridEh1->popupMenu();
+    gridMenu->clear();
+    const auto menuItem = [this](const char* name, const char* text) {
+        QAction* a = gridMenu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromUtf8(name));
+        return a;
+    };
+    addLineAction = menuItem("addLineAction", "添加");
+    deleteLineAction = menuItem("deleteLineAction", "删除");
+    saveLayoutAction = menuItem("saveLayoutAction", "保存布局");
+    priceAction = menuItem("priceAction", "修改单价");
+    quantityAction = menuItem("quantityAction", "修改数量");
+    discountAction = menuItem("discountAction", "修改折扣");
+    pickerLayoutAction = menuItem("pickerLayoutAction", "保存布局");
+    pickerLayoutAction->setVisible(false);
+
+    // Footer.
+    auto* footer = new QGridLayout;
+    footer->addWidget(caption("经办人：", this), 0, 0);
+    ywy = edit("ywy", this);
+    ywy->setReadOnly(true);
+    footer->addWidget(ywy, 0, 1);
+    footer->addWidget(caption("操作账号：", this), 0, 2);
+    gscc = edit("gscc", this);
+    gscc->setReadOnly(true);
+    footer->addWidget(gscc, 0, 3);
+    footer->addWidget(caption("备注：", this), 0, 4);
+    bz = edit("bz", this);
+    footer->addWidget(bz, 0, 5, 1, 3);
+    yfjineLabel = caption("应付金额：", this);
+    yfjineLabel->setObjectName("yfjineLabel");
+    footer->addWidget(yfjineLabel, 1, 0);
+    yfjine = edit("yfjine", this);
+    footer->addWidget(yfjine, 1, 1);
+    footer->addWidget(caption("折扣：", this), 1, 2);
+    zk = edit("zk", this);
+    zk->setText("1");
+    footer->addWidget(zk, 1, 3);
+    sfjineLabel = caption("实付金额：", this);
+    sfjineLabel->setObjectName("sfjineLabel");
+    footer->addWidget(sfjineLabel, 1, 4);
+    sfjine = edit("sfjine", this);
+    footer->addWidget(sfjine, 1, 5);
+    owedCaption = caption("此单欠款：", this);
+    owedCaption->setObjectName("owedCaption");
+    footer->addWidget(owedCaption, 1, 6);
+    RzLabel14 = new QLabel("0", this);
+    RzLabel14->setObjectName("RzLabel14");
+    footer->addWidget(RzLabel14, 1, 7);
+    footer->addWidget(caption("其它费用：", this), 2, 0);
+    qita = edit("qita", this);
+    qita->setText("0");
+    footer->addWidget(qita, 2, 1);
+    RzCheckBox1 = new QCheckBox(QStringLiteral("欠款为优惠"), this);
+    RzCheckBox1->setObjectName("RzCheckBox1");
+    footer->addWidget(RzCheckBox1, 2, 2, 1, 2);
+    outer->addLayout(footer);
+
+    // Bottom.
+    auto* bottom = new QHBoxLayout;
+    printOptionsLink = button("printOptionsLink", "打印选项", this);
+    printOptionsLink->setFlat(true);
+    promptOptionsLink = button("promptOptionsLink", "单据提交选项", this);
+    promptOptionsLink->setFlat(true);
+    printOptionsLink->setVisible(false);
+    promptOptionsLink->setVisible(false);
+    bottom->addWidget(printOptionsLink);
+    bottom->addWidget(promptOptionsLink);
+    bottom->addStretch();
+    RzBitBtn1 = button("RzBitBtn1", "确定", this);
+    RzBitBtn2 = button("RzBitBtn2", "取消", this);
+    bottom->addWidget(RzBitBtn1);
+    bottom->addWidget(RzBitBtn2);
+    outer->addLayout(bottom);
+
+    // Status bar.
+    auto* status = new QHBoxLayout;
+    statusPane = new QLabel(this);
+    statusPane->setObjectName("statusPane");
+    statusPane->setFrameShape(QFrame::StyledPanel);
+    hideColumnPane = new QLabel(QStringLiteral("隐藏列"), this);
+    hideColumnPane->setObjectName("hideColumnPane");
+    hideColumnPane->setFrameShape(QFrame::StyledPanel);
+    status->addWidget(statusPane, 1);
+    status->addWidget(hideColumnPane);
+    outer->addLayout(status);
+
+    // Wiring.
+    connect(tiaoxingma, &QLineEdit::returnPressed, this, &TB_xs_frm::enterBarcode);
+    connect(addGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::addGoods);
+    connect(deleteGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::deleteLine);
+    connect(addLineAction, &QAction::triggered, this, &TB_xs_frm::addGoods);
+    connect(deleteLineAction, &QAction::triggered, this, &TB_xs_frm::deleteLine);
+    connect(saveLayoutAction, &QAction::triggered, this,
+            [this] { DBGridEh1->saveLayout(objectName()); });
+    connect(pickerLayoutAction, &QAction::triggered, this, [this] {
+        if (picker_) picker_->DBGridEh2->saveLayout(objectName() + "_sp");
+    });
+    connect(priceAction, &QAction::triggered, this, [this] { editCurrentLine(LineField::Price); });
+    connect(quantityAction, &QAction::triggered, this,
+            [this] { editCurrentLine(LineField::Quantity); });
+    connect(discountAction, &QAction::triggered, this,
+            [this] { editCurrentLine(LineField::Discount); });
+    connect(zk, &QLineEdit::editingFinished, this, &TB_xs_frm::recomputeAmounts);
+    // The owed label follows due and paid as they are typed, so that a save started straight
+    // from the paid field never stores an owed amount of the text before.
+    for (QLineEdit* e : {yfjine, sfjine}) {
+        connect(e, &QLineEdit::editingFinished, this, &TB_xs_frm::recomputeOwed);
+        connect(e, &QLineEdit::textEdited, this, &TB_xs_frm::recomputeOwed);
+    }
+    connect(RzCheckBox1, &QCheckBox::clicked, this, &TB_xs_frm::recomputeOwed);
+    connect(ghshangButton, &QPushButton::clicked, this, [this] {
+        if (counterpartPicker_) counterpartPicker_->hide();
+        openCounterpartList();
+        if (counterpartPicker_) counterpartPicker_->hide();
+    });
+    connect(printOptionsLink, &QPushButton::clicked, this, [this] { openPrintOptions(); });
+    connect(promptOptionsLink, &QPushButton::clicked, this, [this] { openPromptOptions(); });
+    connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    for (QWidget* w :
+         {static_cast<QWidget*>(ck), static_cast<QWidget*>(ywy), static_cast<QWidget*>(gscc),
+          headerPanel, static_cast<QWidget*>(hideColumnPane)})
+        w->installEventFilter(this);
+}
+
+void TB_xs_frm::readDefaults() {
+    db::Database& db = dm().db();
+    warehouses_ = db.open(QStringLiteral("select * from ck where sfmr=\"是\""));
+    if (!warehouses_.isEmpty()) {
+        warehouses_.first();
+        handOver(ck, warehouses_.asString("mingcheng"), warehouses_.asString("bianhao"));
+        currentWarehouse_ = warehouses_.asString("bianhao");
+    }
+
+    IniFile& ini = dm().settings();
+    const QString storeCode = ini.readString("db", "bianhao");
+    RzLabel2->setText(ini.readString("db", "mingcheng"));
+    RzLabel2->setToolTip(storeCode);
+    RzLabel2->setProperty(kHintProperty, storeCode);
+
+    if (const auto account = finance::defaultAccount())
+        handOver(gscc, account->text, account->code);
+
+    if (!dm().userStaffCode.isEmpty()) {
+        db::ResultSet staff =
+            db.open("select * from yewuyuan where bianhao=" + db::quoted(dm().userStaffCode));
+        if (!staff.isEmpty()) {
+            staff.first();
+            handOver(ywy, staff.asString("mingcheng"), staff.asString("bianhao"));
+        }
+    }
+}
+
+void TB_xs_frm::installCounterpartPicker(CounterpartKind kind) {
+    if (counterpartPicker_) return;
+    counterpartPicker_ = new CounterpartPicker(kind, ghshang, this);
+    connect(counterpartPicker_, &CounterpartPicker::choiceMade, this,
+            &TB_xs_frm::counterpartChanged);
+}
+
+void TB_xs_frm::setDefaultCounterpart(const QString& sql) {
+    db::ResultSet rs = dm().db().open(sql);
+    if (rs.isEmpty()) return;
+    rs.first();
+    handOver(ghshang, rs.asString("mingcheng"), rs.asString("bianhao"));
+    counterpartChanged();
+}
+
+QList<GridColumnDef> TB_xs_frm::lineColumns() const {
+    IniFile& ini = dm().settings();
+    const auto spTitle = [&ini](const char* key, const char* fallback) {
+        return ini.readString("sp", key, QString::fromUtf8(fallback));
+    };
+    const auto goods = [this](const char* field, const QString& title, const char* result) {
+        return GridColumnDef::lookup(QString::fromUtf8(field), title, "spbianhao", goodsLookup_,
+                                     "bianhao", QString::fromUtf8(result));
+    };
+    QList<GridColumnDef> cols;
+    GridColumnDef name = goods("spmingcheng", spTitle("mingcheng", "商品名称"), "mingcheng");
+    name.footer = FooterKind::Text;
+    name.footerText = QStringLiteral("合计：");
+    cols << name;
+    cols << goods("spguige", spTitle("guige", "商品规格"), "guige");
+    cols << goods("spxinghao", spTitle("xinghao", "商品型号"), "xinghao");
+    cols << goods("spyanse", spTitle("yanse", "商品颜色"), "yanse");
+    cols << GridColumnDef::data(QString::fromUtf8(kindInfo(kind_).priceColumn),
+                                QStringLiteral("单价"));
+    cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));
+    GridColumnDef quantity = GridColumnDef::data("shuliang", QStringLiteral("数量"));
+    quantity.footer = FooterKind::Sum;
+    cols << quantity;
+    GridColumnDef amount = GridColumnDef::data("xjjine", QStringLiteral("小计金额"));
+    amount.footer = FooterKind::Sum;
+    cols << amount;
+    cols << GridColumnDef::data("xh", QStringLiteral("计算规格"));
+    cols << ownColumns();
+    return cols;
+}
+
+void TB_xs_frm::buildGrid() {
+    const QList<GridColumnDef> cols = lineColumns();
+    DBGridEh1->setResultSet(lines_, cols);
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->restoreLayout(objectName());
+    gridBuilt_ = true;
+}
+
+void TB_xs_frm::drawNumber() {
+    bianhao->setText(dm().nextNumber(QString::fromUtf8(kindInfo(kind_).prefix)));
+}
+
+void TB_xs_frm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || shownOnce_) return;
+    shownOnce_ = true;
+    if (!gridBuilt_) buildGrid();
+    DateTimePicker1->setDate(QDate::currentDate());
+    drawNumber();
+    lines_.cancelUpdates();
+    sizes_.clear();
+    if (counterpartPicker_) counterpartPicker_->hide();
+    recomputeAmounts();
+}
+
+bool TB_xs_frm::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == ck && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepWarehouse(key == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    if (type == QEvent::MouseButtonPress) {
+        const auto openList = [this](const char* name) {
+            WindowOpener::instance().run(QString::fromUtf8(name), this);
+        };
+        if (watched == ck)
+            openList("ck_jiben_frm");
+        else if (watched == ywy)
+            openList("ywy_jiben_frm1");
+        else if (watched == gscc)
+            openList("gscc_jiben_frm");
+        else if (watched == headerPanel && counterpartPicker_ && counterpartPicker_->isVisible())
+            counterpartPicker_->cancel();
+    }
+    if (watched == hideColumnPane && type == QEvent::MouseButtonDblClick) hideSelectedColumn();
+    if (watched == DBGridEh1->view() && type == QEvent::FocusOut) recomputeAmounts();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TB_xs_frm::pickedInto(const QString& field, const QString& code) {
+    if (field == QLatin1String("ck")) {
+        const QString name = ck->text();
+        // The hint already names the new warehouse; compare with the one the lines belong to.
+        if (code.compare(currentWarehouse_, Qt::CaseInsensitive) != 0) {
+            currentWarehouse_ = code;
+            clearLines();
+        }
+        handOver(ck, name, code);
+    } else if (field == QLatin1String("ghshang")) {
+        if (counterpartPicker_) counterpartPicker_->hide();
+        counterpartChanged();
+    }
+}
+
+void TB_xs_frm::counterpartChanged() {
+    priceLevel_ = 0;
+    memberLevel_.clear();
+    const QString code = counterpartCode();
+    if (code.isEmpty()) return;
+    if (kind_ == DocumentKind::Sale || kind_ == DocumentKind::CustomerReturn) {
+        const CustomerPricing pricing = customerPricing(code);
+        priceLevel_ = pricing.priceClass;
+        memberLevel_ = pricing.level;
+    }
+}
+
+void TB_xs_frm::setWarehouse(const QString& name, const QString& code) {
+    handOver(ck, name, code);
+    if (code.compare(currentWarehouse_, Qt::CaseInsensitive) != 0) {
+        currentWarehouse_ = code;
+        clearLines();
+    }
+}
+
+void TB_xs_frm::stepWarehouse(int delta) {
+    if (!warehouses_.isOpen() || warehouses_.recordCount() <= 1) return;
+    const int row = std::clamp(warehouses_.position() + delta, 0, warehouses_.recordCount() - 1);
+    warehouses_.setPosition(row);
+    setWarehouse(warehouses_.asString("mingcheng"), warehouses_.asString("bianhao"));
+}
+
+void TB_xs_frm::hideSelectedColumn() {
+    DBGridEh1->hideSelectedColumn();
+}
+
+LineContext TB_xs_frm::lineContext() {
+    LineContext c;
+    c.kind = kind_;
+    c.lines = lines_;
+    c.sizes = &sizes_;
+    c.number = bianhao->text();
+    c.warehouse = warehouseCode();
+    c.warehouseName = ck->text();
+    c.partner = counterpartCode();
+    c.staff = staffCode();
+    c.priceLevel = priceLevel_;
+    c.memberLevel = memberLevel_;
+    c.salesWay = salesWay();
+    return c;
+}
+
+QString TB_xs_frm::warehouseCode() const {
+    return ck->text().isEmpty() ? QString() : handedCode(ck);
+}
+QString TB_xs_frm::counterpartCode() const {
+    return ghshang->text().isEmpty() ? QString() : handedCode(ghshang);
+}
+QString TB_xs_frm::staffCode() const {
+    return ywy->text().isEmpty() ? QString() : handedCode(ywy);
+}
+QString TB_xs_frm::accountCode() const {
+    return gscc->text().isEmpty() ? QString() : handedCode(gscc);
+}
+QString TB_xs_frm::storeCode() const {
+    return RzLabel2->property(kHintProperty).toString();
+}
+
+DocumentHeader TB_xs_frm::headerValues() const {
+    DocumentHeader h;
+    h.number = bianhao->text();
+    h.store = storeCode();
+    h.ownNumber = zbianhao->text();
+    h.date = DateTimePicker1->date();
+    h.partner = counterpartCode();
+    h.partnerName = ghshang->text();
+    h.warehouse = warehouseCode();
+    h.staff = staffCode();
+    h.account = accountCode();
+    h.accountText = gscc->text();
+    h.due = moneyOf(yfjine->text());
+    h.discountText = zk->text();
+    h.paid = moneyOf(sfjine->text());
+    h.owed = moneyOf(RzLabel14->text());
+    h.other = moneyOf(qita->text());
+    h.owedIsDiscount = RzCheckBox1->isChecked();
+    h.remark = bz->text();
+    h.salesWay = salesWay();
+    return h;
+}
+
+double TB_xs_frm::lineAmountTotal() const {
+    const int col = lines_.columnIndex("xjjine");
+    double sum = 0;
+    for (int r = 0; r < lines_.recordCount(); ++r)
+        sum += lines_.valueAt(r, col).toDouble();
+    return std::round(sum * 10000.0) / 10000.0;
+}
+
+double TB_xs_frm::lineQuantityTotal() const {
+    const int col = lines_.columnIndex("shuliang");
+    double sum = 0;
+    for (int r = 0; r < lines_.recordCount(); ++r)
+        sum += lines_.valueAt(r, col).toDouble();
+    return sum;
+}
+
+void TB_xs_frm::recomputeAmounts() {
+    yfjine->setText(plainAmount(lineAmountTotal() * discountOf(zk->text())));
+    RzLabel14->setText(plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+}
+
+void TB_xs_frm::recomputeOwed() {
+    RzLabel14->setText(RzCheckBox1->isChecked()
+                           ? QStringLiteral("0")
+                           : plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+}
+
+int TB_xs_frm::pickerCaller() const {
+    using C = Tsp_jiben_frm1::Caller;
+    switch (kind_) {
+        case DocumentKind::Purchase:
+            return int(C::Purchase);
+        case DocumentKind::Sale:
+            return int(C::Sales);
+        case DocumentKind::CustomerReturn:
+            return int(C::CustomerReturn);
+        case DocumentKind::SupplierReturn:
+            return int(C::SupplierReturn);
+    }
+    return int(C::Sales);
+}
+
+void TB_xs_frm::updateMenuForPicker() {
+    const bool open = picker_ != nullptr;
+    addLineAction->setVisible(!open);
+    saveLayoutAction->setVisible(!open);
+    pickerLayoutAction->setVisible(open);
+}
+
+void TB_xs_frm::addGoods() {
+    if (picker_) return;
+    if (ck->text().isEmpty()) {
+        showWarning(kNoWarehouse);
+        return;
+    }
+    auto owned = std::make_unique<Tsp_jiben_frm1>(this);
+    Tsp_jiben_frm1* p = owned.get();
+    p->setCaller(Tsp_jiben_frm1::Caller(pickerCaller()), warehouseCode(), ck->text());
+    p->setCallerLines(lines_);
+    // The line set holds goods codes only; the picker's line grid shows them as this window's
+    // grid does, names from the goods table.
+    p->DBGridEh2->setResultSet(lines_, lineColumns());
+    p->onPick = [this, p](const db::ResultSet& goods) {
+        LineContext context = lineContext();
+        addLineByDialog(context, goods, p);
+        recomputeAmounts();
+    };
+    // The picker's "取消" takes back the lines added while it was open; their sized-stock
+    // changes go with them, so the snapshot taken here comes back in that case.
+    const SizedStock before = sizes_;
+    linesAtPickerOpen_ = lines_.recordCount();
+    picker_ = p;
+    updateMenuForPicker();
+    runModal(std::move(owned));
+    picker_ = nullptr;
+    updateMenuForPicker();
+    if (lines_.recordCount() == linesAtPickerOpen_) sizes_ = before;
+    goodsLookup_.requery();
+    recomputeAmounts();
+}
+
+void TB_xs_frm::giveBackSizedStock() {
+    const QString size = lines_.asString("xh");
+    if (size.isEmpty()) return;
+    const QString goods = lines_.asString("spbianhao");
+    const QString warehouse = lines_.asString("ckbianhao");
+    double pieces = 0;
+    db::ResultSet def = dm().db().open("select js from floor where spbianhao=" + db::quoted(goods) +
+                                       " and guige=" + db::quoted(size));
+    if (!def.isEmpty()) {
+        def.first();
+        pieces = def.asDouble("js");
+    }
+    sizes_.add(goods, size, warehouse, pieces,
+               -stockDirection(kind_) * lines_.asDouble("shuliang"));
+}
+
+void TB_xs_frm::deleteLine() {
+    if (lines_.isEmpty()) return;
+    if (lines_.eof()) lines_.last();
+    if (picker_ && lines_.position() < linesAtPickerOpen_) {
+        showWarning(QStringLiteral("不能在此窗口删除上次记录"));
+        return;
+    }
+    giveBackSizedStock();
+    lines_.remove();
+    recomputeAmounts();
+}
+
+void TB_xs_frm::editCurrentLine(LineField field) {
+    if (lines_.isEmpty()) return;
+    LineContext context = lineContext();
+    editLineField(context, field, this);
+    recomputeAmounts();
+}
+
+QString TB_xs_frm::barcodeQuery(const QString& barcode) const {
+    return "select * from sp where tiaoxingma=" + db::quoted(barcode);
+}
+
+QString TB_xs_frm::barcodeNotFoundMessage() const {
+    return QStringLiteral("商品表里尚没有这种商品");
+}
+
+double TB_xs_frm::newLinePrice(const db::ResultSet& goods) const {
+    return goods.asDouble(kind_ == DocumentKind::Purchase ? "jinjia" : "lsjia");
+}
+
+void TB_xs_frm::enterBarcode() {
+    const QString text = tiaoxingma->text().trimmed();
+    if (text.isEmpty()) return;
+    if (ck->text().isEmpty()) {
+        showWarning(kNoWarehouse);
+        return;
+    }
+    db::ResultSet goods = dm().db().open(barcodeQuery(text));
+    if (goods.isEmpty()) {
+        showWarning(barcodeNotFoundMessage());
+        return;
+    }
+    if (goods.recordCount() >= 2) {
+        if (runModal(std::make_unique<Ttxmxz_frm>(goods, this)) == QDialog::Accepted)
+            tiaoxingma->clear();
+        return;
+    }
+    goods.first();
+    if (!addByBarcode(goods)) return;
+    tiaoxingma->clear();
+    recomputeAmounts();
+}
+
+int TB_xs_frm::findLine(const QString& goods) const {
+    const int code = lines_.columnIndex("spbianhao");
+    const int size = lines_.columnIndex("xh");
+    for (int r = 0; r < lines_.recordCount(); ++r)
+        if (lines_.valueAt(r, code).toString().compare(goods, Qt::CaseInsensitive) == 0 &&
+            lines_.valueAt(r, size).toString().isEmpty())
+            return r;
+    return -1;
+}
+
+bool TB_xs_frm::addByBarcode(const db::ResultSet& goods) {
+    if (goods.isEmpty() || goods.eof()) return false;
+    if (!acceptGoods(goods)) return false;
+    const QString code = goods.asString("bianhao");
+    const QString priceColumn = QString::fromUtf8(kindInfo(kind_).priceColumn);
+    // Only a line without a size grows: a sized line's amount depends on its size, and a line
+    // added by barcode never carries one.
+    const int row = findLine(code);
+    if (row >= 0) {
+        lines_.setPosition(row);
+        const double quantity = lines_.asDouble("shuliang") + 1;
+        if (!allowMoreOf(goods, quantity)) return false;
+        lines_.edit();
+        lines_.setValue("shuliang", quantity);
+        lines_.setValue("xjjine", lineAmount(lines_.asDouble(priceColumn), quantity,
+                                             lines_.asDouble("zhekou")));
+        lines_.post();
+        return true;
+    }
+    if (!allowMoreOf(goods, 1)) return false;
+    const double price = newLinePrice(goods);
+    lines_.append();
+    lines_.setValue("spbianhao", code);
+    lines_.setValue("ckbianhao", warehouseCode());
+    lines_.setValue(priceColumn, price);
+    lines_.setValue("zhekou", 1);
+    lines_.setValue("shuliang", 1);
+    lines_.setValue("xjjine", price);
+    lines_.setValue("ywybianhao", staffCode());
+    lines_.setValue("khbianhao", counterpartCode());
+    lines_.setValue("xh", QString());
+    lines_.setValue("xhsl", 1);
+    fillNewLine(lines_, goods);
+    lines_.post();
+    return true;
+}
+
+bool TB_xs_frm::checkBeforeSave() {
+    if (lines_.isEmpty()) {
+        showWarning(QStringLiteral("账单号不能为空"));
+        return false;
+    }
+    return true;
+}
+
+PostingResult TB_xs_frm::postDocument(const DocumentHeader& header,
+                                      const QList<DocumentLine>& lines) {
+    return post(kind_, dm(), header, lines, sizes_);
+}
+
+bool TB_xs_frm::save() {
+    // A half-typed counterpart never reaches the document: the field shows its record again.
+    if (counterpartPicker_ && counterpartPicker_->isVisible()) counterpartPicker_->cancel();
+    recomputeOwed();
+    if (!checkBeforeSave()) return false;
+    if (!confirmSave()) return false;
+    const DocumentHeader header = headerValues();
+    PostingResult result;
+    try {
+        result = postDocument(header, linesFrom(kind_, lines_));
+    } catch (const db::DbError& e) {
+        // Everything was rolled back; what was entered stays for a second attempt.
+        showWarning(QStringLiteral("保存失败") + "\n" + e.message());
+        return false;
+    }
+    statusPane->setText(result.statusText);
+    showInfo(QStringLiteral("添加成功"));
+    printAfterSaving(header);
+    afterSave();
+    resetDocument();
+    return true;
+}
+
+void TB_xs_frm::resetDocument() {
+    drawNumber();
+    lines_.cancelUpdates();
+    sizes_.clear();
+    yfjine->clear();
+    sfjine->clear();
+    bz->clear();
+    RzLabel14->setText("0");
+    qita->setText("0");
+    zk->setText("1");
+}
+
+void TB_xs_frm::clearLines() {
+    lines_.cancelUpdates();
+    sizes_.clear();
+    recomputeAmounts();
+}
+
+}  // namespace jxc::documents

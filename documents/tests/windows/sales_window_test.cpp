@@ -1,0 +1,356 @@
+// The sales window's wiring on the document frame: defaults, barcode rules, sales mode, parked
+// lines, checks, a save that lands and the reset after it.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "core/util/inifile.h"
+#include "core/widgets/grid/datagrid.h"
+#include "documents/counterpartpicker.h"
+#include "documents/form2.h"
+#include "documents/sales_data.h"
+#include "documents/tests/windows/sales_fixture.h"
+#include "documents/xs_xs_frm.h"
+#include "masterdata/pickers.h"
+
+namespace jxc::test {
+namespace {
+
+using documents::ParkedSales;
+using documents::Txs_xs_frm;
+
+class SalesWindowTest : public SalesShopFixture {
+protected:
+    void SetUp() override {
+        SalesShopFixture::SetUp();
+        m.userStaffCode = "YWY1";
+        m.settings().writeString("printshow", "xs_xs_pas", "2");
+        m.settings().writeString("xs_ts_pas", "ts", "2");
+        ParkedSales::instance().clear();
+    }
+    void TearDown() override {
+        ParkedSales::instance().clear();
+        SalesShopFixture::TearDown();
+    }
+
+    std::unique_ptr<Txs_xs_frm> openWindow() {
+        auto w = std::make_unique<Txs_xs_frm>();
+        w->show();
+        return w;
+    }
+    static void scan(Txs_xs_frm& w, const QString& barcode) {
+        w.tiaoxingma->setText(barcode);
+        emit w.tiaoxingma->returnPressed();
+    }
+    static void chooseCustomer(Txs_xs_frm& w, const QString& name, const QString& code) {
+        handOver(w.ghshang, name, code);
+        w.pickedInto("ghshang", code);
+    }
+    static void doubleClick(QWidget* widget) {
+        QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+    static QStringList column(Txs_xs_frm& w, const QString& name) {
+        QStringList values;
+        db::ResultSet& lines = w.lines();
+        const int c = lines.columnIndex(name);
+        for (int r = 0; r < lines.recordCount(); ++r)
+            values << lines.valueAt(r, c).toString();
+        return values;
+    }
+    static QStringList menuTexts(QMenu* menu) {
+        QStringList texts;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) texts << a->text();
+        return texts;
+    }
+
+    CaptionRecorder messages;
+};
+
+TEST_F(SalesWindowTest, OpensWithTheSalesCaptionsColumnsAndDefaults) {
+    auto w = openWindow();
+    EXPECT_EQ(w->objectName(), "xs_xs_frm");
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("销售单"));
+    EXPECT_EQ(w->bannerLabel->text(), QStringLiteral("-----销售单-----"));
+    EXPECT_EQ(w->ghshangLabel->text(), QStringLiteral("客户："));
+    EXPECT_EQ(w->yfjineLabel->text(), QStringLiteral("应收金额："));
+    EXPECT_EQ(w->sfjineLabel->text(), QStringLiteral("实付金额："));
+    EXPECT_EQ(w->RzCheckBox1->text(), QStringLiteral("差额为优惠"));
+    EXPECT_EQ(w->statusPane->text(), QStringLiteral("其它费用为公司支出的其它费用"));
+    EXPECT_EQ(w->salesModePane->text(), QStringLiteral("零售"));
+    EXPECT_EQ(w->parkButton->text(), QStringLiteral("临时保存"));
+    EXPECT_EQ(w->draftButton->text(), QStringLiteral("打印草稿"));
+    EXPECT_TRUE(w->printOptionsLink->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->promptOptionsLink->isVisibleTo(w.get()));
+    EXPECT_EQ(w->ck->text(), QStringLiteral("一号仓"));
+    EXPECT_EQ(w->ywy->text(), QStringLiteral("张三"));
+    EXPECT_TRUE(w->ghshang->text().isEmpty()) << "a sale starts without a customer";
+    EXPECT_TRUE(w->bianhao->text().startsWith("XS"));
+    EXPECT_NE(w->counterpartPicker(), nullptr);
+
+    EXPECT_EQ(w->DBGridEh1->columnTitle("sfpf"), QStringLiteral("销售方式"));
+    EXPECT_EQ(w->DBGridEh1->columnTitle("xjjf"), QStringLiteral("客户积分"));
+    EXPECT_EQ(w->DBGridEh1->columnTitle("xh"), QStringLiteral("计算规格"));
+    EXPECT_EQ(w->DBGridEh1->columnTitle("zdyms"), QStringLiteral("描述"));
+    EXPECT_TRUE(w->DBGridEh1->isColumnVisible("xjjf"));
+    const QStringList menu = menuTexts(w->gridMenu);
+    EXPECT_TRUE(menu.contains(QStringLiteral("单据类型")));
+    EXPECT_TRUE(menu.contains(QStringLiteral("修改备注")));
+}
+
+TEST_F(SalesWindowTest, StoredModeAndColumnTitleComeFromTheSettings) {
+    m.settings().writeString("xs", "xs", QStringLiteral("批发"));
+    m.settings().writeString("xs", "name", QStringLiteral("方式"));
+    auto w = openWindow();
+    EXPECT_EQ(w->salesModePane->text(), QStringLiteral("批发"));
+    EXPECT_EQ(w->DBGridEh1->columnTitle("sfpf"), QStringLiteral("方式"));
+    scan(*w, "111");
+    EXPECT_EQ(column(*w, "sfpf"), QStringList{QStringLiteral("批发")});
+}
+
+TEST_F(SalesWindowTest, PointsColumnIsHiddenUnlessPointsComeFromTheGoods) {
+    m.settings().writeString("xtbl", "khjf", "ze");
+    auto w = openWindow();
+    EXPECT_FALSE(w->DBGridEh1->isColumnVisible("xjjf"));
+    m.settings().writeString("xtbl", "khjf", "sp");
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w.get(), &activate);
+    EXPECT_TRUE(w->DBGridEh1->isColumnVisible("xjjf")) << "the rule is read on every activation";
+}
+
+TEST_F(SalesWindowTest, BarcodeFindsOnlyStockedGoodsAndPricesByTheCustomersClass) {
+    auto w = openWindow();
+    scan(*w, "333");
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("仓库一号仓里暂无此商品")})
+        << "the goods exist, but were never in this warehouse";
+    EXPECT_EQ(w->lines().recordCount(), 0);
+    EXPECT_EQ(w->tiaoxingma->text(), "333") << "the field keeps what did not match";
+
+    scan(*w, "111");
+    scan(*w, "111");
+    ASSERT_EQ(w->lines().recordCount(), 1);
+    EXPECT_EQ(column(*w, "shuliang"), QStringList{"2"});
+    EXPECT_EQ(column(*w, "danjia").first().toDouble(), 10) << "retail price lsjia";
+    EXPECT_EQ(column(*w, "xjjine").first().toDouble(), 20);
+    EXPECT_EQ(column(*w, "avgprice").first().toDouble(), 8);
+    EXPECT_EQ(column(*w, "tcds").first().toDouble(), 0.5);
+    EXPECT_EQ(column(*w, "sfpf"), QStringList{QStringLiteral("零售")});
+    EXPECT_EQ(w->yfjine->text(), "20");
+    EXPECT_TRUE(w->tiaoxingma->text().isEmpty());
+
+    chooseCustomer(*w, QStringLiteral("王五"), "KH2");
+    scan(*w, "222");
+    EXPECT_EQ(column(*w, "danjia").last().toDouble(), 4.5) << "first wholesale price pfjia";
+    EXPECT_EQ(column(*w, "khbianhao").last(), "KH2");
+    EXPECT_EQ(messages.verify(), "");
+}
+
+TEST_F(SalesWindowTest, ShortStockOnANewLineAsksAndNoAddsNothing) {
+    db().exec("update kc set kcshuliang=0 where spbianhao='SP2'");
+    auto w = openWindow();
+    messages.answer("No");
+    scan(*w, "222");
+    EXPECT_EQ(w->lines().recordCount(), 0);
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("库存数量不足是否继续添加?")});
+    EXPECT_EQ(messages.captions, QStringList{QStringLiteral("库存数量：0")});
+    messages.answer("Yes");
+    scan(*w, "222");
+    EXPECT_EQ(w->lines().recordCount(), 1);
+    scan(*w, "222");
+    EXPECT_EQ(column(*w, "shuliang"), QStringList{"2"})
+        << "another unit on an entered line is not asked about";
+    EXPECT_EQ(messages.verify(), "");
+}
+
+TEST_F(SalesWindowTest, ModePaneAndForm2SwitchEveryLine) {
+    auto w = openWindow();
+    scan(*w, "111");
+    scan(*w, "222");
+    doubleClick(w->salesModePane);
+    EXPECT_EQ(w->salesModePane->text(), QStringLiteral("批发"));
+    EXPECT_EQ(column(*w, "sfpf"), (QStringList{QStringLiteral("批发"), QStringLiteral("批发")}));
+    EXPECT_EQ(m.settings().readString("xs", "xs"), QStringLiteral("零售"))
+        << "the pane changes this document, not the default";
+
+    documents::TForm2 form;
+    EXPECT_EQ(form.RadioGroup1->title(), QStringLiteral("当前的默认状态是零售"));
+    EXPECT_TRUE(form.retailButton->isChecked());
+    form.retailButton->setChecked(true);
+    form.confirm();
+    EXPECT_EQ(w->salesModePane->text(), QStringLiteral("零售")) << "the open window follows";
+    EXPECT_EQ(column(*w, "sfpf"), (QStringList{QStringLiteral("零售"), QStringLiteral("零售")}));
+    EXPECT_EQ(IniFile(m.settings().path()).readString("xs", "xs"), QStringLiteral("零售"));
+
+    documents::TForm2 again;
+    again.wholesaleButton->setChecked(true);
+    again.confirm();
+    EXPECT_EQ(IniFile(m.settings().path()).readString("xs", "xs"), QStringLiteral("批发"));
+    EXPECT_EQ(w->salesModePane->text(), QStringLiteral("批发"));
+}
+
+TEST_F(SalesWindowTest, ChecksStopTheSaveInTheirOrder) {
+    auto w = openWindow();
+    clearHandOver(w->ck);
+    clearHandOver(w->ywy);
+    clearHandOver(w->gscc);
+    const QStringList expected{QStringLiteral("请选择仓库名称"), QStringLiteral("请选择客户的名称"),
+                               QStringLiteral("请选择业务员名称"), QStringLiteral("请选择支出账号"),
+                               QStringLiteral("账单号不能为空")};
+    w->RzBitBtn1->click();
+    w->setWarehouse(QStringLiteral("一号仓"), "CK1");
+    w->RzBitBtn1->click();
+    chooseCustomer(*w, QStringLiteral("李四"), "KH1");
+    w->RzBitBtn1->click();
+    handOver(w->ywy, QStringLiteral("张三"), "YWY1");
+    w->RzBitBtn1->click();
+    handOver(w->gscc, QStringLiteral("现金001"), "ZH1");
+    w->RzBitBtn1->click();
+    EXPECT_EQ(messages.shown(), expected);
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 0);
+}
+
+TEST_F(SalesWindowTest, TextTypedIntoTheOpenPickerIsNotSavedUnderTheLastCustomersCode) {
+    auto w = openWindow();
+    chooseCustomer(*w, QStringLiteral("李四"), "KH1");
+    scan(*w, "111");
+    w->sfjine->setText("10");
+    w->recomputeOwed();
+    w->ghshang->setText(QStringLiteral("王"));
+    emit w->ghshang->textEdited(QStringLiteral("王"));
+    ASSERT_TRUE(w->counterpartPicker()->isVisible());
+    w->RzBitBtn1->click();
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("添加成功")});
+    EXPECT_EQ(w->ghshang->text(), QStringLiteral("李四"));
+    EXPECT_EQ(text("select khmc from gsccmx"), QStringLiteral("李四"))
+        << "the movement names the customer the document was saved for";
+}
+
+TEST_F(SalesWindowTest, ParkedLinesOpenTheNextWindowWithTheirWarehouseAndCustomer) {
+    {
+        auto w = openWindow();
+        w->setWarehouse(QStringLiteral("二号仓"), "CK2");
+        chooseCustomer(*w, QStringLiteral("王五"), "KH2");
+        scan(*w, "333");
+        scan(*w, "333");
+        w->parkButton->click();
+        EXPECT_FALSE(w->isVisible()) << "parking closes the window";
+    }
+    EXPECT_EQ(count("select count(*) from yewuc"), 0) << "parked lines stay in memory";
+
+    auto next = openWindow();
+    EXPECT_EQ(next->ck->text(), QStringLiteral("二号仓"));
+    EXPECT_EQ(next->warehouseCode(), "CK2");
+    EXPECT_EQ(next->ghshang->text(), QStringLiteral("王五"));
+    EXPECT_EQ(next->counterpartCode(), "KH2");
+    EXPECT_EQ(next->priceLevel(), 1);
+    EXPECT_EQ(column(*next, "spbianhao"), QStringList{"SP3"});
+    EXPECT_EQ(column(*next, "shuliang"), QStringList{"2"});
+    EXPECT_EQ(next->yfjine->text(), "3") << "two units at the wholesale price 1.5";
+
+    next->RzBitBtn2->click();
+    EXPECT_TRUE(ParkedSales::instance().isEmpty()) << "\"取消\" drops the parked lines";
+
+    ParkedSales::instance().setRows({{{"spbianhao", "SP1"}, {"ckbianhao", "CK1"}}});
+    {
+        auto emptied = openWindow();
+        ASSERT_EQ(emptied->lines().recordCount(), 1);
+        emptied->deleteLine();
+        emptied->parkButton->click();
+    }
+    EXPECT_TRUE(ParkedSales::instance().isEmpty()) << "deleted lines are not parked again";
+    auto empty = openWindow();
+    EXPECT_EQ(empty->lines().recordCount(), 0);
+    EXPECT_EQ(empty->ck->text(), QStringLiteral("一号仓"));
+}
+
+TEST_F(SalesWindowTest, ASaveLandsResetsTheWindowAndEmptiesTheParkedLines) {
+    ParkedSales::instance().setRows({{{"spbianhao", "SP1"},
+                                      {"ckbianhao", "CK1"},
+                                      {"khbianhao", "KH1"},
+                                      {"danjia", 10},
+                                      {"zhekou", 1},
+                                      {"shuliang", 3},
+                                      {"xjjine", 30},
+                                      {"sfpf", QStringLiteral("零售")},
+                                      {"xh", ""},
+                                      {"xhsl", 1}}});
+    auto w = openWindow();
+    ASSERT_EQ(w->lines().recordCount(), 1);
+    scan(*w, "222");
+    EXPECT_EQ(w->yfjine->text(), "35");
+    w->sfjine->setText("20");
+    w->recomputeOwed();
+    const QString saved = w->bianhao->text();
+    w->RzBitBtn1->click();
+    ASSERT_EQ(messages.shown(), QStringList{QStringLiteral("添加成功")});
+
+    EXPECT_EQ(text("select khbianhao from yewuzhu where liushuihao=" + db::quoted(saved)), "KH1");
+    EXPECT_EQ(text("select sfpf from yewuzhu where liushuihao=" + db::quoted(saved)),
+              QStringLiteral("零售"));
+    EXPECT_EQ(number("select djzhuangtai from yewuzhu"), 15);
+    EXPECT_EQ(count("select count(*) from yewuc where liushuihao=" + db::quoted(saved)), 2);
+    EXPECT_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"), 7);
+    EXPECT_EQ(number("select kcshuliang from kc where spbianhao='SP2' and ckbianhao='CK1'"), 19);
+    EXPECT_EQ(number("select qiankuanje from khinfo where bianhao='KH1'"), 15);
+    EXPECT_EQ(number("select jifen from khinfo where bianhao='KH1'"), 3 * 2 + 1 * 1);
+    EXPECT_EQ(number("select jine from gscc where bianhao='ZH1'"), 1020);
+    EXPECT_EQ(w->statusPane->text(), QStringLiteral("账号现金001加上了20.00"));
+
+    EXPECT_TRUE(ParkedSales::instance().isEmpty());
+    EXPECT_EQ(w->lines().recordCount(), 0);
+    EXPECT_NE(w->bianhao->text(), saved);
+    EXPECT_TRUE(w->yfjine->text().isEmpty());
+    EXPECT_TRUE(w->sfjine->text().isEmpty());
+    EXPECT_EQ(w->zk->text(), "1");
+    EXPECT_EQ(w->qita->text(), "0");
+    EXPECT_EQ(w->ck->text(), QStringLiteral("一号仓")) << "warehouse and customer stay";
+    EXPECT_EQ(w->ghshang->text(), QStringLiteral("李四"));
+}
+
+TEST_F(SalesWindowTest, SavingAsksToPrintByTheOptionAndTheDraftWritesNothing) {
+    m.settings().writeString("printshow", "xs_xs_pas", "0");
+    auto w = openWindow();
+    chooseCustomer(*w, QStringLiteral("李四"), "KH1");
+    scan(*w, "111");
+    w->sfjine->setText("10");
+    w->recomputeOwed();
+
+    // The preview is modal: close it as soon as it shows.
+    int previews = 0;
+    const auto closePreview = [&previews] {
+        QTimer::singleShot(0, [&previews] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++previews;
+                modal->close();
+            }
+        });
+    };
+    closePreview();
+    w->draftButton->click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 0);
+    EXPECT_EQ(w->lines().recordCount(), 1) << "the draft keeps the document";
+
+    messages.answer("No");
+    w->RzBitBtn1->click();
+    EXPECT_EQ(messages.shown(),
+              (QStringList{QStringLiteral("添加成功"), QStringLiteral("是否打印单据")}));
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
+    EXPECT_EQ(messages.verify(), "");
+}
+
+}  // namespace
+}  // namespace jxc::test

@@ -1,0 +1,276 @@
+#include "documents/xs_xs_frm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <memory>
+
+#include "core/services/dm.h"
+#include "core/util/inifile.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
+#include "documents/counterpartpicker.h"
+#include "documents/form2.h"
+#include "documents/prompt.h"
+#include "documents/sales_data.h"
+#include "documents/sales_widgets.h"
+#include "masterdata/pickers.h"
+#include "masterdata/tb_jiben_frm.h"
+#include "reports/reportdesigner.h"
+#include "reports/reportengine.h"
+
+namespace jxc::documents {
+
+namespace {
+const QString kOtherChargesText = QStringLiteral("其它费用为公司支出的其它费用");
+}  // namespace
+
+Txs_xs_frm::Txs_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::Sale, parent) {
+    setObjectName(QStringLiteral("xs_xs_frm"));
+    setWindowTitle(QStringLiteral("销售单"));
+    bannerLabel->setText(QStringLiteral("-----销售单-----"));
+    ghshangLabel->setText(QStringLiteral("客户："));
+    yfjineLabel->setText(QStringLiteral("应收金额："));
+    sfjineLabel->setText(QStringLiteral("实付金额："));
+    RzCheckBox1->setText(QStringLiteral("差额为优惠"));
+    printOptionsLink->setVisible(true);
+    promptOptionsLink->setVisible(true);
+    installCounterpartPicker(CounterpartKind::Customer);
+
+    salesMode_ = storedSalesMode(dm().settings());
+
+    parkButton = new QPushButton(QStringLiteral("临时保存"), this);
+    parkButton->setObjectName(QStringLiteral("parkButton"));
+    draftButton = new QPushButton(QStringLiteral("打印草稿"), this);
+    draftButton->setObjectName(QStringLiteral("draftButton"));
+    placeBeside(RzBitBtn2, draftButton);
+    placeBeside(RzBitBtn2, parkButton);
+
+    statusPane->setText(kOtherChargesText);
+    statusPane->installEventFilter(this);
+    salesModePane = new QLabel(salesMode_, this);
+    salesModePane->setObjectName(QStringLiteral("salesModePane"));
+    salesModePane->setFrameShape(QFrame::StyledPanel);
+    salesModePane->installEventFilter(this);
+    placeBeside(hideColumnPane, salesModePane, false);
+
+    documentTypeAction = new QAction(QStringLiteral("单据类型"), this);
+    documentTypeAction->setObjectName(QStringLiteral("documentTypeAction"));
+    gridMenu->insertAction(priceAction, documentTypeAction);
+    remarkAction = new QAction(QStringLiteral("修改备注"), this);
+    remarkAction->setObjectName(QStringLiteral("remarkAction"));
+    gridMenu->insertAction(pickerLayoutAction, remarkAction);
+
+    connect(parkButton, &QPushButton::clicked, this, &Txs_xs_frm::park);
+    connect(draftButton, &QPushButton::clicked, this, &Txs_xs_frm::printDraft);
+    // The frame closes the window on "取消"; the parked lines go with it.
+    connect(RzBitBtn2, &QPushButton::clicked, this, [] { ParkedSales::instance().clear(); });
+    connect(documentTypeAction, &QAction::triggered, this, &Txs_xs_frm::openDocumentType);
+    connect(remarkAction, &QAction::triggered, this, &Txs_xs_frm::editRemark);
+    connect(gridMenu, &QMenu::aboutToShow, this, &Txs_xs_frm::updateMenuItems);
+}
+
+void Txs_xs_frm::setSalesMode(const QString& mode) {
+    salesMode_ = mode;
+    salesModePane->setText(mode);
+    applySalesMode(lines_, mode);
+}
+
+void Txs_xs_frm::toggleSalesMode() {
+    setSalesMode(otherSalesMode(salesMode_));
+}
+
+void Txs_xs_frm::park() {
+    // The parked lines become exactly what the window holds: lines taken over from an earlier
+    // park and then deleted here must not come back in the next window.
+    ParkedSales::instance().park(lines_);
+    reject();
+}
+
+void Txs_xs_frm::cancelDocument() {
+    ParkedSales::instance().clear();
+    reject();
+}
+
+void Txs_xs_frm::printDraft() {
+    // The header exists only in this preview; nothing reaches the database.
+    const DocumentHeader header = headerValues();
+    reports::ReportEngine engine;
+    prepareDocumentReport(engine, dm(), kind_,
+                          draftHeaderDataset(dm(), kind_, header, linesFrom(kind_, lines_)),
+                          linesDataset(dm(), lines_), header.due, header.paid);
+    engine.show(this);
+}
+
+void Txs_xs_frm::openTemplateDesigner() {
+    const DocumentHeader header = headerValues();
+    reports::ReportEngine engine;
+    prepareDocumentReport(engine, dm(), kind_,
+                          draftHeaderDataset(dm(), kind_, header, linesFrom(kind_, lines_)),
+                          linesDataset(dm(), lines_), header.due, header.paid);
+    runModal(std::make_unique<reports::ReportDesigner>(engine, this));
+}
+
+void Txs_xs_frm::openDocumentType() {
+    runModal(std::make_unique<TForm2>(this));
+}
+
+void Txs_xs_frm::editRemark() {
+    if (lines_.isEmpty()) return;
+    LineContext context = lineContext();
+    editLineRemark(context, this);
+}
+
+void Txs_xs_frm::applyPointsRule() {
+    if (DBGridEh1->columnOf(QStringLiteral("xjjf")) < 0) return;
+    DBGridEh1->setColumnVisible(QStringLiteral("xjjf"), showsLinePoints(dm().settings()));
+}
+
+void Txs_xs_frm::updateMenuItems() {
+    documentTypeAction->setVisible(!pickerOpen());
+}
+
+bool Txs_xs_frm::checkBeforeSave() {
+    // Text typed into the customer field while the picker is open names no customer yet; the
+    // field's code still belongs to the previous choice. Restoring that choice keeps the
+    // document from being saved for one customer under the name of another.
+    if (counterpartPicker() && counterpartPicker()->isVisible()) counterpartPicker()->cancel();
+    const QString message = documentCheckMessage(kind_, ck->text(), ghshang->text(), ywy->text(),
+                                                 gscc->text(), lines_.recordCount());
+    if (message.isEmpty()) return true;
+    showWarning(message);
+    return false;
+}
+
+bool Txs_xs_frm::confirmSave() {
+    if (!shouldPrompt(promptOption(PromptKind::Sales), yfjine->text(), sfjine->text())) return true;
+    PromptValues values;
+    values.total = lineAmountTotal();
+    values.discount = zk->text();
+    values.due = yfjine->text();
+    values.paid = sfjine->text();
+    values.owedIsDiscount = RzCheckBox1->isChecked();
+    values.owed = RzLabel14->text();
+    const std::optional<PromptValues> confirmed = runSavePrompt(PromptKind::Sales, values, this);
+    if (!confirmed) return false;
+    zk->setText(confirmed->discount);
+    yfjine->setText(confirmed->due);
+    sfjine->setText(confirmed->paid);
+    RzCheckBox1->setChecked(confirmed->owedIsDiscount);
+    recomputeOwed();
+    return true;
+}
+
+void Txs_xs_frm::printAfterSaving(const DocumentHeader& header) {
+    printSavedDocument(this, kind_, header);
+}
+
+QString Txs_xs_frm::barcodeQuery(const QString& barcode) const {
+    return stockedBarcodeQuery(barcode, warehouseCode());
+}
+
+QString Txs_xs_frm::barcodeNotFoundMessage() const {
+    return notInWarehouseMessage(ck->text());
+}
+
+double Txs_xs_frm::newLinePrice(const db::ResultSet& goods) const {
+    return goods.asDouble(priceColumnOfClass(priceLevel()));
+}
+
+void Txs_xs_frm::fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {
+    line.setValue(QStringLiteral("sfpf"), salesMode_);
+    line.setValue(QStringLiteral("avgprice"), goods.asDouble(QStringLiteral("avgPrice")));
+    line.setValue(QStringLiteral("tcds"), goods.asDouble(QStringLiteral("ygtc")));
+}
+
+bool Txs_xs_frm::allowMoreOf(const db::ResultSet& goods, double newQuantity) {
+    Q_UNUSED(newQuantity);
+    // Another unit on a line already entered is not asked about; a new line is checked against
+    // the warehouse's stock and what the other lines of the same goods already take.
+    const QString code = goods.asString(QStringLiteral("bianhao"));
+    const int goodsColumn = lines_.columnIndex(QStringLiteral("spbianhao"));
+    const int sizeColumn = lines_.columnIndex(QStringLiteral("xh"));
+    const int quantityColumn = lines_.columnIndex(QStringLiteral("shuliang"));
+    double inLines = 0;
+    for (int r = 0; r < lines_.recordCount(); ++r) {
+        if (lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) != 0)
+            continue;
+        if (lines_.valueAt(r, sizeColumn).toString().isEmpty()) return true;
+        inLines += lines_.valueAt(r, quantityColumn).toDouble();
+    }
+    return confirmStock(dm(), warehouseCode(), code, inLines, 1);
+}
+
+void Txs_xs_frm::afterSave() {
+    ParkedSales::instance().clear();
+    // A sale made from a reservation returns to the reservation list once it is saved.
+    if (findOpenWindow(QStringLiteral("khyd_ck_frm")))
+        QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+}
+
+QList<GridColumnDef> Txs_xs_frm::ownColumns() const {
+    return {GridColumnDef::data(QStringLiteral("sfpf"), salesModeTitle(dm().settings())),
+            linePointsColumn(QStringLiteral("客户积分")),
+            GridColumnDef::data(QStringLiteral("zdyms"), QStringLiteral("描述"))};
+}
+
+void Txs_xs_frm::openCounterpartList() {
+    WindowOpener::instance().run(QStringLiteral("kh_jiben_frm"), this);
+}
+
+void Txs_xs_frm::openPrintOptions() {
+    openDocumentPrintOptions(this, kind_);
+}
+
+void Txs_xs_frm::openPromptOptions() {
+    runPromptOptions(PromptKind::Sales, this);
+}
+
+void Txs_xs_frm::showEvent(QShowEvent* event) {
+    TB_xs_frm::showEvent(event);
+    applyPointsRule();
+    if (!restored_) {
+        restored_ = true;
+        restoreParkedLines();
+    }
+}
+
+bool Txs_xs_frm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) applyPointsRule();
+    return TB_xs_frm::event(event);
+}
+
+bool Txs_xs_frm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == salesModePane && event->type() == QEvent::MouseButtonDblClick) {
+        toggleSalesMode();
+        return true;
+    }
+    if (watched == statusPane && event->type() == QEvent::MouseButtonPress) {
+        openTemplateDesigner();
+        return true;
+    }
+    return TB_xs_frm::eventFilter(watched, event);
+}
+
+void Txs_xs_frm::restoreParkedLines() {
+    ParkedSales& parked = ParkedSales::instance();
+    if (parked.isEmpty()) return;
+    const ParkedHeader header = parkedHeader(dm(), parked);
+    setWarehouse(header.warehouseName, header.warehouse);
+    if (!header.customer.isEmpty()) {
+        handOver(ghshang, header.customerName, header.customer);
+        counterpartChanged();
+    }
+    lines_.cancelUpdates();
+    parked.restoreInto(lines_);
+    lines_.first();
+    recomputeAmounts();
+}
+
+}  // namespace jxc::documents

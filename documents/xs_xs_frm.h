@@ -1,0 +1,76 @@
+#pragma once
+// The sales document window.
+
+#include "documents/tb_xs_frm.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+
+namespace jxc::documents {
+
+// Sales document window (xs_xs_frm, "销售单"): goods sold to a customer from one warehouse, in
+// retail or wholesale mode, paid in full, in part or on credit. Lines can be parked ("临时保存")
+// for the next sales window and printed as a draft before saving.
+class Txs_xs_frm : public TB_xs_frm {
+    Q_OBJECT
+public:
+    explicit Txs_xs_frm(QWidget* parent = nullptr);
+
+    QLabel* salesModePane = nullptr;        // status pane 2: the sales mode
+    QPushButton* parkButton = nullptr;      // "临时保存"
+    QPushButton* draftButton = nullptr;     // "打印草稿"
+    QAction* documentTypeAction = nullptr;  // "单据类型"
+    QAction* remarkAction = nullptr;        // "修改备注"
+
+    QString salesMode() const { return salesMode_; }
+    // Shows the mode and writes it into sfpf of every line.
+    Q_INVOKABLE void setSalesMode(const QString& mode);
+    // A double click on the mode pane: "零售" ↔ "批发".
+    void toggleSalesMode();
+    // "临时保存": parks the lines for the next sales window (replacing what was parked) and
+    // closes.
+    void park();
+    // "取消": drops the parked lines and closes.
+    void cancelDocument();
+    // "打印草稿": the unsaved document in the preview; nothing is written.
+    void printDraft();
+    // Pane 1: the template designer on the sales template.
+    void openTemplateDesigner();
+    // "单据类型": the default sales mode dialog.
+    void openDocumentType();
+    // "修改备注": the current line's remark.
+    void editRemark();
+    // Hides "客户积分" unless the points rule is "sp" (read each time the window is activated).
+    void applyPointsRule();
+
+protected:
+    bool checkBeforeSave() override;
+    bool confirmSave() override;
+    void printAfterSaving(const DocumentHeader& header) override;
+    QString barcodeQuery(const QString& barcode) const override;
+    QString barcodeNotFoundMessage() const override;
+    double newLinePrice(const db::ResultSet& goods) const override;
+    void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
+    bool allowMoreOf(const db::ResultSet& goods, double newQuantity) override;
+    void afterSave() override;
+    QList<GridColumnDef> ownColumns() const override;
+    QString salesWay() const override { return salesMode_; }
+    void openCounterpartList() override;
+    void openPrintOptions() override;
+    void openPromptOptions() override;
+
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Takes over parked lines with their warehouse and customer.
+    void restoreParkedLines();
+    void updateMenuItems();
+
+    QString salesMode_;
+    bool restored_ = false;
+};
+
+}  // namespace jxc::documents
