@@ -111,10 +111,10 @@ void applySizedStock(db::Database& db, const QList<SizedStock::Change>& changes)
 
 // What a save did, for the window's status pane.
 struct PostingResult {
-    double accountChange = 0;  // signed change of the fund account
-    QString statusText;        // "账号" + account + "加上了"/"减去了" + amount
-    double points = 0;         // points written (sales, customer returns)
-    bool pointsStored = false; // whether the header's jifen was written
+    double accountChange = 0;   // signed change of the fund account
+    QString statusText;         // "账号" + account + "加上了"/"减去了" + amount
+    double points = 0;          // points written (sales, customer returns)
+    bool pointsStored = false;  // whether the header's jifen was written
 };
 
 // Each posting writes the whole document — header, money statements, balances and their
@@ -122,8 +122,8 @@ struct PostingResult {
 // one transaction. On any error everything is rolled back and the error is thrown
 // (jxc::db::DbError); the caller shows "保存失败" with its text and keeps what was entered.
 // A second attempt posts the whole document anew.
-PostingResult postPurchase(Tdm& dm, const DocumentHeader& header,
-                           const QList<DocumentLine>& lines, const SizedStock& sizes);
+PostingResult postPurchase(Tdm& dm, const DocumentHeader& header, const QList<DocumentLine>& lines,
+                           const SizedStock& sizes);
 PostingResult postSale(Tdm& dm, const DocumentHeader& header, const QList<DocumentLine>& lines,
                        const SizedStock& sizes);
 PostingResult postCustomerReturn(Tdm& dm, const DocumentHeader& header,

@@ -358,9 +358,10 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
                               l.price * l.discount + otherPerUnit);
         if (kind == DocumentKind::Sale && goods.value(l.goods.toLower()).service) continue;
         const double change = r.stockSign * l.quantity;
-        if (db.exec(QStringLiteral("update kc set kcshuliang=iif(kcshuliang is null,0,kcshuliang)+? "
-                                   "where spbianhao = ? and ckbianhao=?"),
-                    {change, l.goods, warehouse}) == 0)
+        if (db.exec(
+                QStringLiteral("update kc set kcshuliang=iif(kcshuliang is null,0,kcshuliang)+? "
+                               "where spbianhao = ? and ckbianhao=?"),
+                {change, l.goods, warehouse}) == 0)
             db.exec(QStringLiteral("insert into kc(spbianhao,kcshuliang,ckbianhao) values(?,?,?)"),
                     {l.goods, change, warehouse});
     }

@@ -414,6 +414,12 @@ void TB_xs_frm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous() || shownOnce_) return;
     shownOnce_ = true;
+    // Enter belongs to the barcode field and the pickers: no button of the window, the derived
+    // windows' own included ("临时保存" would close the sale), may take it as the default.
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     if (!gridBuilt_) buildGrid();
     DateTimePicker1->setDate(QDate::currentDate());
     drawNumber();

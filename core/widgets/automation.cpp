@@ -158,6 +158,13 @@ bool ScriptControl::usable(const char* what) {
         driver_->raise(QStringLiteral("%1: 控件不可用: %2").arg(what, name()));
         return false;
     }
+    // A user cannot type into or click a window that has closed; a script that does has missed
+    // the window closing.
+    const bool acting = qstrcmp(what, "find") != 0 && qstrcmp(what, "grid") != 0;
+    if (QWidget* w = widget(); acting && w && !w->window()->isVisible()) {
+        driver_->raise(QStringLiteral("%1: 窗口已经关闭: %2").arg(what, name()));
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,7 @@ var win = open("jinhuo_xs_frm");
 function scan(barcode) {
     win.find("tiaoxingma").setText(barcode);
     win.find("tiaoxingma").key("Enter");
+    assert(win.visible, "the window stays open after scanning " + barcode);
 }
 
 assert(win.text == "进货单", "caption: " + win.text);

@@ -17,6 +17,8 @@ var win = null;
 function scan(barcode) {
     win.find("tiaoxingma").setText(barcode);
     win.find("tiaoxingma").key("Enter");
+    // Enter belongs to the barcode field: no button of the window may take it.
+    assert(win.visible, "the window stays open after scanning " + barcode);
 }
 
 // ---- Sale: two screws and a nut by barcode, 10 paid of 25, the rest on credit ----

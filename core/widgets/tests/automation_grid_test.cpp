@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLayout>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -48,4 +50,24 @@ TEST(AutomationGrid, AWindowsGridIsTheOneInsideThatWindow) {
     )JS"));
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(driver.errorText().contains("nothing")) << driver.errorText().toStdString();
+}
+
+TEST(AutomationGrid, ActingOnAClosedWindowEndsTheScript) {
+    const auto window = windowWithGrid("xs_xs_frm", 1);
+    auto* field = new QLineEdit(window.get());
+    field->setObjectName("tiaoxingma");
+    window->layout()->addWidget(field);
+    AutomationDriver driver;
+    const int code = driver.runSource(QStringLiteral(R"JS(
+        var win = find("xs_xs_frm");
+        var box = win.find("tiaoxingma");
+        box.setText("111");
+        close();
+        assert(win.grid("DBGridEh1").rows == 1, "what it held can still be read");
+        box.key("Enter");
+        fail("went on");
+    )JS"));
+    EXPECT_EQ(code, 1);
+    // Reading what a closed window held is allowed; typing into it is not.
+    EXPECT_TRUE(driver.errorText().contains("窗口已经关闭")) << driver.errorText().toStdString();
 }
