@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -393,8 +394,12 @@ QList<GridColumnDef> TB_xs_frm::lineColumns() const {
     GridColumnDef amount = GridColumnDef::data("xjjine", QStringLiteral("小计金额"));
     amount.footer = FooterKind::Sum;
     cols << amount;
-    cols << GridColumnDef::data("xh", QStringLiteral("计算规格"));
-    cols << ownColumns();
+    // "计算规格" follows the amount unless the window places it among its own columns.
+    const QList<GridColumnDef> own = ownColumns();
+    const bool placed =
+        std::any_of(own.begin(), own.end(), [](const GridColumnDef& c) { return c.field == "xh"; });
+    if (!placed) cols << GridColumnDef::data("xh", QStringLiteral("计算规格"));
+    cols << own;
     return cols;
 }
 

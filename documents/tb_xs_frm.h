@@ -168,6 +168,10 @@ public:
     // A master list wrote its choice into a field (ck, ghshang, ywy, gscc).
     Q_INVOKABLE void pickedInto(const QString& field, const QString& code);
 
+    // The grid's columns: the goods lookups, price, discount, quantity, amount, size and the
+    // window's own columns.
+    QList<GridColumnDef> lineColumns() const;
+
 protected:
     // What each window supplies.
     // Checks before saving in the window's order; each failed check shows its message.
@@ -207,7 +211,8 @@ protected:
     virtual int pickerCaller() const;
     // After a successful save and before the reset.
     virtual void afterSave() {}
-    // Columns of the grid after "计算规格"; defaults to none. Read at the first show.
+    // Columns of the grid after the amount and "计算规格" (a window that lists an "xh" column
+    // places "计算规格" itself); defaults to none. Read at the first show.
     virtual QList<GridColumnDef> ownColumns() const { return {}; }
     // The sales way written into new lines and the line context (sales), else empty.
     virtual QString salesWay() const { return {}; }
@@ -222,9 +227,6 @@ protected:
 
     // Fills ghshang with the first row of a statement of (bianhao, mingcheng).
     void setDefaultCounterpart(const QString& sql);
-    // The grid's columns: the goods lookups, price, discount, quantity, amount, size, then
-    // ownColumns().
-    QList<GridColumnDef> lineColumns() const;
     // Shows the lines with lineColumns(). Runs at the first show; windows may call it earlier.
     void buildGrid();
     // The number drawn for the document: nextNumber(prefix).

@@ -217,6 +217,7 @@ void Txs_xs_frm::afterSave() {
 QList<GridColumnDef> Txs_xs_frm::ownColumns() const {
     return {GridColumnDef::data(QStringLiteral("sfpf"), salesModeTitle(dm().settings())),
             linePointsColumn(QStringLiteral("客户积分")),
+            GridColumnDef::data(QStringLiteral("xh"), QStringLiteral("计算规格")),
             GridColumnDef::data(QStringLiteral("zdyms"), QStringLiteral("描述"))};
 }
 

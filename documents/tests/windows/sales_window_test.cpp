@@ -106,6 +106,12 @@ TEST_F(SalesWindowTest, OpensWithTheSalesCaptionsColumnsAndDefaults) {
     EXPECT_EQ(w->DBGridEh1->columnTitle("xh"), QStringLiteral("计算规格"));
     EXPECT_EQ(w->DBGridEh1->columnTitle("zdyms"), QStringLiteral("描述"));
     EXPECT_TRUE(w->DBGridEh1->isColumnVisible("xjjf"));
+    QStringList fields;
+    for (const GridColumnDef& c : w->lineColumns())
+        fields << c.field;
+    EXPECT_EQ(fields.mid(fields.indexOf("xjjine")),
+              QStringList({"xjjine", "sfpf", "xjjf", "xh", "zdyms"}))
+        << "the sales columns follow the amount in their order";
     const QStringList menu = menuTexts(w->gridMenu);
     EXPECT_TRUE(menu.contains(QStringLiteral("单据类型")));
     EXPECT_TRUE(menu.contains(QStringLiteral("修改备注")));
