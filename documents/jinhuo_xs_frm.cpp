@@ -153,23 +153,7 @@ bool Tjinhuo_xs_frm::checkBeforeSave() {
 }
 
 bool Tjinhuo_xs_frm::confirmSave() {
-    if (!shouldPrompt(promptOption(PromptKind::Purchase), yfjine->text(), sfjine->text()))
-        return true;
-    PromptValues values;
-    values.total = lineAmountTotal();
-    values.discount = zk->text();
-    values.due = yfjine->text();
-    values.paid = sfjine->text();
-    values.owedIsDiscount = RzCheckBox1->isChecked();
-    values.owed = RzLabel14->text();
-    const std::optional<PromptValues> confirmed = runSavePrompt(PromptKind::Purchase, values, this);
-    if (!confirmed) return false;
-    zk->setText(confirmed->discount);
-    yfjine->setText(confirmed->due);
-    sfjine->setText(confirmed->paid);
-    RzCheckBox1->setChecked(confirmed->owedIsDiscount);
-    recomputeOwed();
-    return true;
+    return promptBeforeSaving(PromptKind::Purchase);
 }
 
 PostingResult Tjinhuo_xs_frm::postDocument(const DocumentHeader& header,

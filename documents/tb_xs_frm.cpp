@@ -27,6 +27,7 @@
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/counterpartpicker.h"
+#include "documents/prompt.h"
 #include "documents/txmxz_frm.h"
 #include "finance/accounts.h"
 #include "masterdata/kh_data.h"
@@ -812,6 +813,25 @@ void TB_xs_frm::clearLines() {
     lines_.cancelUpdates();
     sizes_.clear();
     recomputeAmounts();
+}
+
+bool TB_xs_frm::promptBeforeSaving(PromptKind kind) {
+    if (!shouldPrompt(promptOption(kind), yfjine->text(), sfjine->text())) return true;
+    PromptValues values;
+    values.total = lineAmountTotal();
+    values.discount = zk->text();
+    values.due = yfjine->text();
+    values.paid = sfjine->text();
+    values.owedIsDiscount = RzCheckBox1->isChecked();
+    values.owed = RzLabel14->text();
+    const std::optional<PromptValues> confirmed = runSavePrompt(kind, values, this);
+    if (!confirmed) return false;
+    zk->setText(confirmed->discount);
+    yfjine->setText(confirmed->due);
+    sfjine->setText(confirmed->paid);
+    RzCheckBox1->setChecked(confirmed->owedIsDiscount);
+    recomputeOwed();
+    return true;
 }
 
 }  // namespace jxc::documents

@@ -25,6 +25,8 @@ class Tsp_jiben_frm1;
 
 namespace jxc::documents {
 
+enum class PromptKind;
+
 class CounterpartPicker;
 enum class CounterpartKind;
 
@@ -178,6 +180,9 @@ protected:
     virtual bool checkBeforeSave();
     // The saving prompt (purchase and sales); false stops the save.
     virtual bool confirmSave() { return true; }
+    // The saving prompt of the purchase or sales window by its option: shows the totals, copies
+    // back what the user changed there; false when the user cancelled.
+    bool promptBeforeSaving(PromptKind kind);
     // The posting of the window's kind (default: post(kind, ...)).
     virtual PostingResult postDocument(const DocumentHeader& header,
                                        const QList<DocumentLine>& lines);

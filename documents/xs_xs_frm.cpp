@@ -149,22 +149,7 @@ bool Txs_xs_frm::checkBeforeSave() {
 }
 
 bool Txs_xs_frm::confirmSave() {
-    if (!shouldPrompt(promptOption(PromptKind::Sales), yfjine->text(), sfjine->text())) return true;
-    PromptValues values;
-    values.total = lineAmountTotal();
-    values.discount = zk->text();
-    values.due = yfjine->text();
-    values.paid = sfjine->text();
-    values.owedIsDiscount = RzCheckBox1->isChecked();
-    values.owed = RzLabel14->text();
-    const std::optional<PromptValues> confirmed = runSavePrompt(PromptKind::Sales, values, this);
-    if (!confirmed) return false;
-    zk->setText(confirmed->discount);
-    yfjine->setText(confirmed->due);
-    sfjine->setText(confirmed->paid);
-    RzCheckBox1->setChecked(confirmed->owedIsDiscount);
-    recomputeOwed();
-    return true;
+    return promptBeforeSaving(PromptKind::Sales);
 }
 
 void Txs_xs_frm::printAfterSaving(const DocumentHeader& header) {

@@ -13,7 +13,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -21,13 +21,11 @@
 
 namespace jxc::test {
 
-class DialogsFixture : public ::testing::Test {
+class DialogsFixture : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         m.userId = 2;
         // SP1: priced in every class, with a discount class and two sizes.
         addGoods("SP1", 5, {10, 9, 8, 7, 6}, "A", 4.5, 0.5);
@@ -44,7 +42,7 @@ protected:
     }
     void TearDown() override {
         WindowOpener::instance().onCreated = {};
-        setDm(nullptr);
+        ProgramFolderTest::TearDown();
     }
 
     void exec(const QString& sql) { m.db().exec(sql); }
@@ -117,8 +115,6 @@ protected:
         };
     }
 
-    TempFolder dir;
-    Tdm m;
     ScriptedMessageService messages;
     documents::SizedStock sizes;
     QStringList opened;

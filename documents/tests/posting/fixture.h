@@ -9,7 +9,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "documents/documentdata.h"
 
@@ -66,18 +66,13 @@ inline documents::DocumentHeader headerFor(Tdm& dm, documents::DocumentKind kind
     return h;
 }
 
-class PostingFixture : public ::testing::Test {
+class PostingFixture : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         seedShop(db());
     }
-    void TearDown() override { setDm(nullptr); }
-
-    db::Database& db() { return m.db(); }
 
     documents::DocumentHeader header(documents::DocumentKind kind) { return headerFor(m, kind); }
     // Due = the sum of the line amounts, paid as given, owed as the window computes it.
@@ -128,9 +123,6 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-
-    TempFolder dir;
-    Tdm m;
 };
 
 }  // namespace jxc::test

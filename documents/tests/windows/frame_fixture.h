@@ -15,20 +15,18 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 
 namespace jxc::test {
 
-class FrameFixture : public ::testing::Test {
+class FrameFixture : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         m.userStaffCode = "YWY1";
         exec("delete from ck");
         exec("delete from gy");
@@ -60,7 +58,7 @@ protected:
     }
     void TearDown() override {
         WindowOpener::instance().onCreated = {};
-        setDm(nullptr);
+        ProgramFolderTest::TearDown();
     }
 
     void exec(const QString& sql) { m.db().exec(sql); }
@@ -106,8 +104,6 @@ protected:
         key(barcode, Qt::Key_Return, "\r");
     }
 
-    TempFolder dir;
-    Tdm m;
     ScriptedMessageService messages;
     QStringList opened;
 };

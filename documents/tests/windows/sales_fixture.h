@@ -9,7 +9,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 
@@ -25,19 +25,15 @@ public:
     QStringList captions;
 };
 
-class SalesShopFixture : public ::testing::Test {
+class SalesShopFixture : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         m.userId = 2;
         seed();
     }
-    void TearDown() override { setDm(nullptr); }
 
-    db::Database& db() { return m.db(); }
     double number(const QString& sql) { return db().scalar(sql).toDouble(); }
     QString text(const QString& sql) { return db().scalar(sql).toString(); }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
@@ -77,9 +73,6 @@ protected:
         db().exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP5',5,'CK1')");
         db().exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values('FW1',0,'CK1')");
     }
-
-    TempFolder dir;
-    Tdm m;
 };
 
 }  // namespace jxc::test
