@@ -123,4 +123,33 @@ assert(one("select jine as n from gsccmx where lsh='" + supplierNumber + "' and 
 assert(one("select jine as n from gscc where bianhao='ZH1'").n == 1004, "account: 1000 + 10 - 10 + 4");
 assert(one("select count(*) as n from gsccmx").n == 3, "one fund movement per document");
 assert(one("select sum(jf) as n from jfmx where khbianhao='KH1'").n == 3, "points movements add up");
+// ---- A cash sale through the goods picker and the sales line dialog ----
+var before = stock("SP1");
+win = open("xs_xs_frm");
+win.find("ghshang").setText("ls");
+win.find("ghshang").key("Enter");
+onDialog("sp_jiben_frm1", function (p) {
+    onDialog("xs_xz_frm", function (d) {
+        assert(d.find("RzEdit1").text == "10", "retail price offered: " + d.find("RzEdit1").text);
+        d.find("RzEdit2").setText("3");
+        d.find("okButton").click();
+    });
+    p.grid("DBGridEh1").select(0);
+    p.grid("DBGridEh1").doubleClick();
+    assert(p.grid("DBGridEh2").rows == 1, "the picker shows the new line");
+    p.find("okButton").click();
+});
+win.find("增加商品").click();
+assert(win.find("yfjine").text == "30", "receivable 30: " + win.find("yfjine").text);
+win.find("sfjine").setText("30");
+win.find("sfjine").key("Enter");
+var cashNumber = win.find("bianhao").text;
+answer("No");  // "是否打印单据"
+win.find("RzBitBtn1").click();
+win.find("RzBitBtn2").click();
+assert(one("select shuliang as n from yewuc where liushuihao='" + cashNumber + "'").n == 3, "three screws");
+assert(stock("SP1") == before - 3, "the screws left the stock: " + stock("SP1"));
+assert(one("select jine as n from gscc where bianhao='ZH1'").n == 1034, "account: 1004 + 30");
+assert(one("select count(*) as n from khhk where caozuo='" + cashNumber + "'").n == 0, "paid in full");
+
 log("sales_returns: sale " + saleNumber + ", customer return " + returnNumber + ", supplier return " + supplierNumber);
