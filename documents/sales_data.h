@@ -117,7 +117,7 @@ reports::ReportEngine::VariableSource documentVariables(Tdm& dm, double due, dou
 // difference, with the names of customer, warehouse, staff and account. Nothing is written.
 reports::ReportDataset draftHeaderDataset(Tdm& dm, DocumentKind kind, const DocumentHeader& header,
                                           const QList<DocumentLine>& lines);
-// The lines of a line set with the goods' name, specification, model, colour and unit.
+// The lines of a line set with the goods' name, guige, model, colour and unit.
 reports::ReportDataset linesDataset(Tdm& dm, const db::ResultSet& lines);
 // A saved document, read back from the database: its header row with the names beside the
 // codes, and its lines with the goods' names.

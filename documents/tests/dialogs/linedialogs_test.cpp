@@ -340,16 +340,16 @@ TEST_F(LineDialogs, EntryFieldsTakeOnlyNumbers) {
     LineContext line = context(DocumentKind::Sale);
     addLine(line, "SP1", 1);
     LineEditDialog edit(line, LineField::Quantity);
-    for (QLineEdit* e : {d.RzEdit1, d.RzEdit2, d.RzEdit3, edit.RzEdit1, edit.RzEdit2,
-                         edit.RzEdit3}) {
+    for (QLineEdit* e :
+         {d.RzEdit1, d.RzEdit2, d.RzEdit3, edit.RzEdit1, edit.RzEdit2, edit.RzEdit3}) {
         e->setText("3");
         e->end(false);
         for (const char* typed : {"a", "-", "5", ".", ".", "2"}) {
             QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
             QApplication::sendEvent(e, &key);
         }
-        EXPECT_EQ(e->text(), "35.2") << e->objectName().toStdString() << " of "
-                                     << e->window()->objectName().toStdString();
+        EXPECT_EQ(e->text(), "35.2")
+            << e->objectName().toStdString() << " of " << e->window()->objectName().toStdString();
     }
 }
 
