@@ -168,7 +168,9 @@ void TB_xs_frm::buildControls() {
     ghshang = edit("ghshang", headerPanel);
     partner->addWidget(ghshang, 1);
     ghshangButton = button("ghshangButton", "...", headerPanel);
-    ghshangButton->setMaximumWidth(28);
+    // Narrow, but wide enough for its dots inside the skins' button padding.
+    ghshangButton->setStyleSheet("padding: 4px 6px;");
+    ghshangButton->setFixedWidth(ghshangButton->fontMetrics().horizontalAdvance("...") + 18);
     partner->addWidget(ghshangButton);
     header->addLayout(partner, 0, 3);
     header->addWidget(caption("编号：", headerPanel), 0, 4);
