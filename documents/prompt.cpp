@@ -17,6 +17,7 @@
 #include "core/util/inifile.h"
 #include "core/widgets/windowopener.h"
 #include "documents/tb_xs_frm.h"
+#include "masterdata/partners_form.h"
 #include "masterdata/tb_jiben_frm.h"
 
 namespace jxc::documents {
@@ -60,6 +61,8 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
     zk = field("zk");
     yfjine = field("yfjine");
     sfjine = field("sfjine");
+    for (QLineEdit* amount : {zk, yfjine, sfjine})
+        NumericKeyGuard::install(amount);
     qkjine = new QLabel("0", prompt);
     qkjine->setObjectName("qkjine");
     RzCheckBox1 = new QCheckBox(QStringLiteral("差额为优惠"), prompt);

@@ -31,6 +31,7 @@
 #include "documents/txmxz_frm.h"
 #include "finance/accounts.h"
 #include "masterdata/kh_data.h"
+#include "masterdata/partners_form.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
 #include "masterdata/tb_jiben_frm.h"
@@ -255,6 +256,10 @@ void TB_xs_frm::buildControls() {
     qita = edit("qita", this);
     qita->setText("0");
     footer->addWidget(qita, 2, 1);
+    // Amounts take digits and one point only: a letter typed into "实付金额：" would otherwise
+    // read as 0 and put the whole document on credit.
+    for (QLineEdit* amount : {yfjine, zk, sfjine, qita})
+        NumericKeyGuard::install(amount);
     RzCheckBox1 = new QCheckBox(QStringLiteral("欠款为优惠"), this);
     RzCheckBox1->setObjectName("RzCheckBox1");
     footer->addWidget(RzCheckBox1, 2, 2, 1, 2);

@@ -1,8 +1,10 @@
 // The document entry frame: defaults, barcode entry and its chooser, the counterpart picker, the
 // amount fields, warehouse change and line removal.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -173,6 +175,19 @@ TEST_F(FrameFixture, SharedBarcodeAddsOnceToEachOpenWindow) {
     EXPECT_EQ(purchase.lines().recordCount(), 1);
     EXPECT_EQ(sale.lines().recordCount(), 1);
     EXPECT_EQ(sale.tiaoxingma->text(), "777");
+}
+
+TEST_F(FrameFixture, AmountFieldsTakeOnlyNumbers) {
+    TB_xs_frm w(DocumentKind::Sale);
+    for (QLineEdit* e : {w.yfjine, w.zk, w.sfjine, w.qita}) {
+        e->setText("3");
+        e->end(false);
+        for (const char* typed : {"a", "-", "5", ".", ".", "2"}) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromLatin1(typed));
+            QApplication::sendEvent(e, &key);
+        }
+        EXPECT_EQ(e->text(), "35.2") << e->objectName().toStdString();
+    }
 }
 
 TEST_F(FrameFixture, EmptyOrUnreadableDiscountCountsAsOne) {
