@@ -4,7 +4,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "crm/points.h"
 #include "crm/reminders.h"
@@ -19,16 +19,12 @@ QString u8(const char* text) {
 }
 
 // A program folder with a fresh database.
-class CrmDb : public ::testing::Test {
+class CrmDb : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        m.start(dir.path());
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override { setDm(nullptr); }
-    db::Database& db() { return m.db(); }
     QList<int> dueIds(const QDate& day) {
         QList<int> ids;
         for (db::ResultSet rs = db().open(todayRemindersSql(day)); !rs.eof(); rs.next())
@@ -36,9 +32,6 @@ protected:
         std::sort(ids.begin(), ids.end());
         return ids;
     }
-
-    test::TempFolder dir;
-    Tdm m;
 };
 
 TEST_F(CrmDb, RemindersFallDueByDateWeekdayAndDayOfMonth) {

@@ -17,7 +17,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -37,13 +37,11 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class CrmWindows : public ::testing::Test {
+class CrmWindows : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        m.start(dir.path());
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         db().exec(
             "insert into khinfo(bianhao,zbianhao,mingcheng,jifen) values "
             "('KH1','C001',?,10)",
@@ -52,12 +50,9 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(messages.verify(), "");
-        setDm(nullptr);
+        ProgramFolderTest::TearDown();
     }
-    db::Database& db() { return m.db(); }
 
-    test::TempFolder dir;
-    Tdm m;
     ScriptedMessageService messages;
 };
 

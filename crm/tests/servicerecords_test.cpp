@@ -7,7 +7,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "crm/servicerecords.h"
 #include "masterdata/kh_data.h"
@@ -21,22 +21,15 @@ QString u8(const char* text) {
     return QString::fromUtf8(text);
 }
 
-class ServiceRecords : public ::testing::Test {
+class ServiceRecords : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        m.start(dir.path());
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
     }
-    void TearDown() override { setDm(nullptr); }
-    db::Database& db() { return m.db(); }
     int count(const ServiceRecordKind& kind, const QString& where = "1=1") {
         return db().scalar("select count(*) from " + u8(kind.table) + " where " + where).toInt();
     }
-
-    test::TempFolder dir;
-    Tdm m;
 };
 
 // A value of the field's type that differs for each seed, so that a field written into the

@@ -6,28 +6,25 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/windowopener.h"
 
 namespace jxc::test {
 
-class FinanceFixture : public ::testing::Test {
+class FinanceFixture : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         // Each test sets up the accounts it needs, the sales window's own one included.
         m.db().exec("delete from gscc");
     }
     void TearDown() override {
         WindowOpener::instance().onCreated = {};
-        setDm(nullptr);
+        ProgramFolderTest::TearDown();
     }
 
-    db::Database& db() { return m.db(); }
     void addAccount(const QString& code, const QString& type, const QString& card, double amount,
                     const QString& isDefault = QStringLiteral("否")) {
         db().exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) values(?,?,?,?,?,?)",
@@ -40,9 +37,6 @@ protected:
         return db().scalar("select jine from gscc where bianhao=" + db::quoted(code)).toDouble();
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
-
-    TempFolder dir;
-    Tdm m;
 };
 
 }  // namespace jxc::test

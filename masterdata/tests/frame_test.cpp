@@ -20,7 +20,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -93,18 +93,16 @@ public:
     QStringList captions;
 };
 
-class Frame : public ::testing::Test {
+class Frame : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         m.db().exec("delete * from ck");
     }
     void TearDown() override {
         WindowOpener::instance().onCreated = {};
-        setDm(nullptr);
+        ProgramFolderTest::TearDown();
     }
     void addWarehouse(const QString& code, const QString& name, const QString& phone = {}) {
         m.db().exec("insert into ck (bianhao, mingcheng, dianhua) values (" + db::quoted(code) +
@@ -120,9 +118,6 @@ protected:
             });
         };
     }
-
-    TempFolder dir;
-    Tdm m;
 };
 
 QStringList menuTexts(QMenu* menu) {

@@ -11,26 +11,23 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 
 namespace jxc::test {
 
-class GoodsFixture : public ::testing::Test {
+class GoodsFixture : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
     }
     void TearDown() override {
         WindowOpener::instance().onCreated = {};
-        setDm(nullptr);
+        ProgramFolderTest::TearDown();
     }
-    db::Database& db() { return m.db(); }
     void exec(const QString& sql) { m.db().exec(sql); }
     QVariant scalar(const QString& sql) { return m.db().scalar(sql); }
     void addCategory(const QString& key, const QString& parent, const QString& name) {
@@ -58,8 +55,6 @@ protected:
         };
     }
 
-    TempFolder dir;
-    Tdm m;
     ScriptedMessageService messages;
     QStringList opened;
 };

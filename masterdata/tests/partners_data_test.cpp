@@ -9,7 +9,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "masterdata/kh_data.h"
 #include "masterdata/partners_data.h"
@@ -19,17 +19,14 @@ using jxc::test::TempFolder;
 
 namespace {
 
-class PartnerData : public ::testing::Test {
+class PartnerData : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         for (const char* t : {"ck", "gy", "yewuyuan", "khinfo"})
             m.db().exec(QStringLiteral("delete * from %1").arg(t));
     }
-    void TearDown() override { setDm(nullptr); }
     db::ResultSet open(const char* table) {
         return m.db().open(QStringLiteral("select * from %1").arg(table));
     }
@@ -37,9 +34,6 @@ protected:
     int count(const char* table) {
         return cell(QStringLiteral("select count(*) from %1").arg(table)).toInt();
     }
-
-    TempFolder dir;
-    Tdm m;
 };
 
 TEST_F(PartnerData, NewSupplierGetsCodeDefaultsAndOpeningBalances) {

@@ -19,7 +19,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -40,19 +40,17 @@ using jxc::test::TempFolder;
 
 namespace {
 
-class PartnerWindows : public ::testing::Test {
+class PartnerWindows : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         for (const char* t : {"ck", "gy", "yewuyuan", "khinfo"})
             m.db().exec(QStringLiteral("delete * from %1").arg(t));
     }
     void TearDown() override {
         WindowOpener::instance().onCreated = {};
-        setDm(nullptr);
+        ProgramFolderTest::TearDown();
     }
     // The next dialog opened from a window runs this and is then closed.
     void onNextDialog(std::function<void(QDialog*)> fn) {
@@ -68,9 +66,6 @@ protected:
         w.DBGridEh1->setCurrentRow(row);
         emit w.DBGridEh1->view()->doubleClicked(w.DBGridEh1->model()->index(row, 0));
     }
-
-    TempFolder dir;
-    Tdm m;
 };
 
 // A stand-in for a window of another subsystem that opens a picker from its fields.

@@ -13,7 +13,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
-#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -24,13 +24,11 @@ using jxc::test::TempFolder;
 namespace {
 
 // A program folder with a fresh database holding a few goods, suppliers and staff.
-class Grid : public ::testing::Test {
+class Grid : public jxc::test::ProgramFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(copyTemplate(dir.path()));
-        db::schema::createNewDatabase(databasePath(dir.path()));
-        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
-        setDm(&m);
+        ProgramFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         auto& db = m.db();
         db.exec(
             "insert into sp (bianhao, mingcheng, jinjia, xianxian, leixing) "
@@ -42,7 +40,6 @@ protected:
             "insert into sp (bianhao, mingcheng, jinjia, xianxian, leixing) "
             "values (\"SP3\", \"油漆\", 0.1, 3, \"涂料\")");
     }
-    void TearDown() override { setDm(nullptr); }
 
     db::ResultSet goods() {
         return m.db().open(
@@ -51,9 +48,6 @@ protected:
     }
 
     QString codeSysIni() const { return gridLayoutPath(dir.path()); }
-
-    TempFolder dir;
-    Tdm m;
 };
 
 QString readAll(const QString& path) {
