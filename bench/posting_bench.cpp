@@ -1,6 +1,7 @@
 // Costs of saving a sale: a 20-line sale through the posting against the same statements on
 // SQLite directly (prepared once, bound per sale, one transaction), and 1 000 sales of 100 lines
-// in a row as the database grows to 100 000 lines.
+// in a row as the database grows to 100 000 lines. Costs of deleting a 20-line sale: the
+// reversal against the same statements on SQLite directly.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -15,6 +16,7 @@
 #include "core/services/dm.h"
 #include "core/util/programfolder.h"
 #include "documents/documentdata.h"
+#include "documents/reversals.h"
 
 using namespace jxc;
 using namespace jxc::documents;
@@ -219,6 +221,147 @@ void BM_SaleSave20_RawSqlite(benchmark::State& state) {
     sqlite3_close(raw);
 }
 BENCHMARK(BM_SaleSave20_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+// Deleting a 20-line credit sale with points through the reversal. Each sale is posted outside the
+// measured time.
+void BM_SaleReverse20_Reversal(benchmark::State& state) {
+    Shop shop(20);
+    Tdm m;
+    m.start(shop.dir.path());
+    const QList<DocumentLine> lines = saleLines(20);
+    int doc = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString number = QString("XS%1").arg(++doc);
+        postSale(m, saleHeader(number, lines), lines, {});
+        state.ResumeTiming();
+        reverseDocument(DocumentKind::Sale, m, number);
+    }
+}
+BENCHMARK(BM_SaleReverse20_Reversal)->Unit(benchmark::kMicrosecond);
+
+// The statements the reversal of a 20-line credit sale runs, written for SQLite, prepared once
+// and bound for every sale: the header and lines read, the customer's totals, the netting read,
+// the account, the service check, the stock of each line and the five deletes.
+class RawReversal {
+public:
+    explicit RawReversal(sqlite3* db) : db_(db) {
+        QString in = "?";
+        for (int i = 1; i < 20; ++i)
+            in += ",?";
+        for (const char* sql :
+             {"select * from yewuzhu where liushuihao=?", "select * from yewuc where liushuihao=?",
+              "update khinfo set jiesuanje=iif(jiesuanje is null,0,jiesuanje)-?,"
+              "qiankuanje=iif(qiankuanje is null,0,qiankuanje)-?,"
+              "jifen=iif(jifen is null,0,jifen)-? where bianhao=?",
+              "select qiankuanje,yucunje from khinfo where bianhao=?",
+              "update gscc set jine=jine-? where bianhao=?",
+              "update kc set kcshuliang=iif(kcshuliang is null,0,kcshuliang)+? "
+              "where spbianhao=? and ckbianhao=?",
+              "delete from yewuzhu where liushuihao=?", "delete from yewuc where liushuihao=?",
+              "delete from khhk where caozuo=?", "delete from gsccmx where gl=? and lsh=?",
+              "delete from jfmx where djh=?"})
+            prepare(sql);
+        prepare(("select bianhao,jifen,sfjkc from sp where bianhao in (" + in + ")").toUtf8());
+    }
+    ~RawReversal() {
+        for (sqlite3_stmt* st : statements_)
+            sqlite3_finalize(st);
+    }
+
+    void reverse(const QString& number) {
+        const QByteArray no = number.toUtf8();
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        run(0, {no});
+        // The lines as the reversal reads them: goods, warehouse and quantity of each.
+        std::vector<std::pair<QByteArray, double>> lines;
+        {
+            sqlite3_stmt* st = statements_[1];
+            bind(st, 1, no);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                lines.emplace_back(
+                    QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                    sqlite3_column_double(st, 4));
+            sqlite3_reset(st);
+        }
+        run(2, {385.0, 15.0, 40.0, "KH1"});
+        run(3, {"KH1"});
+        run(4, {385.0, "ZH1"});
+        {
+            sqlite3_stmt* st = statements_[11];
+            for (size_t i = 0; i < lines.size(); ++i)
+                bind(st, int(i) + 1, lines[i].first);
+            while (sqlite3_step(st) == SQLITE_ROW)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
+            sqlite3_reset(st);
+        }
+        for (const auto& [goods, quantity] : lines)
+            run(5, {quantity, goods, "CK1"});
+        run(6, {no});
+        run(7, {no});
+        run(8, {no});
+        run(9, {"yewuzhu", no});
+        run(10, {no});
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    using Value = std::variant<double, QByteArray>;
+    void prepare(const QByteArray& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &st, nullptr) != SQLITE_OK)
+            qFatal("%s: %s", sql.constData(), sqlite3_errmsg(db_));
+        statements_.push_back(st);
+    }
+    static void bind(sqlite3_stmt* st, int i, const QByteArray& text) {
+        sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    void run(int index, std::initializer_list<Value> values) {
+        sqlite3_stmt* st = statements_[index];
+        int i = 0;
+        for (const Value& v : values) {
+            ++i;
+            if (const double* d = std::get_if<double>(&v))
+                sqlite3_bind_double(st, i, *d);
+            else
+                bind(st, i, std::get<QByteArray>(v));
+        }
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+        sqlite3_reset(st);
+    }
+
+    sqlite3* db_;
+    std::vector<sqlite3_stmt*> statements_;
+};
+
+// The same sales posted through the posting (outside the measured time), deleted by the raw
+// statements on a second connection to the same file.
+void BM_SaleReverse20_RawSqlite(benchmark::State& state) {
+    Shop shop(20);
+    Tdm m;
+    m.start(shop.dir.path());
+    sqlite3* raw = nullptr;
+    sqlite3_open(shop.file().toUtf8().constData(), &raw);
+    sqlite3_exec(raw, "pragma journal_mode=WAL; pragma synchronous=FULL", nullptr, nullptr,
+                 nullptr);
+    const QList<DocumentLine> lines = saleLines(20);
+    {
+        RawReversal reversal(raw);
+        int doc = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            const QString number = QString("XS%1").arg(++doc);
+            postSale(m, saleHeader(number, lines), lines, {});
+            state.ResumeTiming();
+            reversal.reverse(number);
+        }
+    }
+    sqlite3_close(raw);
+}
+BENCHMARK(BM_SaleReverse20_RawSqlite)->Unit(benchmark::kMicrosecond);
 
 // 1 000 sales of 100 lines each, one after the other, on one database: the time per sale over
 // the first and the last 50 sales, and the size of the file at the end.

@@ -88,17 +88,21 @@ const Rules& rulesOf(DocumentKind kind) {
 }
 
 QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
-    QStringList codes;
+    // The codes are bound, so a document of n different goods reuses the statement prepared for
+    // the last one of that many.
+    QVariantList codes;
     QSet<QString> seen;
     for (const DocumentLine& l : lines)
         if (!seen.contains(l.goods.toLower())) {
             seen.insert(l.goods.toLower());
-            codes << quoted(l.goods);
+            codes << l.goods;
         }
     QHash<QString, GoodsFacts> facts;
     if (codes.isEmpty()) return facts;
+    QString marks = QStringLiteral("?");
+    marks += QStringLiteral(",?").repeated(codes.size() - 1);
     db::ResultSet rs =
-        db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + codes.join(',') + ")");
+        db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + marks + ")", codes);
     for (rs.first(); !rs.eof(); rs.next())
         facts.insert(rs.asString("bianhao").toLower(),
                      {rs.asDouble("jifen"), rs.asString("sfjkc") == QStringLiteral("否")});

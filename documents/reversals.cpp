@@ -56,15 +56,25 @@ StoredHeader readHeader(db::Database& db, DocumentKind kind, const QString& numb
 void restorePartner(db::Database& db, const Rules& r, const StoredHeader& h) {
     const QString table = QString::fromLatin1(r.partnerTable);
     const double owed = money(h.owed);
-    QString update = "update " + table + " set " + adding("jiesuanje", -r.settledSign, h.paid);
+    QStringList changes;
+    QVariantList values;
+    // "col=iif(col is null,0,col)+?": a balance that was never set counts as 0. The values are
+    // bound, so the few shapes of this statement are prepared once.
+    auto add = [&](const char* column, double value) {
+        const QString c = QString::fromLatin1(column);
+        changes << c + "=iif(" + c + " is null,0," + c + ")+?";
+        values << value;
+    };
+    add("jiesuanje", -r.settledSign * h.paid);
     if (owed > 0)
-        update += " ," + adding(r.owingColumn, -r.owingSign, owed);
+        add(r.owingColumn, -r.owingSign * owed);
     else if (owed < 0)
-        update += " ," + adding(r.overpaidColumn, -1, -owed);
-    if (r.pointsSign != 0 && h.points != 0)
-        update += " ," + adding("jifen", -r.pointsSign, h.points);
-    update += " where bianhao = " + quoted(h.partner);
-    if (db.exec(update) == 0) throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
+        add(r.overpaidColumn, owed);
+    if (r.pointsSign != 0 && h.points != 0) add("jifen", -r.pointsSign * h.points);
+    values << h.partner;
+    const QString update = "update " + table + " set " + changes.join(',') + " where bianhao = ?";
+    if (db.exec(update, values) == 0)
+        throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
     finance::netPartnerBalances(db, table, h.partner);
 }
 
