@@ -30,8 +30,17 @@ bool saleHasRepayment(Tdm& dm, const QString& number);
 // Deletes the stored document of the kind with this number and reverses its effects, in one
 // transaction. Throws db::DbError and changes nothing when the document is gone (another
 // program deleted it: kDocumentGone + number), when a sale has a repayment record
-// (kSaleHasRepayment, checked inside the transaction), or on any engine error. The permission
+// (kSaleHasRepayment, checked inside the transaction), when its customer or supplier or its fund
+// account no longer exists (the posting's own texts, "客户已不存在：" + code and the like), or on
+// any engine error; the window shows kDeleteFailed with the error's message. The permission
 // check and the confirmation question belong to the window.
+//
+// What comes back: stock and sized stock (rows missing meanwhile are created with the change),
+// the partner's running total and points, the fund account, and the partner's balances as their
+// net (qiankuanje − yucunje), netted again so that neither is negative; the movement rows of the
+// document (partner, fund, points) are deleted. A purchase's average cost is taken back by the
+// inverse weighted step on the current stock, which gives back the average before the receipt
+// when nothing else moved the goods meanwhile, they have no sizes and their stock was positive.
 void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number);
 
 }  // namespace jxc::documents
