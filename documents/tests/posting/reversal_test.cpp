@@ -18,7 +18,7 @@ constexpr auto Sale = DocumentKind::Sale;
 constexpr auto CustomerReturn = DocumentKind::CustomerReturn;
 constexpr auto SupplierReturn = DocumentKind::SupplierReturn;
 
-struct LineSpec {
+struct PlannedLine {
     const char* goods;
     double quantity;
     double price;
@@ -36,7 +36,7 @@ struct Expectation {
 struct EdgeCase {
     const char* why;
     DocumentKind kind;
-    std::vector<LineSpec> lines;
+    std::vector<PlannedLine> lines;
     double other;         // qita
     const char* before;   // statements run before the posting, separated by ';'
     const char* between;  // statements run after the posting, before the deletion
@@ -195,12 +195,12 @@ protected:
 
     // Posts a document of the kind with the lines, paid as due, recording its sized stock as the
     // window does.
-    DocumentHeader postLines(DocumentKind kind, const std::vector<LineSpec>& specs,
+    DocumentHeader postLines(DocumentKind kind, const std::vector<PlannedLine>& planned,
                              double other = 0, double paid = -1) {
         QList<DocumentLine> lines;
         SizedStock sizes;
         const int sign = kind == Purchase || kind == CustomerReturn ? 1 : -1;
-        for (const LineSpec& s : specs) {
+        for (const PlannedLine& s : planned) {
             DocumentLine l = line(s.goods, s.quantity, s.price, s.discount);
             l.warehouse = s.warehouse;
             l.size = s.size;
