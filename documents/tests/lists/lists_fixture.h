@@ -7,11 +7,17 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/documentdata.h"
 #include "documents/tests/posting/fixture.h"
+
+// Texts in failure messages as text, not as bytes.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace jxc::test {
 

@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 
+#include "core/util/amountwords.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/documentlists.h"
 #include "documents/documents.h"
@@ -120,7 +122,7 @@ TEST_F(Lists, ARangeEndingBeforeItStartsIsRefusedAndTheRowsStay) {
 
     setRange(list, kMarch10, kMarch1);
     list.queryButton->click();
-    EXPECT_EQ(messages.shown(), QStringList{"结束日期不能早于开始日期"});
+    EXPECT_EQ(messages.shown().join("|"), QString("结束日期不能早于开始日期"));
     EXPECT_EQ(numbersOf(list), QStringList{number});
 }
 
@@ -196,7 +198,7 @@ TEST_F(Lists, AnEmptyListViewsNothingAndSaysSoOnDelete) {
     list.viewAction->trigger();
     EXPECT_TRUE(opened.isEmpty());
     list.deleteAction->trigger();
-    EXPECT_EQ(messages.shown(), QStringList{"请先选择要删除的单据"});
+    EXPECT_EQ(messages.shown().join("|"), QString("请先选择要删除的单据"));
     EXPECT_EQ(messages.verify(), "");
 }
 
@@ -221,7 +223,7 @@ TEST_F(Lists, SaleDeletionIsRefusedWithoutThePermissionAndAsksNothing) {
     list.allButton->click();
     list.DBGridEh1->setCurrentRow(0);
     list.deleteAction->trigger();
-    EXPECT_EQ(messages.shown(), QStringList{"您没有删除销售单的权限"});
+    EXPECT_EQ(messages.shown().join("|"), QString("您没有删除销售单的权限"));
     EXPECT_EQ(count("select count(*) from yewuzhu where liushuihao=" + db::quoted(number)), 1);
 }
 
@@ -232,7 +234,7 @@ TEST_F(Lists, ARepaymentRecordedAfterTheListWasReadBlocksTheDeletion) {
     list.DBGridEh1->setCurrentRow(0);
     db().exec("update yewuzhu set sfshangchuan='是' where liushuihao=" + db::quoted(number));
     list.deleteAction->trigger();
-    EXPECT_EQ(messages.shown(), QStringList{"此单据有还款记录，不能删除"});
+    EXPECT_EQ(messages.shown().join("|"), QString("此单据有还款记录，不能删除"));
     EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
 }
 
@@ -267,7 +269,7 @@ TEST_F(Lists, DeletionAsksThenReversesAndRereadsTheList) {
         messages.clear();
         messages.answer("No");
         list->deleteAction->trigger();
-        EXPECT_EQ(messages.shown(), QStringList{"确实要删除所选中的数据么?"}) << c.table;
+        EXPECT_EQ(messages.shown().join("|"), QString("确实要删除所选中的数据么?")) << c.table;
         EXPECT_EQ(numbersOf(*list), QStringList{number}) << c.table;
 
         messages.answer("Yes");
@@ -355,7 +357,8 @@ TEST_F(Views, PrintWithTheTemplateAndVariablesOfTheirDocumentWindows) {
         const QString text = engine.prepare().toText();
         EXPECT_TRUE(text.contains(number)) << window.toStdString();
         EXPECT_TRUE(text.contains("螺丝")) << text.toStdString();
-        EXPECT_TRUE(text.contains("贰拾元整")) << text.toStdString();
+        // The amount in capitals is a variable of the document window.
+        EXPECT_TRUE(text.contains(amountInWords(20))) << text.toStdString();
     }
 }
 
@@ -423,7 +426,7 @@ TEST_F(Views, FundMovementsAndLedgerRowsOpenTheirDocumentsView) {
     opened.clear();
     EXPECT_FALSE(documents::openDocumentView(nullptr, "jh", purchase));
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(messages.shown(), QStringList{"单据已被删除：" + purchase});
+    EXPECT_EQ(messages.shown().join("|"), QString("单据已被删除：" + purchase));
 }
 
 TEST_F(Views, HideColumnPaneHidesTheSelectedColumnAndBackCloses) {
