@@ -26,7 +26,8 @@
 
 namespace jxc::documents {
 
-TB_ck_frm::TB_ck_frm(DocumentKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+TB_ck_frm::TB_ck_frm(DocumentKind kind, QWidget* parent, QList<GridColumnDef> ownColumns)
+    : QDialog(parent), kind_(kind), ownColumns_(std::move(ownColumns)) {
     const ListInfo& info = listInfo(kind);
     setObjectName(QString::fromUtf8(info.listWindow));
     setWindowTitle(QString::fromUtf8(info.listCaption));
@@ -48,6 +49,7 @@ TB_ck_frm::TB_ck_frm(DocumentKind kind, QWidget* parent) : QDialog(parent), kind
     ghshang->setObjectName("ghshang");
     ghshang->setReadOnly(true);
     ghshang->setMinimumWidth(160);
+    ghshang->setFocusPolicy(Qt::ClickFocus);
     findPartnerButton = new QToolButton(this);
     findPartnerButton->setObjectName("findPartnerButton");
     findPartnerButton->setText(QStringLiteral("..."));
@@ -174,7 +176,7 @@ QList<GridColumnDef> TB_ck_frm::columns() const {
     cols << summed("zshuliang", QStringLiteral("数量"));
     cols << GridColumnDef::data("zddanjuhao", QStringLiteral("自定义编号"));
     cols << summed("qita", QStringLiteral("其它费用"));
-    cols << ownColumns();
+    cols << ownColumns_;
     return cols;
 }
 

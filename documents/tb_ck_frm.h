@@ -32,7 +32,8 @@ namespace jxc::documents {
 class TB_ck_frm : public QDialog {
     Q_OBJECT
 public:
-    TB_ck_frm(DocumentKind kind, QWidget* parent = nullptr);
+    // ownColumns: the columns a member shows after the shared ones.
+    TB_ck_frm(DocumentKind kind, QWidget* parent = nullptr, QList<GridColumnDef> ownColumns = {});
     ~TB_ck_frm() override;
 
     DocumentKind kind() const { return kind_; }
@@ -75,8 +76,6 @@ public:
     void deleteCurrent();
 
 protected:
-    // Columns the member adds after the shared ones.
-    virtual QList<GridColumnDef> ownColumns() const { return {}; }
     // The member's refusals before the confirmation; false stops the deletion.
     virtual bool mayDelete(const QString& number);
 
@@ -88,6 +87,7 @@ private:
     void openPartnerList();
 
     DocumentKind kind_;
+    QList<GridColumnDef> ownColumns_;
     db::ResultSet rows_;
     QString lastSql_;
     bool allDates_ = false;

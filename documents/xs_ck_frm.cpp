@@ -11,20 +11,25 @@
 
 namespace jxc::documents {
 
-Txs_ck_frm::Txs_ck_frm(QWidget* parent) : TB_ck_frm(DocumentKind::Sale, parent) {
+namespace {
+
+// The sales mode, the amount still owed on the document and its repayment mark.
+QList<GridColumnDef> salesColumns() {
+    GridColumnDef owed = GridColumnDef::data("djzhuangtai", QStringLiteral("欠款金额"));
+    owed.footer = FooterKind::Sum;
+    return {GridColumnDef::data("sfpf", QStringLiteral("销售方式")), owed,
+            GridColumnDef::data("sfshangchuan", QStringLiteral("还款记录"))};
+}
+
+}  // namespace
+
+Txs_ck_frm::Txs_ck_frm(QWidget* parent) : TB_ck_frm(DocumentKind::Sale, parent, salesColumns()) {
     QMenu* menu = DBGridEh1->popupMenu();
     repayAction = menu->addAction(QStringLiteral("按单据还款"));
     repayAction->setObjectName("repayAction");
     // The repayment by document has no window yet: the item says so instead of doing nothing.
     repayAction->setEnabled(false);
     repayAction->setToolTip(QStringLiteral("按单据还款功能尚未提供"));
-}
-
-QList<GridColumnDef> Txs_ck_frm::ownColumns() const {
-    GridColumnDef owed = GridColumnDef::data("djzhuangtai", QStringLiteral("欠款金额"));
-    owed.footer = FooterKind::Sum;
-    return {GridColumnDef::data("sfpf", QStringLiteral("销售方式")), owed,
-            GridColumnDef::data("sfshangchuan", QStringLiteral("还款记录"))};
 }
 
 bool Txs_ck_frm::mayDelete(const QString& number) {

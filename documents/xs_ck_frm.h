@@ -16,7 +16,6 @@ public:
     QAction* repayAction = nullptr;  // "按单据还款"
 
 protected:
-    QList<GridColumnDef> ownColumns() const override;
     bool mayDelete(const QString& number) override;
 };
 

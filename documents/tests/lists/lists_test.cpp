@@ -158,13 +158,13 @@ TEST_F(Lists, ColumnsAndFootersSumTheMoneyAndQuantities) {
     store(DocumentKind::Sale, kMarch5, {line("SP1", 2, 10), line("SP2", 3, 1.5)}, 10.0);
     store(DocumentKind::Sale, kMarch5, {line("SP2", 1, 0.25)});
     documents::Txs_ck_frm list;
-    setRange(list, kMarch1, kMarch10);
-    list.queryButton->click();
-
+    // The sales columns are there from the first opening on.
     EXPECT_EQ(list.DBGridEh1->visibleFieldsInOrder(),
               (QStringList{"liushuihao", "riqi", "partnerName", "warehouseName", "staffName",
                            "zjine", "zhekou", "yfjine", "sfjine", "qkjine", "zshuliang",
                            "zddanjuhao", "qita", "sfpf", "djzhuangtai", "sfshangchuan"}));
+    setRange(list, kMarch1, kMarch10);
+    list.queryButton->click();
     EXPECT_EQ(list.DBGridEh1->columnTitle("partnerName"), "客户名称");
     EXPECT_EQ(list.DBGridEh1->columnTitle("yfjine"), "应收金额");
     EXPECT_EQ(list.DBGridEh1->columnTitle("djzhuangtai"), "欠款金额");
