@@ -2,6 +2,7 @@
 // money and points never disagree with the document that moved them.
 
 #include "documents/documentdata.h"
+#include "documents/postingrules.h"
 
 #include <QSet>
 #include <cmath>
@@ -9,8 +10,10 @@
 #include "core/db/database.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/stock.h"
 #include "core/util/amountwords.h"
 #include "crm/points.h"
+#include "finance/balances.h"
 #include "finance/movementkinds.h"
 #include "finance/movements.h"
 
@@ -19,31 +22,6 @@ namespace jxc::documents {
 using db::dateLiteral;
 using db::quoted;
 using db::realText;
-
-namespace {
-
-// The two kinds of partner movement: the partner now owes more, or the company does.
-constexpr char kPartnerOwesMore[] = "加欠款，减应付";
-constexpr char kCompanyOwesMore[] = "加应付，减欠款";
-
-// How one kind of document moves balances, money, points and stock. The four postings run the same
-// steps; only these differences decide what each step writes.
-struct Rules {
-    movement::Document fund;     // movement kinds, gl and the direction of the money
-    const char* partnerTable;    // gy or khinfo
-    const char* movements;       // gyhk or khhk
-    const char* missing;         // the error when the partner is gone
-    const char* remark;          // beizhu of the partner movement
-    int settledSign;             // jiesuanje grows (+1) or shrinks (-1) by the amount paid
-    const char* owingColumn;     // the balance an amount still owed (D > 0) goes to
-    int owingSign;               // ... added (+1) or taken off (-1)
-    const char* owingType;       // leixing of the partner movement when D > 0
-    const char* overpaidColumn;  // the balance an amount paid over (D < 0) goes to
-    const char* overpaidType;    // leixing when D < 0
-    int stockSign;               // kc grows (+1) or shrinks (-1) by the line quantity
-    int pointsSign;              // +1 earns, -1 gives back, 0 no points
-    const char* pointsReason;    // jfmx.shiyou
-};
 
 const Rules& rulesOf(DocumentKind kind) {
     static const Rules rules[] = {
@@ -109,23 +87,25 @@ const Rules& rulesOf(DocumentKind kind) {
     return rules[static_cast<int>(kind)];
 }
 
-// Money is kept to four decimals; comparisons with zero are made on that value, so that a
-// difference left over by floating point never counts as a debt.
-double money(double value) {
-    return std::round(value * 10000) / 10000;
+QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
+    QStringList codes;
+    QSet<QString> seen;
+    for (const DocumentLine& l : lines)
+        if (!seen.contains(l.goods.toLower())) {
+            seen.insert(l.goods.toLower());
+            codes << quoted(l.goods);
+        }
+    QHash<QString, GoodsFacts> facts;
+    if (codes.isEmpty()) return facts;
+    db::ResultSet rs =
+        db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + codes.join(',') + ")");
+    for (rs.first(); !rs.eof(); rs.next())
+        facts.insert(rs.asString("bianhao").toLower(),
+                     {rs.asDouble("jifen"), rs.asString("sfjkc") == QStringLiteral("否")});
+    return facts;
 }
 
-// " + 12.500000" or " - 12.500000": a signed term of a balance statement.
-QString term(int sign, double value) {
-    return (sign < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) + realText(value);
-}
-
-// "col=iif(col is null,0,col) + v": a balance that was never set counts as 0 instead of swallowing
-// the change.
-QString adding(const char* column, int sign, double value) {
-    const QString c = QString::fromLatin1(column);
-    return c + "=iif(" + c + " is null,0," + c + ")" + term(sign, value);
-}
+namespace {
 
 // What the document's money comes to, worked out before anything is written.
 struct Settlement {
@@ -159,31 +139,6 @@ Settlement settle(const DocumentHeader& h, const QList<DocumentLine>& lines) {
                                  : movement::Payment::Exact;
     }
     return s;
-}
-
-// The goods columns a posting needs besides the lines: points per unit and whether the goods is
-// kept in stock (sfjkc "否" marks a service). Read once for the whole document.
-struct GoodsFacts {
-    double points = 0;
-    bool service = false;
-};
-
-QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
-    QStringList codes;
-    QSet<QString> seen;
-    for (const DocumentLine& l : lines)
-        if (!seen.contains(l.goods.toLower())) {
-            seen.insert(l.goods.toLower());
-            codes << quoted(l.goods);
-        }
-    QHash<QString, GoodsFacts> facts;
-    if (codes.isEmpty()) return facts;
-    db::ResultSet rs =
-        db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + codes.join(',') + ")");
-    for (rs.first(); !rs.eof(); rs.next())
-        facts.insert(rs.asString("bianhao").toLower(),
-                     {rs.asDouble("jifen"), rs.asString("sfjkc") == QStringLiteral("否")});
-    return facts;
 }
 
 // The document must not exist yet and its warehouse must still exist: a second save of the same
@@ -302,19 +257,7 @@ void settlePartner(db::Database& db, const Rules& r, const DocumentHeader& h, co
                          realText(std::abs(s.owed)), quoted(h.number),
                          quoted(QString::fromUtf8(r.remark))));
 
-    db::ResultSet balances = db.open("select * from " + table + " where bianhao= " + partner);
-    balances.first();
-    const double owes = money(balances.asDouble("qiankuanje"));
-    const double holds = money(balances.asDouble("yucunje"));
-    if (owes == 0 || holds == 0) return;
-    if (owes == holds)
-        db.exec("update " + table + " set qiankuanje=0 ,yucunje=0 where bianhao=" + partner);
-    else if (owes < holds)
-        db.exec("update " + table + " set qiankuanje=0 ,yucunje=" + realText(holds - owes) +
-                " where bianhao=" + partner);
-    else
-        db.exec("update " + table + " set yucunje=0 ,qiankuanje=" + realText(owes - holds) +
-                " where bianhao=" + partner);
+    finance::netPartnerBalances(db, table, h.partner);
 }
 
 // Each line with the document's number, staff, partner and date, then its stock: the purchase first
@@ -329,7 +272,7 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
         double quantity = 0;
         for (const DocumentLine& l : lines)
             quantity += l.quantity;
-        otherPerUnit = quantity > 0 ? money(h.other / quantity) : 0;
+        otherPerUnit = otherCostPerUnit(h.other, quantity);
     }
     for (const DocumentLine& l : lines) {
         const QString warehouse = l.warehouse.isEmpty() ? h.warehouse : l.warehouse;
@@ -357,13 +300,7 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
             dm.updateAvgPrice(l.goods, l.quantity * l.sizeFactor,
                               l.price * l.discount + otherPerUnit);
         if (kind == DocumentKind::Sale && goods.value(l.goods.toLower()).service) continue;
-        const double change = r.stockSign * l.quantity;
-        if (db.exec(
-                QStringLiteral("update kc set kcshuliang=iif(kcshuliang is null,0,kcshuliang)+? "
-                               "where spbianhao = ? and ckbianhao=?"),
-                {change, l.goods, warehouse}) == 0)
-            db.exec(QStringLiteral("insert into kc(spbianhao,kcshuliang,ckbianhao) values(?,?,?)"),
-                    {l.goods, change, warehouse});
+        addStock(db, l.goods, warehouse, r.stockSign * l.quantity);
     }
 }
 

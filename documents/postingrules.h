@@ -1,0 +1,76 @@
+#pragma once
+// How each kind of trade document moves balances, money, points and stock: the one table that the
+// postings and their reversals share, so that a deletion undoes exactly what the save did. Private
+// to the documents library.
+
+#include <cmath>
+
+#include <QHash>
+#include <QString>
+
+#include "core/db/quote.h"
+#include "documents/documentdata.h"
+#include "finance/movementkinds.h"
+
+namespace jxc::documents {
+
+// The two kinds of partner movement: the partner now owes more, or the company does.
+inline constexpr char kPartnerOwesMore[] = "加欠款，减应付";
+inline constexpr char kCompanyOwesMore[] = "加应付，减欠款";
+
+// How one kind of document moves balances, money, points and stock. The four postings run the same
+// steps; only these differences decide what each step writes.
+struct Rules {
+    movement::Document fund;     // movement kinds, gl and the direction of the money
+    const char* partnerTable;    // gy or khinfo
+    const char* movements;       // gyhk or khhk
+    const char* missing;         // the error when the partner is gone
+    const char* remark;          // beizhu of the partner movement
+    int settledSign;             // jiesuanje grows (+1) or shrinks (-1) by the amount paid
+    const char* owingColumn;     // the balance an amount still owed (D > 0) goes to
+    int owingSign;               // ... added (+1) or taken off (-1)
+    const char* owingType;       // leixing of the partner movement when D > 0
+    const char* overpaidColumn;  // the balance an amount paid over (D < 0) goes to
+    const char* overpaidType;    // leixing when D < 0
+    int stockSign;               // kc grows (+1) or shrinks (-1) by the line quantity
+    int pointsSign;              // +1 earns, -1 gives back, 0 no points
+    const char* pointsReason;    // jfmx.shiyou
+};
+
+// The rules of a kind.
+const Rules& rulesOf(DocumentKind kind);
+
+// The goods columns a posting needs besides the lines: points per unit and whether the goods is
+// kept in stock (sfjkc "否" marks a service). Read once for the whole document.
+struct GoodsFacts {
+    double points = 0;
+    bool service = false;
+};
+
+QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines);
+
+// Money is kept to four decimals; comparisons with zero are made on that value, so that a
+// difference left over by floating point never counts as a debt.
+inline double money(double value) {
+    return std::round(value * 10000) / 10000;
+}
+
+// A purchase's other charges spread over its total line quantity, the share each unit's cost
+// carries into the average cost.
+inline double otherCostPerUnit(double other, double quantity) {
+    return quantity > 0 ? money(other / quantity) : 0;
+}
+
+// " + 12.500000" or " - 12.500000": a signed term of a balance statement.
+inline QString term(int sign, double value) {
+    return (sign < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) + db::realText(value);
+}
+
+// "col=iif(col is null,0,col) + v": a balance that was never set counts as 0 instead of swallowing
+// the change.
+inline QString adding(const char* column, int sign, double value) {
+    const QString c = QString::fromLatin1(column);
+    return c + "=iif(" + c + " is null,0," + c + ")" + term(sign, value);
+}
+
+}  // namespace jxc::documents

@@ -1,0 +1,156 @@
+// Deleting a stored trade document. Each deletion runs the steps of the document's posting
+// backwards from the stored header and lines, in one transaction, so that a document is either
+// stored with all its effects or gone with all of them undone.
+
+#include "documents/reversals.h"
+
+#include "core/db/database.h"
+#include "core/db/quote.h"
+#include "core/services/dm.h"
+#include "core/services/stock.h"
+#include "documents/postingrules.h"
+#include "finance/balances.h"
+#include "finance/movementkinds.h"
+
+namespace jxc::documents {
+
+using db::quoted;
+
+namespace {
+
+// The header values a reversal works from, as the posting stored them.
+struct StoredHeader {
+    QString partner;      // khbianhao
+    QString account;      // gscc
+    double paid = 0;      // sfjine
+    double owed = 0;      // qkjine: signed, 0 when the difference was a discount
+    double other = 0;     // qita
+    double quantity = 0;  // zshuliang
+    double points = 0;    // jifen; a document that stored none counts as 0
+    QString repayment;    // sfshangchuan of a sale
+};
+
+// The header of the document as it is now, inside the deletion's transaction. A document another
+// program deleted meanwhile is reported as gone.
+StoredHeader readHeader(db::Database& db, DocumentKind kind, const QString& number) {
+    const QString sql = QStringLiteral("select * from %1 where liushuihao = ?")
+                            .arg(QLatin1String(kindInfo(kind).headerTable));
+    db::ResultSet rs = db.open(sql, {number});
+    if (rs.isEmpty()) throw db::DbError(QString::fromUtf8(kDocumentGone) + number, sql);
+    rs.first();
+    StoredHeader h;
+    h.partner = rs.asString("khbianhao");
+    h.account = rs.asString("gscc");
+    h.paid = rs.asDouble("sfjine");
+    h.owed = rs.asDouble("qkjine");
+    h.other = rs.asDouble("qita");
+    h.quantity = rs.asDouble("zshuliang");
+    if (kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn)
+        h.points = rs.isNull("jifen") ? 0 : rs.asDouble("jifen");
+    if (kind == DocumentKind::Sale) h.repayment = rs.asString("sfshangchuan");
+    return h;
+}
+
+// The partner's running total, the balance the difference went to and the points, taken back;
+// then the balances are netted as the posting netted them.
+void restorePartner(db::Database& db, const Rules& r, const StoredHeader& h) {
+    const QString table = QString::fromLatin1(r.partnerTable);
+    const double owed = money(h.owed);
+    QString update = "update " + table + " set " + adding("jiesuanje", -r.settledSign, h.paid);
+    if (owed > 0)
+        update += " ," + adding(r.owingColumn, -r.owingSign, owed);
+    else if (owed < 0)
+        update += " ," + adding(r.overpaidColumn, -1, -owed);
+    if (r.pointsSign != 0 && h.points != 0)
+        update += " ," + adding("jifen", -r.pointsSign, h.points);
+    update += " where bianhao = " + quoted(h.partner);
+    if (db.exec(update) == 0) throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
+    finance::netPartnerBalances(db, table, h.partner);
+}
+
+// The fund account gives back what the posting's movement put in or took out.
+void restoreAccount(db::Database& db, const Rules& r, const StoredHeader& h) {
+    const double change = money(movement::documentSign(r.fund) * money(h.paid) - h.other);
+    const QString update = QStringLiteral("update gscc set jine = jine - ? where bianhao=?");
+    if (db.exec(update, {change, h.account}) == 0)
+        throw db::DbError(QStringLiteral("没有这个账号：%1").arg(h.account), update);
+}
+
+// The js of a size as the goods defines it, for a sized-stock row that has to be created again.
+double sizePieces(db::Database& db, const QString& goods, const QString& size) {
+    db::ResultSet rs = db.open(
+        QStringLiteral("select js from floor where spbianhao = ? and guige = ?"), {goods, size});
+    if (rs.isEmpty()) return 0;
+    rs.first();
+    return rs.asDouble("js");
+}
+
+// Each line's stock goes back, in the lines' order: a purchase first takes its cost out of the
+// average (while the stock still holds the line), a sale's services never moved stock, a line
+// with a size moves its sized stock back; rows that are missing are created.
+void restoreLines(Tdm& dm, DocumentKind kind, const Rules& r, const StoredHeader& h,
+                  const QList<DocumentLine>& lines) {
+    db::Database& db = dm.db();
+    const QHash<QString, GoodsFacts> goods =
+        kind == DocumentKind::Sale ? goodsFacts(db, lines) : QHash<QString, GoodsFacts>();
+    const double otherPerUnit =
+        kind == DocumentKind::Purchase ? otherCostPerUnit(h.other, h.quantity) : 0;
+    for (const DocumentLine& l : lines) {
+        const double change = -r.stockSign * l.quantity;
+        if (kind == DocumentKind::Purchase)
+            dm.updateAvgPrice(l.goods, -(l.quantity * l.sizeFactor),
+                              l.price * l.discount + otherPerUnit);
+        if (!(kind == DocumentKind::Sale && goods.value(l.goods.toLower()).service))
+            addStock(db, l.goods, l.warehouse, change);
+        if (!l.size.isEmpty())
+            applySizedStock(
+                db, {{l.goods, l.size, l.warehouse, sizePieces(db, l.goods, l.size), change}});
+    }
+}
+
+// The document's rows and the movement rows its posting wrote. The header must still be there to be
+// deleted: a second program deleting the same document finds it gone and undoes nothing.
+void deleteRows(db::Database& db, DocumentKind kind, const Rules& r, const QString& number) {
+    const KindInfo& info = kindInfo(kind);
+    const QString header =
+        QStringLiteral("delete from %1 where liushuihao = ?").arg(QLatin1String(info.headerTable));
+    const int deleted = db.exec(header, {number});
+    if (deleted == 0) throw db::DbError(QString::fromUtf8(kDocumentGone) + number, header);
+    if (deleted > 1) throw db::DbError(QStringLiteral("单据号重复：") + number, header);
+    db.exec(
+        QStringLiteral("delete from %1 where liushuihao = ?").arg(QLatin1String(info.lineTable)),
+        {number});
+    db.exec(QStringLiteral("delete from %1 where caozuo = ?").arg(QLatin1String(r.movements)),
+            {number});
+    db.exec(QStringLiteral("delete from gsccmx where gl = ? and lsh = ?"),
+            {QString::fromLatin1(movement::documentTable(r.fund)), number});
+    if (r.pointsSign != 0) db.exec(QStringLiteral("delete from jfmx where djh = ?"), {number});
+}
+
+}  // namespace
+
+bool saleHasRepayment(Tdm& dm, const QString& number) {
+    const QVariant note = dm.db().scalar(
+        QStringLiteral("select sfshangchuan from yewuzhu where liushuihao = ?"), {number});
+    return !note.isNull() && !note.toString().isEmpty();
+}
+
+void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number) {
+    db::Database& db = dm.db();
+    const Rules& r = rulesOf(kind);
+    db::Transaction tx(db);
+    const StoredHeader h = readHeader(db, kind, number);
+    if (kind == DocumentKind::Sale && !h.repayment.isEmpty())
+        throw db::DbError(QString::fromUtf8(kSaleHasRepayment));
+    const QList<DocumentLine> lines =
+        linesFrom(kind, db.open(QStringLiteral("select * from %1 where liushuihao = ?")
+                                    .arg(QLatin1String(kindInfo(kind).lineTable)),
+                                {number}));
+    restorePartner(db, r, h);
+    restoreAccount(db, r, h);
+    restoreLines(dm, kind, r, h, lines);
+    deleteRows(db, kind, r, number);
+    tx.commit();
+}
+
+}  // namespace jxc::documents
