@@ -123,15 +123,19 @@ documents.forEach(function (d) {
 });
 
 // ---- Each document from the fund movement list, in the order they were entered ----
-var movementList = open("gsccmx_frm");
-var movementRows = movementList.grid("movementGrid");
-assert(movementRows.rows == 4, "four fund movements: " + movementRows.rows);
-documents.forEach(function (d, r) {
-    movementRows.select(r);
-    expectView(d);
-    movementRows.doubleClick();
+var movementsSeen = 0;
+onDialog("gsccmx_frm", function (w) {
+    var movementRows = w.grid("movementGrid");
+    assert(movementRows.rows == 4, "four fund movements: " + movementRows.rows);
+    documents.forEach(function (d, r) {
+        movementRows.select(r);
+        expectView(d);
+        movementRows.doubleClick();
+        ++movementsSeen;
+    });
 });
-close();
+find("page4_gsccmx_frm").click();
+assert(movementsSeen == 4, "every movement opened its document: " + movementsSeen);
 
 // ---- A clerk without the right cannot delete the sale ----
 onDialog("Form5", function (w) {
