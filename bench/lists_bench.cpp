@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDateEdit>
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
@@ -50,6 +51,16 @@ Fixture& fixture() {
     static Fixture f;
     return f;
 }
+
+// The statement alone: what the engine costs before any window.
+void BM_SalesQueryOnly(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        db::ResultSet rs = f.m.db().open("select * from yewuzhu");
+        benchmark::DoNotOptimize(rs.recordCount());
+    }
+}
+BENCHMARK(BM_SalesQueryOnly)->Unit(benchmark::kMillisecond);
 
 // The list window as the user opens it with "全部": the query of every sale, the grid's
 // columns, lookups and footer, and the first screen painted.

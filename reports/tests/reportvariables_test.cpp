@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <memory>
+
 #include "core/testsupport/programfoldertest.h"
+#include "core/widgets/windowopener.h"
+#include "reports/reports.h"
 #include "reports/reportvariables.h"
 
 namespace jxc::test {
@@ -48,6 +53,15 @@ TEST_F(OperatorStaff, IsTheStaffMemberLinkedToTheLoggedInUser) {
     EXPECT_EQ(reports::operatorStaffName(m), QString());
     m.userStaffCode = "gone";
     EXPECT_EQ(reports::operatorStaffName(m), QString());
+}
+
+class ReportWindows : public ProgramFolderTest {};
+
+TEST_F(ReportWindows, ThePrintSettingsOpenByTheirMenuName) {
+    reports::registerReportWindows(WindowOpener::instance());
+    std::unique_ptr<QDialog> window(WindowOpener::instance().create("print_option_frm"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "print_option_frm");
 }
 
 }  // namespace

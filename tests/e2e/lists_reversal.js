@@ -29,6 +29,12 @@ function state() {
 }
 var before = state();
 
+// The print settings are reachable from the main window's menu.
+var printSettingsShown = false;
+onDialog("print_option_frm", function (w) { printSettingsShown = true; });
+find("menu_print_option_frm").click();
+assert(printSettingsShown, "单据设置 opens the print settings");
+
 var win = null;
 function scan(barcode) {
     win.find("tiaoxingma").setText(barcode);
