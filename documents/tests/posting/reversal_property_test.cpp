@@ -44,6 +44,9 @@ protected:
     void SetUp() override {
         ReversalFixture::SetUp();
         if (HasFatalFailure()) return;
+        // Some two thousand documents are posted and deleted here; what is tested is their
+        // content, not that each commit reaches the disk.
+        db().execNative("pragma synchronous=OFF");
         // Tiles are sized goods: each size has its own stock in each warehouse.
         db().exec(
             "insert into sp(bianhao,mingcheng,jinjia,lsjia,jifen,avgPrice,ygtc,sfjkc) "
