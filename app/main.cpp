@@ -25,6 +25,7 @@
 #include "finance/finance.h"
 #include "masterdata/goods.h"
 #include "masterdata/partners.h"
+#include "reports/reports.h"
 #include "security/security.h"
 #include "shell/mainjc_frm.h"
 #include "shell/shell.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     jxc::registerFinanceWindows();
     jxc::registerCrmWindows();
     jxc::documents::registerDocumentWindows(jxc::WindowOpener::instance());
+    jxc::reports::registerReportWindows(jxc::WindowOpener::instance());
 
     jxc::TMainjc_frm mainWindow;
     // The SMS window lives as long as the main window and stays hidden until it is shown.

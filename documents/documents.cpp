@@ -1,10 +1,19 @@
 #include "documents/documents.h"
 
 #include "core/widgets/windowopener.h"
+#include "documents/documentlists.h"
+#include "documents/gsth_ck_frm.h"
 #include "documents/gsth_xs_frm.h"
+#include "documents/gsth_xx_frm.h"
+#include "documents/jinhuo_ck_frm.h"
 #include "documents/jinhuo_xs_frm.h"
+#include "documents/khth_ck_frm.h"
 #include "documents/khth_xs_frm.h"
+#include "documents/khth_xx_frm.h"
 #include "documents/pricehistory.h"
+#include "documents/xiangxijh_frm.h"
+#include "documents/xs_ck_frm.h"
+#include "documents/xs_ckxx_frm.h"
 #include "documents/xs_xs_frm.h"
 
 namespace jxc::documents {
@@ -19,6 +28,26 @@ void registerDocumentWindows(WindowOpener& opener) {
                           [](QWidget* parent) -> QDialog* { return new Tkhth_xs_frm(parent); });
     opener.registerWindow("gsth_xs_frm",
                           [](QWidget* parent) -> QDialog* { return new Tgsth_xs_frm(parent); });
+
+    // The lists of stored documents and the views they, the fund movements and the partner
+    // ledgers open.
+    opener.registerWindow("jinhuo_ck_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tjinhuo_ck_frm(parent); });
+    opener.registerWindow("xiangxijh_frm",
+                          [](QWidget* parent) -> QDialog* { return new Txiangxijh_frm(parent); });
+    opener.registerWindow("gsth_ck_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tgsth_ck_frm(parent); });
+    opener.registerWindow("gsth_xx_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tgsth_xx_frm(parent); });
+    opener.registerWindow("xs_ck_frm",
+                          [](QWidget* parent) -> QDialog* { return new Txs_ck_frm(parent); });
+    opener.registerWindow("xs_ckxx_frm",
+                          [](QWidget* parent) -> QDialog* { return new Txs_ckxx_frm(parent); });
+    opener.registerWindow("khth_ck_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tkhth_ck_frm(parent); });
+    opener.registerWindow("khth_xx_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tkhth_xx_frm(parent); });
+    installDocumentViewOpener();
 
     // Dialogs the line dialogs open by name.
     opener.registerWindow("lsjj_frm", [](QWidget* parent) -> QDialog* {

@@ -132,4 +132,16 @@ constexpr std::string_view documentViewWindow(std::string_view table) {
     return {};
 }
 
+// The document table a customer or supplier ledger row (khhk, gyhk) belongs to, by the remark
+// (beizhu) its document's posting wrote: "销售" sales, "客户退货" customer returns, "进货"
+// purchase receipts, "公司退货" supplier returns; the row's caozuo then holds the number. Empty
+// for settlements and any other text.
+constexpr std::string_view ledgerDocumentTable(std::string_view remark) {
+    if (remark == kSale) return kSalesTable;
+    if (remark == kCustomerReturn) return kCustomerReturnTable;
+    if (remark == kPurchase) return kPurchaseTable;
+    if (remark == kSupplierReturn) return kSupplierReturnTable;
+    return {};
+}
+
 }  // namespace jxc::movement

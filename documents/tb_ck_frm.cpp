@@ -1,0 +1,305 @@
+#include "documents/tb_ck_frm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/db/dberror.h"
+#include "core/services/dm.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
+#include "documents/reversals.h"
+#include "masterdata/pickers.h"
+#include "reports/reportengine.h"
+#include "reports/reportvariables.h"
+
+namespace jxc::documents {
+
+TB_ck_frm::TB_ck_frm(DocumentKind kind, QWidget* parent, QList<GridColumnDef> ownColumns)
+    : QDialog(parent), kind_(kind), ownColumns_(std::move(ownColumns)) {
+    const ListInfo& info = listInfo(kind);
+    setObjectName(QString::fromUtf8(info.listWindow));
+    setWindowTitle(QString::fromUtf8(info.listCaption));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    auto* layout = new QVBoxLayout(this);
+
+    bannerLabel = new QLabel(QString::fromUtf8(info.listBanner), this);
+    bannerLabel->setObjectName("bannerLabel");
+    bannerLabel->setAlignment(Qt::AlignCenter);
+    QFont bannerFont = bannerLabel->font();
+    bannerFont.setPointSizeF(bannerFont.pointSizeF() * 1.6);
+    bannerFont.setBold(true);
+    bannerLabel->setFont(bannerFont);
+    layout->addWidget(bannerLabel);
+
+    auto* filters = new QHBoxLayout;
+    ghshangLabel = new QLabel(QString::fromUtf8(info.partnerLabel), this);
+    ghshang = new QLineEdit(this);
+    ghshang->setObjectName("ghshang");
+    ghshang->setReadOnly(true);
+    ghshang->setMinimumWidth(160);
+    ghshang->setFocusPolicy(Qt::ClickFocus);
+    findPartnerButton = new QToolButton(this);
+    findPartnerButton->setObjectName("findPartnerButton");
+    findPartnerButton->setText(QStringLiteral("..."));
+    findPartnerButton->setToolTip(QStringLiteral("查找"));
+    clearPartnerButton = new QToolButton(this);
+    clearPartnerButton->setObjectName("clearPartnerButton");
+    clearPartnerButton->setText(QStringLiteral("×"));
+    clearPartnerButton->setToolTip(QStringLiteral("清除"));
+    ck = new QComboBox(this);
+    ck->setObjectName("ck");
+    ck->setMinimumWidth(120);
+    for (const ListEntry& e : dm().fillWarehouseList())
+        ck->addItem(e.text, e.value);
+    ck->setCurrentIndex(0);
+    const auto dateEdit = [this](const char* name) {
+        auto* e = new QDateEdit(QDate::currentDate(), this);
+        e->setObjectName(name);
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        return e;
+    };
+    fromDate = dateEdit("fromDate");
+    toDate = dateEdit("toDate");
+    queryButton = new QPushButton(QStringLiteral("查询"), this);
+    queryButton->setObjectName("queryButton");
+    allButton = new QPushButton(QStringLiteral("全部"), this);
+    allButton->setObjectName("allButton");
+    printButton = new QPushButton(QStringLiteral("打印"), this);
+    printButton->setObjectName("printButton");
+    filters->addWidget(ghshangLabel);
+    filters->addWidget(ghshang);
+    filters->addWidget(findPartnerButton);
+    filters->addWidget(clearPartnerButton);
+    filters->addSpacing(12);
+    filters->addWidget(new QLabel(QStringLiteral("仓库："), this));
+    filters->addWidget(ck);
+    filters->addSpacing(12);
+    filters->addWidget(new QLabel(QStringLiteral("从："), this));
+    filters->addWidget(fromDate);
+    filters->addWidget(new QLabel(QStringLiteral("到："), this));
+    filters->addWidget(toDate);
+    filters->addSpacing(12);
+    for (QPushButton* b : {queryButton, allButton, printButton}) {
+        b->setAutoDefault(false);
+        filters->addWidget(b);
+    }
+    filters->addStretch();
+    layout->addLayout(filters);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setReadOnly(true);
+    QMenu* menu = DBGridEh1->popupMenu();
+    QAction* save = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (a->text() == QStringLiteral("保存布局"))
+            save = a;
+        else
+            menu->removeAction(a);
+    }
+    viewAction = new QAction(QStringLiteral("查看"), menu);
+    viewAction->setObjectName("viewAction");
+    deleteAction = new QAction(QStringLiteral("删除"), menu);
+    deleteAction->setObjectName("deleteAction");
+    menu->insertActions(save, {viewAction, deleteAction});
+    menu->setToolTipsVisible(true);
+    layout->addWidget(DBGridEh1, 1);
+
+    // The grid offers no text of its own for an empty list.
+    emptyLabel = new QLabel(QStringLiteral("没有记录"), DBGridEh1->view()->viewport());
+    emptyLabel->setObjectName("emptyLabel");
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    emptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyLabel->setStyleSheet(QStringLiteral("color: gray;"));
+    auto* emptyLayout = new QVBoxLayout(DBGridEh1->view()->viewport());
+    emptyLayout->addWidget(emptyLabel);
+
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName("statusBar");
+    statusBar->setSizeGripEnabled(false);
+    layout->addWidget(statusBar);
+
+    connect(queryButton, &QPushButton::clicked, this, &TB_ck_frm::query);
+    connect(allButton, &QPushButton::clicked, this, &TB_ck_frm::showAll);
+    connect(printButton, &QPushButton::clicked, this, &TB_ck_frm::print);
+    connect(findPartnerButton, &QToolButton::clicked, this, &TB_ck_frm::openPartnerList);
+    connect(clearPartnerButton, &QToolButton::clicked, this, [this] { clearHandOver(ghshang); });
+    connect(viewAction, &QAction::triggered, this, &TB_ck_frm::viewCurrent);
+    connect(deleteAction, &QAction::triggered, this, &TB_ck_frm::deleteCurrent);
+    connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { viewCurrent(); });
+
+    load(listQuery(QString::fromUtf8(kindInfo(kind).headerTable),
+                   {fromDate->date(), toDate->date(), {}, {}}));
+    DBGridEh1->setLayoutName(objectName());
+}
+
+TB_ck_frm::~TB_ck_frm() = default;
+
+QList<GridColumnDef> TB_ck_frm::columns() const {
+    const ListInfo& info = listInfo(kind_);
+    db::ResultSet& partners = info.customers ? dm().customerLookup() : dm().supplierLookup();
+    QList<GridColumnDef> cols;
+    GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
+    number.footer = FooterKind::Text;
+    number.footerText = QStringLiteral("合计：");
+    cols << number;
+    cols << GridColumnDef::data("riqi", QStringLiteral("日期"));
+    cols << GridColumnDef::lookup("partnerName", QString::fromUtf8(info.partnerTitle), "khbianhao",
+                                  partners, "bianhao", "mingcheng");
+    cols << GridColumnDef::lookup("warehouseName", QStringLiteral("仓库名称"), "ckbianhao",
+                                  dm().warehouseLookup(), "bianhao", "mingcheng");
+    cols << GridColumnDef::lookup("staffName", QStringLiteral("经办业务员"), "jbywybianhao",
+                                  dm().staffLookup(), "bianhao", "mingcheng");
+    const auto summed = [](const char* field, const QString& title) {
+        GridColumnDef c = GridColumnDef::data(QString::fromUtf8(field), title);
+        c.footer = FooterKind::Sum;
+        return c;
+    };
+    cols << summed("zjine", QStringLiteral("总金额"));
+    cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));
+    cols << summed("yfjine", QString::fromUtf8(info.dueTitle));
+    cols << summed("sfjine", QString::fromUtf8(info.paidTitle));
+    cols << summed("qkjine", QStringLiteral("单据原始欠款"));
+    cols << summed("zshuliang", QStringLiteral("数量"));
+    cols << GridColumnDef::data("zddanjuhao", QStringLiteral("自定义编号"));
+    cols << summed("qita", QStringLiteral("其它费用"));
+    cols << ownColumns_;
+    return cols;
+}
+
+void TB_ck_frm::load(const QString& sql) {
+    try {
+        rows_ = dm().db().open(sql);
+    } catch (const db::DbError& e) {
+        showWarning(QStringLiteral("读取单据失败：") + e.message());
+        return;
+    }
+    lastSql_ = sql;
+    DBGridEh1->setResultSet(rows_, columns());
+    DBGridEh1->setFooterVisible(true);
+    emptyLabel->setVisible(rows_.isEmpty());
+    statusBar->showMessage(QStringLiteral("共 %1 张单据").arg(rows_.recordCount()));
+}
+
+QString TB_ck_frm::currentNumber() const {
+    if (rows_.isEmpty()) return {};
+    const int row = DBGridEh1->currentRow();
+    if (row < 0 || row >= rows_.recordCount()) return {};
+    return rows_.valueAt(row, rows_.columnIndex("liushuihao")).toString();
+}
+
+void TB_ck_frm::query() {
+    if (const QString refusal = dateRangeMessage(fromDate->date(), toDate->date());
+        !refusal.isEmpty()) {
+        showWarning(refusal);
+        return;
+    }
+    allDates_ = false;
+    load(listQuery(
+        QString::fromUtf8(kindInfo(kind_).headerTable),
+        {fromDate->date(), toDate->date(), handedCode(ghshang), ck->currentData().toString()}));
+}
+
+void TB_ck_frm::showAll() {
+    allDates_ = true;
+    load(allRowsQuery(QString::fromUtf8(kindInfo(kind_).headerTable)));
+}
+
+void TB_ck_frm::fillReport(reports::ReportEngine& engine) const {
+    engine.load(
+        reports::reportPath(dm().programFolder(), QString::fromUtf8(listInfo(kind_).listTemplate)));
+    // The template reads the partner, warehouse and staff names beside their codes.
+    const bool customers = listInfo(kind_).customers;
+    QHash<QString, QString> names[3];
+    const char* tables[3] = {customers ? "khinfo" : "gy", "ck", "yewuyuan"};
+    for (int t = 0; t < 3; ++t) {
+        db::ResultSet rs = dm().db().open(QStringLiteral("select bianhao,mingcheng from ") +
+                                          QLatin1String(tables[t]));
+        for (rs.first(); !rs.eof(); rs.next())
+            names[t].insert(rs.asString("bianhao").toLower(), rs.asString("mingcheng"));
+    }
+    db::ResultSet rs = rows_;
+    QStringList columns = rs.columnNames();
+    QStringList money;
+    for (int c = 0; c < rs.columnCount(); ++c)
+        if (rs.column(c).type == db::JetType::Currency) money << rs.column(c).name;
+    columns << "khmc"
+            << "ckmc"
+            << "ywymc";
+    const int codes[3] = {rs.columnIndex("khbianhao"), rs.columnIndex("ckbianhao"),
+                          rs.columnIndex("jbywybianhao")};
+    QList<QVariantList> data;
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        QVariantList row;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            row << rs.valueAt(r, c);
+        for (int t = 0; t < 3; ++t)
+            row << names[t].value(rs.valueAt(r, codes[t]).toString().toLower());
+        data << row;
+    }
+    engine.setDataset(QStringLiteral("frxDBDataset1"),
+                      reports::ReportDataset(columns, data, money));
+    engine.setVariables(
+        reports::listVariables(dm(), {fromDate->date(), toDate->date(), allDates_}));
+}
+
+void TB_ck_frm::print() {
+    reports::ReportEngine engine;
+    fillReport(engine);
+    engine.show(this);
+}
+
+void TB_ck_frm::viewCurrent() {
+    const QString number = currentNumber();
+    if (number.isEmpty()) return;
+    openDocumentView(this, QString::fromUtf8(kindInfo(kind_).headerTable), number);
+}
+
+bool TB_ck_frm::mayDelete(const QString&) {
+    return true;
+}
+
+void TB_ck_frm::deleteCurrent() {
+    const QString number = currentNumber();
+    if (number.isEmpty()) {
+        showWarning(QStringLiteral("请先选择要删除的单据"));
+        return;
+    }
+    if (!mayDelete(number)) return;
+    if (!askYesNo(QStringLiteral("确实要删除所选中的数据么?"), QStringLiteral("提示框"))) return;
+    try {
+        reverseDocument(kind_, dm(), number);
+    } catch (const db::DbError& e) {
+        showWarning(QString::fromUtf8(kDeleteFailed) + QStringLiteral("：") + e.message());
+    }
+    load(lastSql_);
+}
+
+void TB_ck_frm::openPartnerList() {
+    WindowOpener::instance().run(listInfo(kind_).customers ? QStringLiteral("kh_jiben_frm")
+                                                           : QStringLiteral("ghs_jiben_frm"),
+                                 this);
+}
+
+void TB_ck_frm::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        placeAsList(this);
+    }
+    QDialog::showEvent(event);
+}
+
+}  // namespace jxc::documents

@@ -1,0 +1,97 @@
+#pragma once
+// The list of stored trade documents of one kind, base of the four document lists.
+
+#include <QDialog>
+
+#include "core/db/resultset.h"
+#include "core/widgets/grid/gridmodel.h"
+#include "documents/documentdata.h"
+#include "documents/documentlists.h"
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+
+namespace jxc {
+class DataGrid;
+namespace reports {
+class ReportEngine;
+}
+}  // namespace jxc
+
+namespace jxc::documents {
+
+// Document list frame (TB_ck_frm): the stored documents of one kind between two dates,
+// narrowed by partner and warehouse, with footer sums, the list's print, the document's view
+// and its deletion with the reversal of every effect.
+class TB_ck_frm : public QDialog {
+    Q_OBJECT
+public:
+    // ownColumns: the columns a member shows after the shared ones.
+    TB_ck_frm(DocumentKind kind, QWidget* parent = nullptr, QList<GridColumnDef> ownColumns = {});
+    ~TB_ck_frm() override;
+
+    DocumentKind kind() const { return kind_; }
+
+    QLabel* bannerLabel = nullptr;
+    QLabel* ghshangLabel = nullptr;
+    QLineEdit* ghshang = nullptr;  // "客户：" / "供货商：": the pickers hand the partner over
+    QToolButton* findPartnerButton = nullptr;   // "查找"
+    QToolButton* clearPartnerButton = nullptr;  // "清除"
+    QComboBox* ck = nullptr;                    // "仓库：": "全部" and every warehouse
+    QDateEdit* fromDate = nullptr;              // "从："
+    QDateEdit* toDate = nullptr;                // "到："
+    QPushButton* queryButton = nullptr;         // "查询"
+    QPushButton* allButton = nullptr;           // "全部"
+    QPushButton* printButton = nullptr;         // "打印"
+    DataGrid* DBGridEh1 = nullptr;
+    QLabel* emptyLabel = nullptr;     // "没有记录" over an empty grid
+    QAction* viewAction = nullptr;    // "查看"
+    QAction* deleteAction = nullptr;  // "删除"
+    QStatusBar* statusBar = nullptr;
+
+    db::ResultSet& rows() { return rows_; }
+    bool showsAllDates() const { return allDates_; }
+    // The document number of the current row; empty when the list is empty.
+    QString currentNumber() const;
+
+    // "查询": the rows between the two dates, narrowed by partner and warehouse. A range that
+    // ends before it starts is refused with a message and the rows stay as they were.
+    void query();
+    // "全部": every row of the table.
+    void showAll();
+    // Loads the list's print template over its rows with the list variables.
+    void fillReport(reports::ReportEngine& engine) const;
+    // "打印": the preview of the list.
+    void print();
+    // "查看": the view of the current document; nothing when the list is empty.
+    void viewCurrent();
+    // "删除": after the member's checks and the confirmation, deletes the current document
+    // with the reversal of its effects, then reads the list again.
+    void deleteCurrent();
+
+protected:
+    // The member's refusals before the confirmation; false stops the deletion.
+    virtual bool mayDelete(const QString& number);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void load(const QString& sql);
+    QList<GridColumnDef> columns() const;
+    void openPartnerList();
+
+    DocumentKind kind_;
+    QList<GridColumnDef> ownColumns_;
+    db::ResultSet rows_;
+    QString lastSql_;
+    bool allDates_ = false;
+    bool placed_ = false;
+};
+
+}  // namespace jxc::documents

@@ -1,0 +1,450 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "core/util/amountwords.h"
+#include "core/widgets/grid/datagrid.h"
+#include "documents/documentlists.h"
+#include "documents/documents.h"
+#include "documents/gsth_ck_frm.h"
+#include "documents/jinhuo_ck_frm.h"
+#include "documents/khth_ck_frm.h"
+#include "documents/reversals.h"
+#include "documents/sales_data.h"
+#include "documents/tests/lists/lists_fixture.h"
+#include "documents/xiangxijh_frm.h"
+#include "documents/xs_ck_frm.h"
+#include "documents/xs_ckxx_frm.h"
+#include "finance/gsccmx_frm.h"
+#include "finance/movementkinds.h"
+#include "masterdata/pickers.h"
+#include "reports/reportengine.h"
+#include "reports/reportvariables.h"
+
+namespace jxc::test {
+namespace {
+
+using documents::DocumentKind;
+
+const QDate kMarch1(2026, 3, 1);
+const QDate kMarch5(2026, 3, 5);
+const QDate kMarch10(2026, 3, 10);
+
+QStringList numbersOf(documents::TB_ck_frm& list) {
+    QStringList numbers;
+    for (int r = 0; r < list.rows().recordCount(); ++r)
+        numbers << list.rows().valueAt(r, list.rows().columnIndex("liushuihao")).toString();
+    return numbers;
+}
+
+QStringList menuTexts(const QMenu* menu) {
+    QStringList texts;
+    for (const QAction* a : menu->actions())
+        texts << a->text();
+    return texts;
+}
+
+class Lists : public ListsFixture {
+protected:
+    void SetUp() override {
+        ListsFixture::SetUp();
+        if (HasFatalFailure()) return;
+        documents::registerDocumentWindows(WindowOpener::instance());
+    }
+    static void setRange(documents::TB_ck_frm& list, const QDate& from, const QDate& to) {
+        list.fromDate->setDate(from);
+        list.toDate->setDate(to);
+    }
+};
+
+TEST_F(Lists, OpenOnTodayAndListTheDocumentsOnEitherEndOfTheRange) {
+    const QString first = store(DocumentKind::Sale, kMarch1);
+    const QString middle = store(DocumentKind::Sale, kMarch5, {}, {}, false, "CK2");
+    const QString last = store(DocumentKind::Sale, kMarch10);
+    store(DocumentKind::Sale, kMarch10.addDays(1));
+
+    documents::Txs_ck_frm list;
+    EXPECT_EQ(list.fromDate->date(), QDate::currentDate());
+    EXPECT_EQ(list.toDate->date(), QDate::currentDate());
+    EXPECT_TRUE(list.rows().isEmpty());
+    EXPECT_FALSE(list.emptyLabel->isHidden());
+    EXPECT_EQ(list.emptyLabel->text(), "没有记录");
+
+    struct Case {
+        const char* reason;
+        QDate from, to;
+        QString partner, warehouse;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"both ends of the range are included",
+         kMarch1,
+         kMarch10,
+         {},
+         "all",
+         {first, middle, last}},
+        {"a one-day range lists that day", kMarch5, kMarch5, {}, "all", {middle}},
+        {"a warehouse narrows the range", kMarch1, kMarch10, {}, "CK1", {first, last}},
+        {"a partner narrows the range", kMarch1, kMarch10, "KH1", "all", {first, middle, last}},
+        {"another partner has none", kMarch1, kMarch10, "KH9", "all", {}},
+        {"partner and warehouse together", kMarch1, kMarch10, "KH1", "CK2", {middle}},
+    };
+    for (const Case& c : cases) {
+        setRange(list, c.from, c.to);
+        if (c.partner.isEmpty())
+            clearHandOver(list.ghshang);
+        else
+            handOver(list.ghshang, "李四", c.partner);
+        list.ck->setCurrentIndex(list.ck->findData(c.warehouse));
+        list.queryButton->click();
+        EXPECT_EQ(numbersOf(list), c.expected) << c.reason;
+        EXPECT_EQ(list.emptyLabel->isHidden(), !c.expected.isEmpty()) << c.reason;
+    }
+    EXPECT_EQ(list.ck->itemText(0), "全部");
+}
+
+TEST_F(Lists, ARangeEndingBeforeItStartsIsRefusedAndTheRowsStay) {
+    const QString number = store(DocumentKind::Purchase, kMarch5);
+    documents::Tjinhuo_ck_frm list;
+    setRange(list, kMarch1, kMarch10);
+    list.queryButton->click();
+    ASSERT_EQ(numbersOf(list), QStringList{number});
+
+    setRange(list, kMarch10, kMarch1);
+    list.queryButton->click();
+    EXPECT_EQ(messages.shown().join("|"), QString("结束日期不能早于开始日期"));
+    EXPECT_EQ(numbersOf(list), QStringList{number});
+}
+
+TEST_F(Lists, PrintShowsAllDatesAfterAllAndTheRangeAgainAfterAQuery) {
+    store(DocumentKind::CustomerReturn, kMarch5);
+    documents::Tkhth_ck_frm list;
+    setRange(list, kMarch1, kMarch10);
+
+    list.allButton->click();
+    EXPECT_TRUE(list.showsAllDates());
+    EXPECT_EQ(list.rows().recordCount(), 1);
+    reports::ReportEngine engine;
+    list.fillReport(engine);
+    EXPECT_TRUE(engine.fileName().endsWith("report/客户退货列表.fr3"));
+    QString text = engine.prepare().toText();
+    EXPECT_TRUE(text.contains("全部日期")) << text.toStdString();
+    EXPECT_FALSE(text.contains("从： ")) << text.toStdString();
+    // The rows print with the names beside the codes, and the operator's staff name.
+    EXPECT_TRUE(text.contains("李四")) << text.toStdString();
+    EXPECT_TRUE(text.contains("一号仓")) << text.toStdString();
+    EXPECT_TRUE(text.contains("张三")) << text.toStdString();
+
+    list.queryButton->click();
+    EXPECT_FALSE(list.showsAllDates());
+    list.fillReport(engine);
+    text = engine.prepare().toText();
+    EXPECT_FALSE(text.contains("全部日期")) << text.toStdString();
+    EXPECT_TRUE(text.contains("从： 2026-03-01")) << text.toStdString();
+    EXPECT_TRUE(text.contains("到： 2026-03-10")) << text.toStdString();
+}
+
+TEST_F(Lists, ColumnsAndFootersSumTheMoneyAndQuantities) {
+    store(DocumentKind::Sale, kMarch5, {line("SP1", 2, 10), line("SP2", 3, 1.5)}, 10.0);
+    store(DocumentKind::Sale, kMarch5, {line("SP2", 1, 0.25)});
+    documents::Txs_ck_frm list;
+    // The sales columns are there from the first opening on.
+    EXPECT_EQ(list.DBGridEh1->visibleFieldsInOrder(),
+              (QStringList{"liushuihao", "riqi", "partnerName", "warehouseName", "staffName",
+                           "zjine", "zhekou", "yfjine", "sfjine", "qkjine", "zshuliang",
+                           "zddanjuhao", "qita", "sfpf", "djzhuangtai", "sfshangchuan"}));
+    setRange(list, kMarch1, kMarch10);
+    list.queryButton->click();
+    EXPECT_EQ(list.DBGridEh1->columnTitle("partnerName"), "客户名称");
+    EXPECT_EQ(list.DBGridEh1->columnTitle("yfjine"), "应收金额");
+    EXPECT_EQ(list.DBGridEh1->columnTitle("djzhuangtai"), "欠款金额");
+    EXPECT_EQ(list.DBGridEh1->footerText("liushuihao"), "合计：");
+    EXPECT_EQ(list.DBGridEh1->footerText("zjine"), "24.75");
+    EXPECT_EQ(list.DBGridEh1->footerText("sfjine"), "10.25");
+    EXPECT_EQ(list.DBGridEh1->footerText("qkjine"), "14.50");
+    EXPECT_EQ(list.DBGridEh1->footerText("djzhuangtai"), "14.50");
+    EXPECT_EQ(list.DBGridEh1->footerText("zshuliang"), "6");
+
+    documents::Tgsth_ck_frm returns;
+    EXPECT_EQ(returns.DBGridEh1->columnTitle("partnerName"), "供货商名称");
+    EXPECT_EQ(returns.DBGridEh1->columnTitle("yfjine"), "应收金额");
+    EXPECT_EQ(returns.DBGridEh1->columnTitle("sfjine"), "实收金额");
+    EXPECT_EQ(returns.DBGridEh1->columnOf("sfpf"), -1);
+}
+
+TEST_F(Lists, PopupOffersViewDeleteSaveLayoutAndTheSaleRepaymentGreyed) {
+    documents::Tjinhuo_ck_frm purchases;
+    EXPECT_EQ(menuTexts(purchases.DBGridEh1->popupMenu()),
+              (QStringList{"查看", "删除", "保存布局"}));
+    documents::Txs_ck_frm sales;
+    EXPECT_EQ(menuTexts(sales.DBGridEh1->popupMenu()),
+              (QStringList{"查看", "删除", "保存布局", "按单据还款"}));
+    EXPECT_FALSE(sales.repayAction->isEnabled());
+    EXPECT_FALSE(sales.repayAction->toolTip().isEmpty());
+}
+
+TEST_F(Lists, AnEmptyListViewsNothingAndSaysSoOnDelete) {
+    documents::Txs_ck_frm list;
+    list.viewAction->trigger();
+    EXPECT_TRUE(opened.isEmpty());
+    list.deleteAction->trigger();
+    EXPECT_EQ(messages.shown().join("|"), QString("请先选择要删除的单据"));
+    EXPECT_EQ(messages.verify(), "");
+}
+
+TEST_F(Lists, ViewOpensTheCurrentDocumentInItsView) {
+    const QString number = store(DocumentKind::Purchase, kMarch5);
+    documents::Tjinhuo_ck_frm list;
+    list.allButton->click();
+    list.DBGridEh1->setCurrentRow(0);
+    QString shown;
+    onDialogs({[&](QDialog* d) { shown = d->findChild<QLineEdit*>("bianhao")->text(); }});
+    list.viewAction->trigger();
+    EXPECT_EQ(opened, QStringList{"xiangxijh_frm"});
+    EXPECT_EQ(shown, number);
+}
+
+TEST_F(Lists, SaleDeletionIsRefusedWithoutThePermissionAndAsksNothing) {
+    const QString number = store(DocumentKind::Sale, kMarch5);
+    const int key = m.permissionIdOf(documents::kSaleDeletePermission);
+    ASSERT_GE(key, 0);
+    db().exec("insert into logpass (logid, passid, enable) values (?, ?, ?)", {2, key, false});
+    documents::Txs_ck_frm list;
+    list.allButton->click();
+    list.DBGridEh1->setCurrentRow(0);
+    list.deleteAction->trigger();
+    EXPECT_EQ(messages.shown().join("|"), QString("您没有删除销售单的权限"));
+    EXPECT_EQ(count("select count(*) from yewuzhu where liushuihao=" + db::quoted(number)), 1);
+}
+
+TEST_F(Lists, ARepaymentRecordedAfterTheListWasReadBlocksTheDeletion) {
+    const QString number = store(DocumentKind::Sale, kMarch5, {}, 0.0);
+    documents::Txs_ck_frm list;
+    list.allButton->click();
+    list.DBGridEh1->setCurrentRow(0);
+    db().exec("update yewuzhu set sfshangchuan='是' where liushuihao=" + db::quoted(number));
+    list.deleteAction->trigger();
+    EXPECT_EQ(messages.shown().join("|"), QString("此单据有还款记录，不能删除"));
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
+}
+
+TEST_F(Lists, DeletionAsksThenReversesAndRereadsTheList) {
+    struct Case {
+        DocumentKind kind;
+        const char* table;
+    };
+    for (const Case c :
+         {Case{DocumentKind::Purchase, "jh"}, Case{DocumentKind::Sale, "yewuzhu"},
+          Case{DocumentKind::CustomerReturn, "th"}, Case{DocumentKind::SupplierReturn, "gsth"}}) {
+        const QStringList before = dump();
+        const QString number = store(c.kind, kMarch5);
+        std::unique_ptr<documents::TB_ck_frm> list;
+        switch (c.kind) {
+            case DocumentKind::Purchase:
+                list = std::make_unique<documents::Tjinhuo_ck_frm>();
+                break;
+            case DocumentKind::Sale:
+                list = std::make_unique<documents::Txs_ck_frm>();
+                break;
+            case DocumentKind::CustomerReturn:
+                list = std::make_unique<documents::Tkhth_ck_frm>();
+                break;
+            case DocumentKind::SupplierReturn:
+                list = std::make_unique<documents::Tgsth_ck_frm>();
+                break;
+        }
+        list->allButton->click();
+        list->DBGridEh1->setCurrentRow(0);
+
+        messages.clear();
+        messages.answer("No");
+        list->deleteAction->trigger();
+        EXPECT_EQ(messages.shown().join("|"), QString("确实要删除所选中的数据么?")) << c.table;
+        EXPECT_EQ(numbersOf(*list), QStringList{number}) << c.table;
+
+        messages.answer("Yes");
+        list->deleteAction->trigger();
+        EXPECT_EQ(messages.verify(), "") << c.table;
+        EXPECT_TRUE(list->rows().isEmpty()) << c.table;
+        EXPECT_EQ(count(QStringLiteral("select count(*) from ") + c.table), 0) << c.table;
+        // Every table but the number counter is as before the document.
+        QStringList after = dump();
+        after.removeIf([](const QString& row) { return row.startsWith("tceshi:"); });
+        QStringList expected = before;
+        expected.removeIf([](const QString& row) { return row.startsWith("tceshi:"); });
+        EXPECT_EQ(after, expected) << c.table;
+    }
+}
+
+TEST_F(Lists, ADocumentDeletedMeanwhileFailsWithTheEnginesTextAndTheListIsReread) {
+    const QString number = store(DocumentKind::CustomerReturn, kMarch5);
+    documents::Tkhth_ck_frm list;
+    list.allButton->click();
+    list.DBGridEh1->setCurrentRow(0);
+    // Another program reverses the document first.
+    documents::reverseDocument(DocumentKind::CustomerReturn, m, number);
+    const QStringList before = dump();
+
+    messages.answer("Yes");
+    list.deleteAction->trigger();
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown()[1], "删除失败：单据已被删除：" + number);
+    EXPECT_EQ(dump(), before);
+    EXPECT_TRUE(list.rows().isEmpty());
+}
+
+// ---- views ----
+
+class Views : public Lists {};
+
+TEST_F(Views, ShowTheStoredHeaderFooterAndLines) {
+    db().exec("update gscc set leixing='工商银行', kahao='6222' where bianhao='ZH1'");
+    const QString number =
+        store(DocumentKind::Sale, kMarch5, {line("SP1", 2, 10), line("SP2", 3, 1.5)}, 20.0, true);
+    documents::Txs_ckxx_frm view;
+    ASSERT_TRUE(view.showDocument(number));
+    EXPECT_EQ(view.bianhao->text(), number);
+    EXPECT_EQ(view.ck->text(), "一号仓");
+    EXPECT_EQ(view.ghshang->text(), "李四");
+    EXPECT_EQ(view.riqi->text(), "2026-03-05");
+    EXPECT_EQ(view.zbianhao->text(), "Z-7");
+    EXPECT_EQ(view.ywy->text(), "张三");
+    EXPECT_EQ(view.gscc->text(), "工商银行6222");
+    EXPECT_EQ(view.yfjine->text(), "24.50");
+    EXPECT_EQ(view.sfjine->text(), "20.00");
+    EXPECT_TRUE(view.RzCheckBox1->isChecked());
+    EXPECT_EQ(view.qkjineLabel->text(), "此单欠款：");
+    EXPECT_EQ(view.lines().recordCount(), 2);
+    EXPECT_EQ(view.DBGridEh1->footerText("spmingcheng"), "合计：");
+    EXPECT_EQ(view.DBGridEh1->footerText("shuliang"), "5");
+    EXPECT_EQ(view.DBGridEh1->footerText("xjjine"), "24.50");
+    EXPECT_EQ(view.DBGridEh1->columnTitle("sfpf"), "销售方式");
+
+    const QString owing = store(DocumentKind::Sale, kMarch5, {}, 5.0);
+    ASSERT_TRUE(view.showDocument(owing));
+    EXPECT_FALSE(view.RzCheckBox1->isChecked());
+    EXPECT_EQ(view.qkjine->text(), "15.00");
+
+    EXPECT_FALSE(view.showDocument("XS999"));
+    EXPECT_EQ(view.bianhao->text(), "");
+}
+
+TEST_F(Views, PrintWithTheTemplateAndVariablesOfTheirDocumentWindows) {
+    for (DocumentKind kind : {DocumentKind::Purchase, DocumentKind::Sale,
+                              DocumentKind::CustomerReturn, DocumentKind::SupplierReturn}) {
+        const QString number = store(kind, kMarch5);
+        const QString window = documents::listInfo(kind).viewWindow;
+        std::unique_ptr<QDialog> dialog(WindowOpener::instance().create(window));
+        auto* view = qobject_cast<documents::TB_xx_frm*>(dialog.get());
+        ASSERT_NE(view, nullptr) << window.toStdString();
+        EXPECT_EQ(view->objectName(), window);
+        ASSERT_TRUE(view->showDocument(number));
+        reports::ReportEngine engine;
+        view->fillReport(engine);
+        EXPECT_TRUE(
+            engine.fileName().endsWith("report/" + documents::documentPrint(kind).templateName))
+            << window.toStdString();
+        const QString text = engine.prepare().toText();
+        EXPECT_TRUE(text.contains(number)) << window.toStdString();
+        EXPECT_TRUE(text.contains("螺丝")) << text.toStdString();
+        // The amount in capitals is a variable of the document window.
+        EXPECT_TRUE(text.contains(amountInWords(20))) << text.toStdString();
+    }
+}
+
+TEST_F(Views, ExportWritesTheFileOrSaysWhyAndRestoresTheProgramFolder) {
+    const QString number = store(DocumentKind::Sale, kMarch5);
+    documents::Txs_ckxx_frm view;
+    ASSERT_TRUE(view.showDocument(number));
+    QStringList items;
+    for (const QAction* a : view.exportButton->menu()->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{"excel格式", "word 格式", "jpg  格式"}));
+
+    using K = documents::Txs_ckxx_frm::ExportKind;
+    for (const auto& [kind, name] : {std::pair{K::Excel, "a.xlsx"}, std::pair{K::Word, "a.odt"},
+                                     std::pair{K::Jpeg, "a.jpg"}}) {
+        QDir::setCurrent(QDir::tempPath());
+        const QString path = dir.path() + "/" + name;
+        EXPECT_EQ(view.exportTo(path, kind), "") << name;
+        EXPECT_TRUE(QFile(path).size() > 0) << name;
+        EXPECT_EQ(QDir::current(), QDir(m.programFolder())) << name;
+    }
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    const QString unwritable = dir.path() + "/no/such/folder/a.xlsx";
+    EXPECT_NE(view.exportTo(unwritable, K::Excel), "");
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_TRUE(messages.shown()[0].startsWith("导出失败：")) << messages.shown()[0].toStdString();
+    EXPECT_FALSE(QFile::exists(unwritable));
+}
+
+TEST_F(Views, FundMovementsAndLedgerRowsOpenTheirDocumentsView) {
+    const QString sale = store(DocumentKind::Sale, kMarch5, {}, 5.0);
+    const QString purchase = store(DocumentKind::Purchase, kMarch5, {}, 5.0);
+
+    Tgsccmx_frm movements;
+    movements.showAll();
+    db::ResultSet& rows = movements.movements();
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        const QString number = rows.valueAt(r, rows.columnIndex("lsh")).toString();
+        QString shown;
+        opened.clear();
+        onDialogs({[&](QDialog* d) { shown = d->findChild<QLineEdit*>("bianhao")->text(); }});
+        movements.openDocument(r);
+        EXPECT_EQ(opened, QStringList{number == sale ? "xs_ckxx_frm" : "xiangxijh_frm"});
+        EXPECT_EQ(shown, number);
+    }
+    EXPECT_EQ(rows.recordCount(), 2);
+
+    // The partner ledgers: the remark the posting wrote names the document's table.
+    for (const char* ledger : {"khhk", "gyhk"}) {
+        db::ResultSet rs = db().open(QStringLiteral("select * from ") + ledger);
+        ASSERT_EQ(rs.recordCount(), 1) << ledger;
+        rs.first();
+        opened.clear();
+        onDialogs({});
+        EXPECT_TRUE(
+            documents::openLedgerDocument(nullptr, rs.asString("beizhu"), rs.asString("caozuo")));
+        EXPECT_EQ(opened,
+                  QStringList{rs.asString("caozuo") == sale ? "xs_ckxx_frm" : "xiangxijh_frm"});
+    }
+    EXPECT_EQ(movement::ledgerDocumentTable("客户给公司打款"), "");
+
+    // A document another program deleted opens no view and says so.
+    db().exec("delete from jh where liushuihao=" + db::quoted(purchase));
+    opened.clear();
+    EXPECT_FALSE(documents::openDocumentView(nullptr, "jh", purchase));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(messages.shown().join("|"), QString("单据已被删除：" + purchase));
+}
+
+TEST_F(Views, HideColumnPaneHidesTheSelectedColumnAndBackCloses) {
+    const QString number = store(DocumentKind::Purchase, kMarch5);
+    documents::Txiangxijh_frm view;
+    ASSERT_TRUE(view.showDocument(number));
+    EXPECT_EQ(view.qkjineLabel->text(), "此单欠款：");
+    EXPECT_EQ(view.DBGridEh1->columnTitle("jinjia"), "单价");
+    view.DBGridEh1->selectColumn(view.DBGridEh1->columnOf("spguige"));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.hideColumnPane, &dbl);
+    EXPECT_FALSE(view.DBGridEh1->isColumnVisible("spguige"));
+    EXPECT_EQ(menuTexts(view.DBGridEh1->popupMenu()), QStringList{"保存布局"});
+    view.show();
+    view.backButton->click();
+    EXPECT_FALSE(view.isVisible());
+}
+
+}  // namespace
+}  // namespace jxc::test
