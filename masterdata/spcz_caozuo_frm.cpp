@@ -179,6 +179,13 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
     applyLabelTitles("sp");
     for (const char* c : {"mingcheng", "leixing", "sfkb"})
         markRequired(c);
+    // Names of real length fit their fields; prices need less room.
+    mingcheng->setMinimumWidth(230);
+    for (QLineEdit* e : {leixing, yanse, xinghao})
+        e->setMinimumWidth(120);
+    for (QLineEdit* e :
+         {jinjia, lsjia, pfjia, pfjia2, pfjia3, pfjia4, zbianhao, xianxian, shangxian, ygtc})
+        e->setMinimumWidth(72);
 
     connect(mingcheng, &QLineEdit::editingFinished, this,
             [this] { pinyin->setText(pinyinInitialsOf(mingcheng->text())); });

@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/services/dm.h"
 
@@ -29,6 +30,14 @@ QFormLayout* newForm(QWidget* page) {
     return form;
 }
 
+// A stored title as a form label shows it: ending with the full-width colon.
+QString withColon(QString text) {
+    text = text.trimmed();
+    if (text.isEmpty() || text.endsWith(QStringLiteral("："))) return text;
+    if (text.endsWith(':')) text.chop(1);
+    return text + QStringLiteral("：");
+}
+
 // A field the user cannot change: a read-only or disabled edit box.
 bool isReadOnlyField(const QWidget* w) {
     if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
@@ -39,7 +48,7 @@ bool isReadOnlyField(const QWidget* w) {
 
 TTb_caozuo_frm::TTb_caozuo_frm(QWidget* parent) : QDialog(parent) {
     setObjectName("Tb_caozuo_frm");
-    setMinimumWidth(kMinWidth);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -136,7 +145,7 @@ void TTb_caozuo_frm::applyLabelTitles(const QString& section) {
             continue;
         const QString column = l->objectName().mid(2);
         for (const auto& [key, value] : pairs)
-            if (key.compare(column, Qt::CaseInsensitive) == 0) l->setText(value);
+            if (key.compare(column, Qt::CaseInsensitive) == 0) l->setText(withColon(value));
     }
 }
 
@@ -196,6 +205,7 @@ void TTb_caozuo_frm::polishForm() {
             QList<QWidget*> inside{w};
             inside += w->findChildren<QWidget*>();
             for (QWidget* f : inside) {
+                if (f->window() != this) continue;  // a drop-down's list
                 if (isReadOnlyField(f)) {
                     f->setFocusPolicy(Qt::ClickFocus);
                     continue;
@@ -212,6 +222,11 @@ void TTb_caozuo_frm::polishForm() {
 
 void TTb_caozuo_frm::showEvent(QShowEvent* event) {
     polishForm();
+    // The width floor, or the contents' own minimum when that is wider; an explicit minimum
+    // would otherwise let the contents be squeezed below theirs.
+    const int floor = std::max<int>(kMinWidth, layout()->minimumSize().width());
+    setMinimumWidth(floor);
+    if (width() < floor) resize(floor, height());
     QDialog::showEvent(event);
 }
 

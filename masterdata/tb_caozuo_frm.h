@@ -16,7 +16,7 @@ namespace jxc {
 // form is filled from the keyboard without the dialog closing on the first Enter; after the
 // last field the focus reaches "确定", where Enter (like Ctrl+Enter anywhere) accepts; Esc
 // cancels. The pages are forms at least kMinWidth wide with right-aligned labels (the design
-// captions end with "："; a title the user stored is shown as stored); read-only fields are
+// captions end with "：", and so does a title the user stored); read-only fields are
 // skipped by Tab and Enter; dates show yyyy-MM-dd.
 class TTb_caozuo_frm : public QDialog {
     Q_OBJECT
@@ -46,8 +46,8 @@ public:
     QLineEdit* field(const QString& column) const;
     QLabel* label(const QString& column) const;
 
-    // Every label "Rz" + column gets the title stored for that column in the section; labels
-    // of columns without a stored title keep their design caption.
+    // Every label "Rz" + column gets the title stored for that column in the section, ending
+    // with "："; labels of columns without a stored title keep their design caption.
     void applyLabelTitles(const QString& section);
     // Marks the field of a column as required: a red "*" before its label.
     void markRequired(const QString& column);
