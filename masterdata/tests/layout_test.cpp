@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 #include <functional>
 #include <memory>
 
@@ -20,8 +22,12 @@
 #include "core/widgets/messageservice.h"
 #include "masterdata/ckcz_caozuo_frm.h"
 #include "masterdata/gys_jiben_frm.h"
+#include "masterdata/kh_jiben_frm.h"
 #include "masterdata/khcz_caozuo_frm.h"
+#include "masterdata/pickers.h"
+#include "masterdata/sp_jiben_frm.h"
 #include "masterdata/spcz_caozuo_frm.h"
+#include "masterdata/ywy_jiben_frm.h"
 #include "masterdata/ywycz_caozuo_frm.h"
 
 using namespace jxc;
@@ -177,4 +183,74 @@ TEST_F(RecordDialogs, CtrlEnterAcceptsFromAnyFieldAndEscCancels) {
     QApplication::sendEvent(other.field("mingcheng"), &esc);
     EXPECT_EQ(other.result(), QDialog::Rejected);
     EXPECT_FALSE(other.isVisible());
+}
+
+namespace {
+
+// Enter pressed in a widget, as the keyboard delivers it.
+void pressEnter(QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+// The rules of a list window on the screen the tests run on (small on the test platform).
+jxc::test::UiRules listRules(const QWidget& w) {
+    const QSize screen = w.screen()->availableGeometry().size();
+    return {.minWidth = std::min(1000, screen.width() * 9 / 10),
+            .enterHasMeaning = true,
+            .screen = screen};
+}
+
+}  // namespace
+
+TEST_F(RecordDialogs, TheStaffPickerShowsNoPay) {
+    Tywy_jiben_frm list;
+    EXPECT_TRUE(list.DBGridEh1->fields().contains("jbgongzi"));
+    Tywy_jiben_frm1 picker;
+    picker.DBGridEh1->showAllColumns();
+    for (const char* pay : {"jbgongzi", "ljjiangjin"})
+        EXPECT_FALSE(picker.DBGridEh1->isColumnVisible(pay)) << pay;
+    EXPECT_TRUE(picker.DBGridEh1->isColumnVisible("mingcheng"));
+}
+
+TEST_F(RecordDialogs, TheCustomerListOffersSelectionOnlyToAWindowThatWaitsForACustomer) {
+    {
+        Tkh_jiben_frm list;
+        list.show();
+        EXPECT_FALSE(list.pickButton->isVisible());
+        EXPECT_THAT(uiViolations(&list, listRules(list)), IsEmpty());
+    }
+    QDialog sale;
+    sale.setObjectName("xs_xs_frm");
+    auto* customer = new QLineEdit(&sale);
+    customer->setObjectName("ghshang");
+    sale.show();
+
+    Tkh_jiben_frm picker;
+    picker.show();
+    picker.restoreLayout();
+    ASSERT_TRUE(picker.pickButton->isVisible());
+    EXPECT_EQ(picker.pickButton->text(), "选择");
+    EXPECT_EQ(picker.pickHint->text(), "双击或回车选择");
+    EXPECT_THAT(uiViolations(&picker, listRules(picker)), IsEmpty());
+    picker.DBGridEh1->setCurrentRow(0);
+    pressEnter(picker.DBGridEh1->view());
+    EXPECT_EQ(customer->text(), kLongName);
+    EXPECT_EQ(handedCode(customer), "KH1");
+    EXPECT_FALSE(picker.isVisible());
+}
+
+TEST_F(RecordDialogs, TheGoodsPickerPicksByEnterAndBySelect) {
+    Tsp_jiben_frm1 picker;
+    picker.setCaller(Tsp_jiben_frm1::Caller::CustomerReservation);
+    QStringList picked;
+    picker.onPick = [&picked](const db::ResultSet& goods) { picked << goods.asString("bianhao"); };
+    picker.show();
+    EXPECT_EQ(picker.pickHint->text(), "双击或回车选择");
+    EXPECT_THAT(uiViolations(&picker, listRules(picker)), IsEmpty());
+    picker.DBGridEh1->setCurrentRow(0);
+    pressEnter(picker.DBGridEh1->view());
+    picker.pickButton->click();
+    EXPECT_EQ(picked, (QStringList{"SP1", "SP1"}));
+    EXPECT_TRUE(picker.isVisible());  // lines are added until "确定"
 }
