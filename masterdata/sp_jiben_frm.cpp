@@ -427,7 +427,7 @@ Tsp_jiben_frm1::Tsp_jiben_frm1(QWidget* parent) : Tsp_jiben_frm(parent) {
     setObjectName("sp_jiben_frm1");
     for (QToolButton* b :
          {RzToolButton1, RzToolButton2, RzToolButton3, RzToolButton4, RzToolButton5})
-        b->setVisible(false);
+        setToolButtonVisible(b, false);
     RzBitBtn3->setVisible(false);
     copyAction->setVisible(false);
 
@@ -532,8 +532,8 @@ void Tsp_jiben_frm1::setCaller(Caller caller, const QString& warehouseCode,
     warehouse_ = warehouseCode;
     warehouseName_ = warehouseName;
     const bool purchase = caller == Caller::Purchase;
-    RzToolButton1->setVisible(purchase);
-    RzToolButton2->setVisible(purchase);
+    setToolButtonVisible(RzToolButton1, purchase);
+    setToolButtonVisible(RzToolButton2, purchase);
     const bool single = caller == Caller::BundleAdd || caller == Caller::BundleSplit ||
                         caller == Caller::BundleCompose || caller == Caller::PlainSplit;
     DBGridEh2->setVisible(!single);

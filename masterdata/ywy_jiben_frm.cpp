@@ -105,8 +105,7 @@ Tywy_jiben_frm1::Tywy_jiben_frm1(QWidget* parent) : Tywy_jiben_frm(parent) {
     showList(kAllStaff, withoutPay, "ywy");
     setCodeColumnHidden(true);
     for (QToolButton* b : {RzToolButton1, RzToolButton2, RzToolButton3})
-        for (QAction* a : RzToolbar1->actions())
-            if (RzToolbar1->widgetForAction(a) == b) a->setVisible(false);
+        setToolButtonVisible(b, false);
 }
 
 }  // namespace jxc

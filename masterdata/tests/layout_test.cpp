@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 
@@ -246,6 +247,10 @@ TEST_F(RecordDialogs, TheGoodsPickerPicksByEnterAndBySelect) {
     QStringList picked;
     picker.onPick = [&picked](const db::ResultSet& goods) { picked << goods.asString("bianhao"); };
     picker.show();
+    // The list's own buttons stay hidden once the picker is on screen.
+    for (QToolButton* b : {picker.RzToolButton1, picker.RzToolButton2, picker.RzToolButton3,
+                           picker.RzToolButton4, picker.RzToolButton5})
+        EXPECT_FALSE(b->isVisible()) << b->text().toStdString();
     EXPECT_EQ(picker.pickHint->text(), "双击或回车选择");
     EXPECT_THAT(uiViolations(&picker, listRules(picker)), IsEmpty());
     picker.DBGridEh1->setCurrentRow(0);
