@@ -21,6 +21,7 @@
 #include "core/testsupport/programfoldertest.h"
 #include "core/testsupport/uirules.h"
 #include "core/widgets/messageservice.h"
+#include "masterdata/ck_jiben_frm.h"
 #include "masterdata/ckcz_caozuo_frm.h"
 #include "masterdata/gys_jiben_frm.h"
 #include "masterdata/kh_jiben_frm.h"
@@ -258,4 +259,26 @@ TEST_F(RecordDialogs, TheGoodsPickerPicksByEnterAndBySelect) {
     picker.pickButton->click();
     EXPECT_EQ(picked, (QStringList{"SP1", "SP1"}));
     EXPECT_TRUE(picker.isVisible());  // lines are added until "确定"
+}
+
+TEST_F(RecordDialogs, MasterDataListsKeepTheLayoutRules) {
+    const std::pair<const char*, std::function<std::unique_ptr<TTB_jiben_frm>()>> lists[] = {
+        {"sp_jiben_frm", [] { return std::make_unique<Tsp_jiben_frm>(); }},
+        {"kh_jiben_frm", [] { return std::make_unique<Tkh_jiben_frm>(); }},
+        {"ghs_jiben_frm", [] { return std::make_unique<Tghs_jiben_frm>(); }},
+        {"ywy_jiben_frm", [] { return std::make_unique<Tywy_jiben_frm>(); }},
+        {"ck_jiben_frm", [] { return std::make_unique<Tck_jiben_frm>(); }},
+    };
+    for (const auto& [name, make] : lists) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<TTB_jiben_frm> w = make();
+        w->show();
+        w->restoreLayout();
+        EXPECT_THAT(uiViolations(w.get(), listRules(*w)), IsEmpty());
+        EXPECT_EQ(w->DBGridEh1->stretchField(), "mingcheng");
+        // The footer starts with its label, also where the code column is hidden.
+        const QStringList shown = w->DBGridEh1->visibleFieldsInOrder();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(w->DBGridEh1->shownFooterText(shown.first()), "合计：");
+    }
 }
