@@ -371,4 +371,5 @@ TEST_F(Windows, TheAccountDialogAndListKeepTheLayoutRules) {
                                              .enterHasMeaning = true,
                                              .screen = screen}),
                 ::testing::IsEmpty());
+    EXPECT_EQ(w.DBGridEh1->stretchField(), "leixing");
 }
