@@ -8,8 +8,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QTableView>
+#include <QToolTip>
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
@@ -459,10 +461,19 @@ TEST_F(Grid, ACutCellShowsItsWholeTextAsTooltip) {
     DataGrid grid;
     grid.setResultSet(goods());
     grid.setStretchField({});
+    grid.show();
     const int name = grid.columnOf("mingcheng");
     grid.view()->horizontalHeader()->resizeSection(name, 40);
     EXPECT_EQ(grid.cellToolTip(0, name), "十字沉头自攻螺丝（不锈钢）");
     EXPECT_EQ(grid.cellToolTip(0, grid.columnOf("bianhao")), "");  // "SP1" fits
+    // Hovering the cut cell shows it.
+    const QRect cell = grid.view()->visualRect(grid.model()->index(0, name));
+    QHelpEvent hover(QEvent::ToolTip, cell.center(),
+                     grid.view()->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(grid.view()->viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), "十字沉头自攻螺丝（不锈钢）");
+    QToolTip::hideText();
+
     grid.view()->horizontalHeader()->resizeSection(name, 600);
     EXPECT_EQ(grid.cellToolTip(0, name), "");
     EXPECT_EQ(grid.cellToolTip(7, name), "");  // no such row
