@@ -29,6 +29,8 @@ Tgscc_jiben_frm::Tgscc_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     DBGridEh1->setFooter("leixing", FooterKind::Text, QStringLiteral("合计："));
     DBGridEh1->setFooter("kahao", FooterKind::Count);
     DBGridEh1->setFooter("jine", FooterKind::Sum);
+    // The account type names the account: it takes the room the other columns leave.
+    DBGridEh1->setStretchField("leixing");
     setTreeVisible(false);
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { pick(); });
 }
