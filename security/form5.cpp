@@ -96,6 +96,20 @@ void TForm5::logIn() {
 }
 
 void TForm5::openUserList() {
+    // Nobody has logged in yet: only whoever knows the built-in account's password may manage
+    // the users from here.
+    const std::optional<QString> password =
+        MessageService::current().inputPassword(windowTitle(), security::kBuiltInPasswordPrompt);
+    if (!password) return;
+    try {
+        if (!security::checkBuiltInPassword(dm().db(), *password)) {
+            showWarning(security::kBuiltInPasswordWrong);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+        return;
+    }
     Tlogpass_frm users(this);
     security::runNestedWindow(&users);
     loadNames();

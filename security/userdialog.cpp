@@ -24,6 +24,8 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     name_->setObjectName("name");
     password_ = new QLineEdit(this);
     password_->setObjectName("password");
+    // What is typed stays hidden, as in the login window.
+    password_->setEchoMode(QLineEdit::Password);
     memo_ = new QLineEdit(this);
     memo_->setObjectName("memo");
     // Filled by the staff picker only; until one is linked the box takes no staff.

@@ -124,6 +124,9 @@ public:
     bool aborted() const { return !error_.isEmpty(); }
     // Finds a control by objectName, else by its caption, in the windows from the innermost.
     QObject* locate(const QString& name, QWidget* within = nullptr) const;
+    // Moves the pointer onto w as a user's mouse would: the widget it was on hears Leave, w
+    // hears Enter.
+    void movePointerTo(QWidget* w);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,6 +146,7 @@ private:
     QList<QPair<QString, QJSValue>> handlers_;
     QList<QPointer<QWidget>> opened_;  // windows the script opened itself, innermost last
     QList<QPointer<QWidget>> shown_;   // modal windows shown by the program, innermost last
+    QPointer<QWidget> pointer_;        // the widget under the pointer of the last click
 };
 
 }  // namespace jxc

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "core/db/quote.h"
+#include "core/util/password.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "security/form5.h"
@@ -144,9 +146,45 @@ TEST_F(Windows, LoginAndLockReplaceTheCurrentUser) {
     EXPECT_TRUE(driver.allUsed());
 }
 
+TEST_F(Windows, DoubleClickOnLoginWindowAsksForTheBuiltInPasswordFirst) {
+    db().exec("update log set password=" + db::quoted(hashPassword("boss")) + " where qx='a'");
+    struct Case {
+        QString answer;
+        QStringList shown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ScriptedMessageService::kCancel, {security::kBuiltInPasswordPrompt}, "cancelled"},
+        {"", {security::kBuiltInPasswordPrompt, security::kBuiltInPasswordWrong}, "empty"},
+        {"Boss", {security::kBuiltInPasswordPrompt, security::kBuiltInPasswordWrong}, "case"},
+    };
+    for (const Case& c : cases) {
+        TForm5 form;
+        form.show();
+        ModalDriver driver;
+        messages.clear();
+        messages.answer(c.answer);
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(driver.opened.isEmpty()) << c.why;
+        EXPECT_EQ(messages.shown(), c.shown) << c.why;
+        EXPECT_EQ(messages.verify(), "") << c.why;
+    }
+    TForm5 form;
+    form.show();
+    ModalDriver driver;
+    driver.on("logpass_frm", [](QDialog* w) { w->reject(); });
+    messages.clear();
+    messages.answer("boss");
+    QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(driver.opened, QStringList{"logpass_frm"});
+    EXPECT_EQ(m.userId, 0);
+}
+
 TEST_F(Windows, DoubleClickOnLoginWindowOpensUserListAndRereadsNames) {
     TForm5 form;
     form.show();
+    // The built-in account of a new database has an empty password.
+    messages.answer("");
     ModalDriver driver;
     driver.on("logpass_frm", [this](QDialog* w) {
         insertUser("新来的", "");
@@ -254,8 +292,9 @@ TEST_F(Windows, ModifyingAUserKeepsItsPlaceInTheList) {
     ModalDriver driver;
     driver.on("logpass_modf_frm", [](QDialog* w) {
         EXPECT_EQ(w->windowTitle(), "修改登陆用户");
-        EXPECT_EQ(child<QLineEdit>(w, "password")->text(), "secret");
-        EXPECT_EQ(child<QLineEdit>(w, "password")->echoMode(), QLineEdit::Normal);
+        // The stored password is never shown; an empty box keeps it.
+        EXPECT_EQ(child<QLineEdit>(w, "password")->text(), "");
+        EXPECT_EQ(child<QLineEdit>(w, "password")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(child<QLineEdit>(w, "ywy")->text(), "李四");
         child<QLineEdit>(w, "name")->setText("a");
         child<QPushButton>(w, "okButton")->click();
@@ -270,6 +309,16 @@ TEST_F(Windows, ModifyingAUserKeepsItsPlaceInTheList) {
     EXPECT_EQ(user->name, "bb");
     EXPECT_EQ(user->memo, "夜班");
     EXPECT_EQ(user->staffCode, "YWY1");
+    EXPECT_EQ(security::checkLogin(db(), "bb", "secret").userId, b);
+
+    driver.on("logpass_modf_frm", [](QDialog* w) {
+        child<QLineEdit>(w, "password")->setText("new");
+        child<QPushButton>(w, "okButton")->click();
+    });
+    window.modifySelected();
+    EXPECT_EQ(security::checkLogin(db(), "bb", "new").userId, b);
+    EXPECT_EQ(security::checkLogin(db(), "bb", "secret").outcome,
+              security::LoginCheck::Outcome::WrongPassword);
 }
 
 TEST_F(Windows, AssignButtonOpensThePermissionsOfTheSelectedUser) {
