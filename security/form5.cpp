@@ -47,6 +47,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     }
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("用户名："), userName_);
     form->addRow(QStringLiteral("密码："), password_);
     auto* buttons = new QHBoxLayout;

@@ -48,6 +48,7 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
         connect(edit, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("用户名："), name_);
     form->addRow(QStringLiteral("密码："), password_);
     form->addRow(QStringLiteral("备注："), memo_);
@@ -57,6 +58,8 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    // Names and remarks are read in full.
+    setMinimumWidth(420);
     layout->addLayout(form);
     layout->addLayout(buttons);
 

@@ -651,8 +651,15 @@ QJSValue AutomationDriver::open(const QString& windowName) {
         raise(QStringLiteral("没有这个窗口: ") + windowName);
         return {};
     }
-    if (!checkPermission(windowName)) return QJSValue(QJSValue::NullValue);
-    QDialog* window = opener.create(windowName, mainWindow_.data());
+    QDialog* window = nullptr;
+    try {
+        if (!checkPermission(windowName)) return QJSValue(QJSValue::NullValue);
+        window = opener.create(windowName, mainWindow_.data());
+    } catch (const db::DbError& e) {
+        // As the program's opener does: the user is told, the window does not open.
+        showWarning(e.message());
+        return QJSValue(QJSValue::NullValue);
+    }
     if (!window) return QJSValue(QJSValue::NullValue);
     if (opener.onCreated) opener.onCreated(window);
     opened_ << window;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -139,9 +140,11 @@ TEST(MainWindow, ButtonsOfUnbuiltWindowsAreGreyedUntilRegistered) {
     EXPECT_TRUE(w.findChild<QAction*>("menu_Fbackup")->isEnabled());
     EXPECT_TRUE(w.findChild<QAction*>("menu_help")->isEnabled());
     EXPECT_FALSE(w.findChild<QAction*>("menu_settings")->isVisible());
+    EXPECT_EQ(sales->toolTip(), "此功能尚未提供") << "a greyed button says why";
     Probe::registerAs("tj_mx_frm");
     w.refreshAvailability();
     EXPECT_TRUE(sales->isEnabled());
+    EXPECT_EQ(sales->toolTip(), "");
     // Three buttons open the stock view, one on each of three pages.
     int stock = 0;
     for (QToolButton* b : w.findChildren<QToolButton*>())
@@ -157,6 +160,19 @@ TEST(MainWindow, CaptionIsTheProductTitleFollowedByTheCompany) {
     saveCompany({"  ", "", "", ""});
     w.refreshCaption();
     EXPECT_EQ(w.windowTitle(), productTitleText() + "  ");
+}
+
+TEST(MainWindow, StatusBarShowsUserCompanyAndDate) {
+    test::ProgramFolder home;
+    saveCompany({"测试商行", "", "", ""});
+    EXPECT_EQ(statusLine(QDate(2026, 1, 5)), "单位：测试商行　日期：2026-01-05")
+        << "nobody has logged in yet";
+    home.dm.userId = 2;
+    EXPECT_EQ(statusLine(QDate(2026, 1, 5)), "用户：admin　单位：测试商行　日期：2026-01-05");
+    TMainjc_frm w;
+    auto* info = w.findChild<QLabel*>("statusInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text(), statusLine(QDate::currentDate()));
 }
 
 TEST(MainWindow, ClosingAsksAndBacksUpIntoCode) {
