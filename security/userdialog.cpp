@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -33,6 +34,7 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     staff_->setObjectName("ywy");
     staff_->setReadOnly(true);
     staff_->setCursor(Qt::PointingHandCursor);
+    staff_->setPlaceholderText(QStringLiteral("单击或按空格键选择"));
     staff_->installEventFilter(this);
 
     ok_ = new QPushButton(QStringLiteral("确定"), this);
@@ -86,6 +88,14 @@ bool UserDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         pickStaff();
         return true;
+    }
+    // Without the mouse: Space or F4 in the box opens the picker as a click does.
+    if (watched == staff_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_F4) {
+            pickStaff();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 // The login, user and permission windows: keys, buttons, messages and what they leave in the
 // database.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,11 +16,15 @@
 #include <functional>
 
 #include "core/db/quote.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/password.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "security/form5.h"
+#include "security/logpass_add_frm.h"
 #include "security/logpass_frm.h"
+#include "security/logpass_modf_frm.h"
+#include "security/permission_add_frm.h"
 #include "security/permission_frm.h"
 #include "security/permission_modf_frm.h"
 #include "security/permissions.h"
@@ -483,6 +488,33 @@ TEST_F(Windows, UserListOpensFromTheOpenerUnderItsPermission) {
     m.userId = 2;
     WindowOpener::instance().open("logpass_frm");
     EXPECT_EQ(driver.opened, QStringList{"logpass_frm"});
+}
+
+TEST_F(Windows, EveryWindowKeepsTheLayoutRules) {
+    const int user = insertUser("收银员", "");
+    const int item = passIdOf("xs_xs_frm");
+    struct Case {
+        std::function<QDialog*()> make;
+        test::UiRules rules;
+    };
+    const Case cases[] = {
+        // Enter in the password box logs in: no button may take it as well.
+        {[] { return new TForm5; }, {.enterHasMeaning = true}},
+        {[] { return new Tlogpass_frm; }, {}},
+        // Enter moves to the next field of the user dialogs.
+        {[] { return new Tlogpass_add_frm; }, {.minWidth = 420, .enterHasMeaning = true}},
+        {[user] { return new Tlogpass_modf_frm(user); },
+         {.minWidth = 420, .enterHasMeaning = true}},
+        {[user] { return new Tpermission_frm(user); }, {}},
+        {[] { return new Tpermission_add_frm(0, QString()); }, {.minWidth = 420}},
+        {[item] { return new Tpermission_modf_frm(item); }, {.minWidth = 420}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> window(c.make());
+        window->show();
+        EXPECT_THAT(test::uiViolations(window.get(), c.rules), ::testing::IsEmpty())
+            << window->objectName().toStdString();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The shell's windows wired to the database and to the message service.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "core/testsupport/uirules.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "shell/company.h"
@@ -224,6 +226,33 @@ TEST(CompanyDialog, NameIsRequiredAndStoredAsTyped) {
     again.findChild<QPushButton*>("btnOk")->click();
     EXPECT_EQ(home.count("select count(*) from company"), 1);
     EXPECT_EQ(home.dm.companyName(), "新名称");
+}
+
+TEST(ShellWindows, EveryWindowKeepsTheLayoutRules) {
+    test::ProgramFolder home;
+    registerShellWindows();
+    {
+        TCompany_frm d;
+        d.show();
+        EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420}), ::testing::IsEmpty());
+    }
+    {
+        TFbackup d;
+        d.show();
+        EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420}), ::testing::IsEmpty());
+    }
+    {
+        Tqtgn_frm d;
+        d.show();
+        EXPECT_THAT(test::uiViolations(&d), ::testing::IsEmpty());
+    }
+    {
+        // Maximised on a 1366×768 screen, less its title bar.
+        TMainjc_frm w;
+        w.resize(1366, 740);
+        w.show();
+        EXPECT_THAT(test::uiViolations(&w), ::testing::IsEmpty());
+    }
 }
 
 TEST(CompanyDialog, CancelStoresNothing) {
