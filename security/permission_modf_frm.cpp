@@ -21,6 +21,7 @@ Tpermission_modf_frm::Tpermission_modf_frm(int id, QWidget* parent) : QDialog(pa
     parent_ = new QLineEdit(this);
     parent_->setObjectName("parent");
     parent_->setReadOnly(true);
+    parent_->setFocusPolicy(Qt::NoFocus);
     folders_ = new QComboBox(this);
     folders_->setObjectName("folderList");
     name_ = new QLineEdit(this);

@@ -325,6 +325,8 @@ void ScriptControl::click() {
     if (auto* a = qobject_cast<QAction*>(target_.data())) {
         a->trigger();
     } else if (QWidget* w = widget()) {
+        // A user cannot click what is not on the screen (a button on another tab page).
+        if (!w->isVisible()) return driver_->raise(QStringLiteral("click: 控件不可见: ") + name());
         // As a user's click: the pointer moves onto the control, the field that had the focus
         // loses it (its own handlers run first and may change the window), then the press and
         // release reach the widget under the pointer.

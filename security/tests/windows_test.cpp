@@ -490,6 +490,23 @@ TEST_F(Windows, UserListOpensFromTheOpenerUnderItsPermission) {
     EXPECT_EQ(driver.opened, QStringList{"logpass_frm"});
 }
 
+TEST_F(Windows, SpaceInTheStaffBoxOpensThePickerAsAClickDoes) {
+    WindowOpener::instance().registerWindow("ywy_jiben_frm1", [](QWidget* parent) {
+        auto* picker = new QDialog(parent);
+        picker->setObjectName("ywy_jiben_frm1");
+        return picker;
+    });
+    Tlogpass_frm window;
+    ModalDriver driver;
+    driver.on("logpass_add_frm", [](QDialog* w) {
+        QTest::keyClick(child<QLineEdit>(w, "ywy"), Qt::Key_Space);
+        w->reject();
+    });
+    driver.on("ywy_jiben_frm1", [](QDialog* w) { w->reject(); });
+    window.addUser();
+    EXPECT_EQ(driver.opened, (QStringList{"logpass_add_frm", "ywy_jiben_frm1"}));
+}
+
 TEST_F(Windows, EveryWindowKeepsTheLayoutRules) {
     const int user = insertUser("收银员", "");
     const int item = passIdOf("xs_xs_frm");
@@ -514,6 +531,12 @@ TEST_F(Windows, EveryWindowKeepsTheLayoutRules) {
         window->show();
         EXPECT_THAT(test::uiViolations(window.get(), c.rules), ::testing::IsEmpty())
             << window->objectName().toStdString();
+        // Tab skips what cannot be typed into; the staff box is a picker that Space opens.
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            if (edit->isReadOnly() && edit->objectName() != "ywy")
+                EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus)
+                    << window->objectName().toStdString() << " "
+                    << edit->objectName().toStdString();
     }
 }
 

@@ -176,3 +176,15 @@ TEST(AutomationInput, FocusOutThatDisablesTheButtonStopsTheClick) {
     EXPECT_EQ(code, 0) << driver.errorText().toStdString();
     EXPECT_EQ(saves, 0);
 }
+
+TEST(AutomationInput, ClickOnAControlNotOnTheScreenFailsTheScript) {
+    Window w;
+    int saves = 0;
+    QObject::connect(w.save, &QPushButton::clicked, &w.dialog, [&saves] { ++saves; });
+    w.save->hide();
+    AutomationDriver driver;
+    const int code = driver.runSource(QStringLiteral(R"JS( find("save").click(); )JS"));
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(driver.errorText().contains("不可见")) << driver.errorText().toStdString();
+    EXPECT_EQ(saves, 0);
+}
