@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -50,7 +51,7 @@ function messages() { return __jxc.messages(); }
 function sql(select) { return __jxc.sql(String(select)); }
 function close() { return __jxc.close(); }
 function caption() { return __jxc.caption(); }
-function screenshot(path) { return __jxc.screenshot(String(path)); }
+function screenshot(path, whole) { return __jxc.screenshot(String(path), whole === "screen"); }
 function folder() { return __jxc.folder(); }
 function files(dir) { return __jxc.files(String(dir)); }
 function log(text) { __jxc.log(String(text)); }
@@ -775,7 +776,12 @@ QString AutomationDriver::caption() {
     return mainWindow_ ? mainWindow_->windowTitle() : QString();
 }
 
-bool AutomationDriver::screenshot(const QString& path) {
+bool AutomationDriver::screenshot(const QString& path, bool wholeScreen) {
+    // The whole screen shows where the windows stand, one over another.
+    if (wholeScreen) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->grabWindow(0).save(path, "PNG");
+    }
     const QList<QWidget*> windows = windowsInnermostFirst();
     if (windows.isEmpty()) return false;
     return windows.first()->grab().save(path, "PNG");

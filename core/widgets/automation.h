@@ -104,7 +104,8 @@ public:
     Q_INVOKABLE void fail(const QString& text);
     Q_INVOKABLE void log(const QString& text);
     Q_INVOKABLE QString caption();
-    Q_INVOKABLE bool screenshot(const QString& path);
+    // A PNG of the innermost window, or of the whole screen with screenshot(path, "screen").
+    Q_INVOKABLE bool screenshot(const QString& path, bool wholeScreen = false);
     Q_INVOKABLE QString folder() const;
     Q_INVOKABLE QStringList files(const QString& dir) const;
     // The text of a UTF-8 file; empty when there is no such file yet (a file another program

@@ -255,6 +255,17 @@ TEST(ShellWindows, EveryWindowKeepsTheLayoutRules) {
     }
 }
 
+TEST(ShellWindows, OtherFunctionsOpensCentredOnTheMainWindow) {
+    test::ProgramFolder home;
+    TMainjc_frm w;
+    w.setGeometry(40, 30, 1200, 700);
+    w.show();
+    Tqtgn_frm d(&w);
+    d.show();
+    const QPoint offset = d.frameGeometry().center() - w.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+}
+
 TEST(CompanyDialog, CancelStoresNothing) {
     test::ProgramFolder home;
     saveCompany({"原名", "", "", ""});
