@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -18,6 +20,42 @@ namespace jxc {
 
 PartnerListWindow::PartnerListWindow(QWidget* parent) : TTB_jiben_frm(parent) {
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { pick(); });
+    pickButton = new QPushButton(QStringLiteral("选择"), RzPanel2);
+    pickButton->setObjectName("pickButton");
+    pickButton->setAutoDefault(false);
+    pickHint = new QLabel(QStringLiteral("双击或回车选择"), RzPanel2);
+    pickHint->setObjectName("pickHint");
+    pickHint->setStyleSheet("color: gray;");
+    auto* bar = static_cast<QHBoxLayout*>(RzPanel2->layout());
+    bar->insertWidget(bar->count() - 1, pickButton);
+    bar->insertWidget(bar->count() - 1, pickHint);
+    pickButton->hide();
+    pickHint->hide();
+    connect(pickButton, &QPushButton::clicked, this, [this] { pick(); });
+    DBGridEh1->view()->installEventFilter(this);
+}
+
+bool PartnerListWindow::servesAsPicker() const {
+    const QList<PickTarget> targets = pickTargets();
+    return !targets.isEmpty() && firstOpenTarget(targets).window != nullptr;
+}
+
+void PartnerListWindow::showEvent(QShowEvent* event) {
+    const bool picker = servesAsPicker();
+    pickButton->setVisible(picker);
+    pickHint->setVisible(picker);
+    TTB_jiben_frm::showEvent(event);
+}
+
+bool PartnerListWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGridEh1->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && servesAsPicker()) {
+            pick();
+            return true;
+        }
+    }
+    return TTB_jiben_frm::eventFilter(watched, event);
 }
 
 void PartnerListWindow::showList(const QString& sql, const QList<GridColumnDef>& columns,

@@ -4,6 +4,8 @@
 #include "masterdata/pickers.h"
 #include "masterdata/tb_jiben_frm.h"
 
+class QLabel;
+
 namespace jxc {
 
 // A list window over a partner table that also serves other windows as a picker: a double
@@ -20,6 +22,12 @@ public:
     QAction* smsOneAction = nullptr;
     QAction* smsAllAction = nullptr;
     QToolButton* exportButton = nullptr;  // "导出"
+    QPushButton* pickButton;  // "选择": shown while the list serves a window as a picker
+    QLabel* pickHint;         // "双击或回车选择", beside it
+
+    // Whether a window that takes a record from this list is open: the list is then a picker,
+    // shows "选择" with its hint, and Enter in the grid picks the current row.
+    bool servesAsPicker() const;
 
     // Hands the current row to the window that wants it; true when one took it (the list then
     // closes). Nothing happens on an empty list or when no such window is open.
@@ -38,6 +46,8 @@ protected:
     void addExportButton();
     void setCodeColumnHidden(bool on);
     void afterLayoutRestored() override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The windows this list serves, in the order they are looked for.
     virtual QList<PickTarget> pickTargets() const { return {}; }
     // A refusal of the pick that keeps the list open; empty to accept.

@@ -427,7 +427,7 @@ Tsp_jiben_frm1::Tsp_jiben_frm1(QWidget* parent) : Tsp_jiben_frm(parent) {
     setObjectName("sp_jiben_frm1");
     for (QToolButton* b :
          {RzToolButton1, RzToolButton2, RzToolButton3, RzToolButton4, RzToolButton5})
-        b->setVisible(false);
+        setToolButtonVisible(b, false);
     RzBitBtn3->setVisible(false);
     copyAction->setVisible(false);
 
@@ -445,7 +445,15 @@ Tsp_jiben_frm1::Tsp_jiben_frm1(QWidget* parent) : Tsp_jiben_frm(parent) {
     outer->insertWidget(outer->indexOf(RzStatusBar1), DBGridEh2, 1);
     auto* buttons = new QWidget(this);
     auto* row = new QHBoxLayout(buttons);
+    pickHint = new QLabel(QStringLiteral("双击或回车选择"), buttons);
+    pickHint->setObjectName("pickHint");
+    pickHint->setStyleSheet("color: gray;");
+    row->addWidget(pickHint);
     row->addStretch();
+    pickButton = new QPushButton(QStringLiteral("选择"), buttons);
+    pickButton->setObjectName("pickButton");
+    pickButton->setAutoDefault(false);
+    row->addWidget(pickButton);
     okButton = new QPushButton(QStringLiteral("确定"), buttons);
     okButton->setObjectName("okButton");
     cancelButton = new QPushButton(QStringLiteral("取消"), buttons);
@@ -460,6 +468,8 @@ Tsp_jiben_frm1::Tsp_jiben_frm1(QWidget* parent) : Tsp_jiben_frm(parent) {
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &Tsp_jiben_frm1::cancelPicker);
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, &Tsp_jiben_frm1::pick);
+    connect(pickButton, &QPushButton::clicked, this, &Tsp_jiben_frm1::pick);
+    DBGridEh1->view()->installEventFilter(this);
     auto* reload = new QAction(this);
     reload->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
     addAction(reload);
@@ -522,12 +532,14 @@ void Tsp_jiben_frm1::setCaller(Caller caller, const QString& warehouseCode,
     warehouse_ = warehouseCode;
     warehouseName_ = warehouseName;
     const bool purchase = caller == Caller::Purchase;
-    RzToolButton1->setVisible(purchase);
-    RzToolButton2->setVisible(purchase);
+    setToolButtonVisible(RzToolButton1, purchase);
+    setToolButtonVisible(RzToolButton2, purchase);
     const bool single = caller == Caller::BundleAdd || caller == Caller::BundleSplit ||
                         caller == Caller::BundleCompose || caller == Caller::PlainSplit;
     DBGridEh2->setVisible(!single);
-    okButton->parentWidget()->setVisible(!single);
+    // A single pick closes the picker: "选择" stays, "确定" and "取消" have nothing to do.
+    okButton->setVisible(!single);
+    cancelButton->setVisible(!single);
     reopen(goodsSql(caller, warehouseCode));
     if (caller == Caller::Sales) {
         DBGridEh1->setCellColors([this](int row, int) -> std::optional<CellColors> {
@@ -624,6 +636,17 @@ void Tsp_jiben_frm1::togglePrice(bool on) {
         return;
     }
     DBGridEh1->setColumnVisible("jinjia", on);
+}
+
+bool Tsp_jiben_frm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGridEh1->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pick();
+            return true;
+        }
+    }
+    return Tsp_jiben_frm::eventFilter(watched, event);
 }
 
 void Tsp_jiben_frm1::afterLayoutRestored() {

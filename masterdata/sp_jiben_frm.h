@@ -119,6 +119,8 @@ public:
     DataGrid* DBGridEh2;                // the caller's lines
     QPushButton* okButton;              // "确定"
     QPushButton* cancelButton;          // "取消"
+    QPushButton* pickButton;            // "选择": the current goods row, as a double click
+    QLabel* pickHint;                   // "双击或回车选择"
 
     // Double click on a goods row.
     void pick();
@@ -127,6 +129,8 @@ public:
 
 protected:
     void afterLayoutRestored() override;
+    // Enter in the goods list picks the current row.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // The purchase receipt's "添加": after the new goods item the picker starts afresh.

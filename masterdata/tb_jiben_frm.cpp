@@ -144,6 +144,12 @@ QWidget* TTB_jiben_frm::addTreePage(const QString& title) {
     return p;
 }
 
+void TTB_jiben_frm::setToolButtonVisible(QToolButton* button, bool on) {
+    for (QAction* a : RzToolbar1->actions())
+        if (RzToolbar1->widgetForAction(a) == button) a->setVisible(on);
+    button->setVisible(on);
+}
+
 void TTB_jiben_frm::setTreeVisible(bool on) {
     RzPageControl1->setVisible(on);
 }

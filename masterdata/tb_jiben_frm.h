@@ -93,6 +93,9 @@ public:
     QWidget* addTreePage(const QString& title);
     // Hides the left pane (lists without a tree).
     void setTreeVisible(bool on);
+    // Shows or hides a button of the toolbar; the toolbar owns its buttons' visibility, so a
+    // hidden button stays hidden when the window is shown.
+    void setToolButtonVisible(QToolButton* button, bool on);
 
 protected:
     // The owner's record dialog in mode 0 (add) or 1 (edit); nothing when it has none.

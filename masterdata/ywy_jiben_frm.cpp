@@ -97,9 +97,15 @@ std::unique_ptr<QDialog> Tywy_jiben_frm::createTitleDialog() {
 
 Tywy_jiben_frm1::Tywy_jiben_frm1(QWidget* parent) : Tywy_jiben_frm(parent) {
     setObjectName("ywy_jiben_frm1");
+    // Whoever picks a staff member for a document has no business seeing pay.
+    QList<GridColumnDef> withoutPay;
+    for (const GridColumnDef& c : columns_)
+        if (c.field != QLatin1String("jbgongzi") && c.field != QLatin1String("ljjiangjin"))
+            withoutPay << c;
+    showList(kAllStaff, withoutPay, "ywy");
+    setCodeColumnHidden(true);
     for (QToolButton* b : {RzToolButton1, RzToolButton2, RzToolButton3})
-        for (QAction* a : RzToolbar1->actions())
-            if (RzToolbar1->widgetForAction(a) == b) a->setVisible(false);
+        setToolButtonVisible(b, false);
 }
 
 }  // namespace jxc

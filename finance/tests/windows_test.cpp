@@ -9,10 +9,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include <gmock/gmock.h>
+
+#include "core/testsupport/uirules.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "finance/finance.h"
@@ -93,8 +97,8 @@ TEST_F(Windows, TheEditDialogAddsRefusesAndEdits) {
         EXPECT_EQ(dlg->objectName(), "gscccz_caozuo_frm");
         EXPECT_EQ(dlg->windowTitle(), "公司账号管理信息");
         EXPECT_EQ(dlg->RzPanel1->text(), "公司账号信息");
-        EXPECT_EQ(dlg->label("leixing")->text(), "账号类型");  // the section's caption
-        EXPECT_EQ(dlg->leixing->count(), 1);                   // the existing types
+        EXPECT_EQ(dlg->label("leixing")->text(), "账号类型：");  // the section's caption
+        EXPECT_EQ(dlg->leixing->count(), 1);                     // the existing types
         EXPECT_EQ(dlg->leixing->currentText(), "");
         EXPECT_EQ(dlg->sfmr->currentText(), "否");
         EXPECT_EQ(dlg->jdrq->date(), QDate::currentDate());
@@ -345,3 +349,26 @@ TEST_F(Windows, BothWindowsAreRegisteredUnderTheirNames) {
 }
 
 }  // namespace
+
+TEST_F(Windows, TheAccountDialogAndListKeepTheLayoutRules) {
+    addAccount("KH1", "中国工商银行北京中关村支行", "6222020200112233445", 1250.5);
+    for (int mode : {TTb_caozuo_frm::AddMode, TTb_caozuo_frm::EditMode}) {
+        SCOPED_TRACE(mode);
+        db::ResultSet list = db().open("select * from gscc");
+        list.first();
+        Tgscccz_caozuo_frm dlg(list, mode);
+        dlg.show();
+        EXPECT_THAT(jxc::test::uiViolations(&dlg, {.minWidth = 420}), ::testing::IsEmpty());
+        EXPECT_TRUE(dlg.isMarkedRequired("leixing"));
+        EXPECT_EQ(dlg.jdrq->displayFormat(), "yyyy-MM-dd");
+    }
+    // The list takes most of the screen: 1000 px or more on a real one, less on the small
+    // screen of the test platform.
+    Tgscc_jiben_frm w;
+    w.show();
+    const QSize screen = w.screen()->availableGeometry().size();
+    EXPECT_THAT(jxc::test::uiViolations(&w, {.minWidth = std::min(1000, screen.width() * 9 / 10),
+                                             .enterHasMeaning = true,
+                                             .screen = screen}),
+                ::testing::IsEmpty());
+}

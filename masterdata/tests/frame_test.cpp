@@ -206,7 +206,7 @@ TEST_F(Frame, AddAndEditGoThroughTheRecordDialogOnTheListsQuery) {
     onNextDialog([](QDialog* d) {
         auto* dlg = static_cast<TTb_caozuo_frm*>(d);
         EXPECT_EQ(dlg->mode, TTb_caozuo_frm::AddMode);
-        EXPECT_EQ(dlg->label("mingcheng")->text(), "仓库名称");  // title from section ck
+        EXPECT_EQ(dlg->label("mingcheng")->text(), "仓库名称：");  // title from section ck
         dlg->field("mingcheng")->setText("新仓库");
         dlg->RzBitBtn1->click();
     });
@@ -328,7 +328,7 @@ TEST_F(Frame, EveryColumnTitleDialogHasItsFieldsPagesAndSection) {
         // A stored title, under a key in another letter case, reaches label and box.
         m.settings().writeString(c.section, QString(c.someColumn).toUpper(), "标题X");
         ColumnTitleDialog titled(c.def, nullptr);
-        EXPECT_EQ(titled.label(c.someColumn)->text(), "标题X");
+        EXPECT_EQ(titled.label(c.someColumn)->text(), "标题X：");
         EXPECT_EQ(titled.field(c.someColumn)->text(), "标题X");
         titled.field(c.someColumn)->setText("标题Y");
         ASSERT_TRUE(titled.save());
