@@ -17,6 +17,7 @@
 #include "core/services/dm.h"
 #include "core/util/programfolder.h"
 #include "core/util/resourceloader.h"
+#include "core/widgets/application.h"
 #include "core/widgets/automation.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -58,7 +59,7 @@ void applySkin(jxc::Tdm& dm, QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    jxc::Application app(argc, argv);
     QCoreApplication::setApplicationName("jxc");
     QGuiApplication::setApplicationDisplayName(QString());
     QCommandLineParser parser;
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     switch (started.status) {
         case jxc::StartupResult::Status::SettingsMissing:
             report(started.message, scripted);
-            return 0;
+            // A script that never ran has not passed.
+            return scripted ? 1 : 0;
         case jxc::StartupResult::Status::DatabaseFailed:
             report(started.message, scripted);
             return 1;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -421,7 +422,15 @@ void TB_xs_frm::buildGrid() {
 }
 
 void TB_xs_frm::drawNumber() {
-    bianhao->setText(dm().nextNumber(QString::fromUtf8(kindInfo(kind_).prefix)));
+    try {
+        bianhao->setText(dm().nextNumber(QString::fromUtf8(kindInfo(kind_).prefix)));
+    } catch (const db::DbError& e) {
+        // Without a number no document can be entered: say why and close the window; the
+        // program goes on.
+        bianhao->clear();
+        showWarning(e.message());
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
 }
 
 void TB_xs_frm::showEvent(QShowEvent* event) {

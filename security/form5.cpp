@@ -47,6 +47,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     }
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("用户名："), userName_);
     form->addRow(QStringLiteral("密码："), password_);
     auto* buttons = new QHBoxLayout;
@@ -96,6 +97,20 @@ void TForm5::logIn() {
 }
 
 void TForm5::openUserList() {
+    // Nobody has logged in yet: only whoever knows the built-in account's password may manage
+    // the users from here.
+    const std::optional<QString> password =
+        MessageService::current().inputPassword(windowTitle(), security::kBuiltInPasswordPrompt);
+    if (!password) return;
+    try {
+        if (!security::checkBuiltInPassword(dm().db(), *password)) {
+            showWarning(security::kBuiltInPasswordWrong);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+        return;
+    }
     Tlogpass_frm users(this);
     security::runNestedWindow(&users);
     loadNames();

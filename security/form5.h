@@ -18,7 +18,8 @@ public:
 
     // Checks what is entered; on success makes that user the current one and closes.
     void logIn();
-    // Opens the user list without logging in, then reads the login names again.
+    // Opens the user list without logging in, once the built-in account's password is given;
+    // then reads the login names again.
     void openUserList();
 
 protected:

@@ -49,6 +49,8 @@ Tlogpass_frm::Tlogpass_frm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
+    // Room for a few dozen users without scrolling at once.
+    resize(460, 380);
 
     connect(list_, &QListWidget::itemClicked, this, &Tlogpass_frm::userChosen);
     connect(list_, &QListWidget::currentRowChanged, this, &Tlogpass_frm::userChosen);

@@ -1,5 +1,7 @@
 #include "security/logpass_modf_frm.h"
 
+#include <QLineEdit>
+
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
 
@@ -9,6 +11,10 @@ Tlogpass_modf_frm::Tlogpass_modf_frm(int userId, QWidget* parent)
     : security::UserDialog(parent), userId_(userId) {
     setObjectName("logpass_modf_frm");
     setWindowTitle(QStringLiteral("修改登陆用户"));
+    // The stored password is a hash and is never shown; a new one replaces it, an empty box
+    // keeps it.
+    if (auto* password = findChild<QLineEdit*>("password"))
+        password->setPlaceholderText(QStringLiteral("不修改请留空"));
     try {
         if (const auto user = security::readUser(dm().db(), userId))
             setRecord(*user, security::staffNameOf(dm().db(), user->staffCode));

@@ -20,6 +20,7 @@ Tpermission_add_frm::Tpermission_add_frm(int parentId, const QString& parentName
     parent_ = new QLineEdit(parentName, this);
     parent_->setObjectName("parent");
     parent_->setReadOnly(true);
+    parent_->setFocusPolicy(Qt::NoFocus);
     name_ = new QLineEdit(this);
     name_->setObjectName("name");
     key_ = new QLineEdit(this);
@@ -32,6 +33,7 @@ Tpermission_add_frm::Tpermission_add_frm(int parentId, const QString& parentName
     cancel_->setObjectName("cancelButton");
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("父节点："), parent_);
     form->addRow(QStringLiteral("名称："), name_);
     form->addRow(QStringLiteral("权限："), key_);
@@ -41,6 +43,8 @@ Tpermission_add_frm::Tpermission_add_frm(int parentId, const QString& parentName
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    // Names and remarks are read in full.
+    setMinimumWidth(420);
     layout->addLayout(form);
     layout->addLayout(buttons);
 

@@ -21,6 +21,7 @@ Tpermission_modf_frm::Tpermission_modf_frm(int id, QWidget* parent) : QDialog(pa
     parent_ = new QLineEdit(this);
     parent_->setObjectName("parent");
     parent_->setReadOnly(true);
+    parent_->setFocusPolicy(Qt::NoFocus);
     folders_ = new QComboBox(this);
     folders_->setObjectName("folderList");
     name_ = new QLineEdit(this);
@@ -38,6 +39,7 @@ Tpermission_modf_frm::Tpermission_modf_frm(int id, QWidget* parent) : QDialog(pa
     parentRow->addWidget(parent_, 1);
     parentRow->addWidget(folders_, 1);
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("父节点："), parentRow);
     form->addRow(QStringLiteral("名称："), name_);
     form->addRow(QStringLiteral("权限："), key_);
@@ -47,6 +49,8 @@ Tpermission_modf_frm::Tpermission_modf_frm(int id, QWidget* parent) : QDialog(pa
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    // Names and remarks are read in full.
+    setMinimumWidth(420);
     layout->addLayout(form);
     layout->addLayout(buttons);
 

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -24,6 +25,8 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     name_->setObjectName("name");
     password_ = new QLineEdit(this);
     password_->setObjectName("password");
+    // What is typed stays hidden, as in the login window.
+    password_->setEchoMode(QLineEdit::Password);
     memo_ = new QLineEdit(this);
     memo_->setObjectName("memo");
     // Filled by the staff picker only; until one is linked the box takes no staff.
@@ -31,6 +34,7 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     staff_->setObjectName("ywy");
     staff_->setReadOnly(true);
     staff_->setCursor(Qt::PointingHandCursor);
+    staff_->setPlaceholderText(QStringLiteral("单击或按空格键选择"));
     staff_->installEventFilter(this);
 
     ok_ = new QPushButton(QStringLiteral("确定"), this);
@@ -46,6 +50,7 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
         connect(edit, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     form->addRow(QStringLiteral("用户名："), name_);
     form->addRow(QStringLiteral("密码："), password_);
     form->addRow(QStringLiteral("备注："), memo_);
@@ -55,6 +60,8 @@ UserDialog::UserDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    // Names and remarks are read in full.
+    setMinimumWidth(420);
     layout->addLayout(form);
     layout->addLayout(buttons);
 
@@ -81,6 +88,14 @@ bool UserDialog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         pickStaff();
         return true;
+    }
+    // Without the mouse: Space or F4 in the box opens the picker as a click does.
+    if (watched == staff_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_F4) {
+            pickStaff();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
+#include "core/util/password.h"
 
 namespace jxc::security {
 
@@ -9,25 +10,39 @@ using db::quoted;
 
 LoginCheck checkLogin(db::Database& db, const QString& name, const QString& password) {
     LoginCheck check;
-    if (db.open("select * from log where name=" + quoted(name)).isEmpty()) {
+    db::ResultSet rs = db.open("select * from log where name=" + quoted(name) + " order by id");
+    if (rs.isEmpty()) {
         check.outcome = LoginCheck::Outcome::UnknownName;
         return check;
     }
-    // An account saved without a password may hold null rather than empty text; both mean
-    // "no password", so an empty password box opens either.
-    QString condition = "password=" + quoted(password);
-    if (password.isEmpty()) condition = "(" + condition + " or password is null)";
-    db::ResultSet rs =
-        db.open("select * from log where name=" + quoted(name) + " and " + condition);
-    if (rs.isEmpty()) {
-        check.outcome = LoginCheck::Outcome::WrongPassword;
+    // Stored passwords are salted hashes, so the password is checked here rather than in the
+    // statement; with several rows of that name, the first one it opens wins.
+    for (rs.first(); !rs.eof(); rs.next()) {
+        const QString stored = rs.asString("password");
+        if (!passwordMatches(stored, password)) continue;
+        check.outcome = LoginCheck::Outcome::LoggedIn;
+        check.userId = int(rs.asInt("id"));
+        check.staffCode = rs.asString("ywybianhao");
+        // A row an older version wrote as typed (restored from a backup, say) is hashed now.
+        if (!isPasswordHash(stored)) {
+            try {
+                db.exec("update log set password=? where id=?",
+                        {hashPassword(password), check.userId});
+            } catch (const db::DbError&) {
+                // Another program holds the database; the next login hashes it.
+            }
+        }
         return check;
     }
-    rs.first();
-    check.outcome = LoginCheck::Outcome::LoggedIn;
-    check.userId = int(rs.asInt("id"));
-    check.staffCode = rs.asString("ywybianhao");
+    check.outcome = LoginCheck::Outcome::WrongPassword;
     return check;
+}
+
+bool checkBuiltInPassword(db::Database& db, const QString& password) {
+    db::ResultSet rs = db.open("select * from log where qx='a' order by id");
+    for (rs.first(); !rs.eof(); rs.next())
+        if (passwordMatches(rs.asString("password"), password)) return true;
+    return false;
 }
 
 QString loginMessage(LoginCheck::Outcome outcome) {
@@ -93,10 +108,9 @@ bool nameTaken(db::Database& db, const QString& name, int exceptUserId) {
 
 UserSaveResult addUser(db::Database& db, const UserRecord& user) {
     if (nameTaken(db, user.name, -1)) return UserSaveResult::NameTaken;
-    // Every text is written as text, never null, so that an empty password stays comparable.
     db.exec("insert into log(name,password,memo,ywybianhao,qx) values (" + quoted(user.name) + "," +
-            quoted(user.password) + "," + quoted(user.memo) + "," + quoted(user.staffCode) +
-            ",'')");
+            quoted(hashPassword(user.password)) + "," + quoted(user.memo) + "," +
+            quoted(user.staffCode) + ",'')");
     return UserSaveResult::Saved;
 }
 
@@ -104,8 +118,8 @@ std::optional<UserRecord> readUser(db::Database& db, int userId) {
     db::ResultSet rs = db.open(QStringLiteral("select * from log where id =%1").arg(userId));
     if (rs.isEmpty()) return std::nullopt;
     rs.first();
-    UserRecord user{rs.asString("name"), rs.asString("password"), rs.asString("memo"),
-                    rs.asString("ywybianhao")};
+    // The stored password never leaves this function: it is a hash, and no window shows it.
+    UserRecord user{rs.asString("name"), QString(), rs.asString("memo"), rs.asString("ywybianhao")};
     if (staffNameOf(db, user.staffCode).isEmpty()) user.staffCode.clear();
     return user;
 }
@@ -114,9 +128,11 @@ UserSaveResult updateUser(db::Database& db, int userId, const UserRecord& user) 
     // Two accounts of one name would make the login pick whichever row comes first, so a
     // rename onto another user's name is refused as on adding.
     if (nameTaken(db, user.name, userId)) return UserSaveResult::NameTaken;
-    db.exec("update log set name=" + quoted(user.name) + ", password=" + quoted(user.password) +
-            ", memo=" + quoted(user.memo) + ", ywybianhao=" + quoted(user.staffCode) +
-            QStringLiteral(" where id=%1").arg(userId));
+    // An empty password box keeps the password the user has.
+    const QString password =
+        user.password.isEmpty() ? QString() : ", password=" + quoted(hashPassword(user.password));
+    db.exec("update log set name=" + quoted(user.name) + password + ", memo=" + quoted(user.memo) +
+            ", ywybianhao=" + quoted(user.staffCode) + QStringLiteral(" where id=%1").arg(userId));
     return UserSaveResult::Saved;
 }
 

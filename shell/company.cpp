@@ -36,4 +36,16 @@ QString mainCaption() {
     return dm().caption(productTitleText());
 }
 
+QString statusLine(const QDate& today) {
+    QStringList parts;
+    if (dm().userId != 0) {
+        const QVariant name =
+            dm().db().scalar(QStringLiteral("select name from log where id=%1").arg(dm().userId));
+        parts << QStringLiteral("用户：") + name.toString();
+    }
+    parts << QStringLiteral("单位：") + dm().companyName();
+    parts << QStringLiteral("日期：") + today.toString("yyyy-MM-dd");
+    return parts.join(QStringLiteral("　"));
+}
+
 }  // namespace jxc

@@ -1,6 +1,7 @@
 #pragma once
 // The user's own organisation: the one row of table company.
 
+#include <QDate>
 #include <QString>
 
 namespace jxc {
@@ -21,6 +22,10 @@ void saveCompany(const CompanyInfo& info);
 
 // The main window's caption: the product title, followed directly by the company name.
 QString mainCaption();
+
+// The main window's status line: the logged-in user, the company and the date,
+// "用户：admin　单位：测试商行　日期：2026-01-05"; the user part is left out before the login.
+QString statusLine(const QDate& today);
 
 // The product title (softvernew) of the loaded resource files, empty before they are loaded.
 QString productTitleText();

@@ -28,6 +28,8 @@ TCompany_frm::TCompany_frm(QWidget* parent) : QDialog(parent) {
     setObjectName("Company_frm");
     setWindowTitle(QStringLiteral("输入本软件单位的使用名称"));
     auto* layout = new QVBoxLayout(this);
+    // Names and remarks are read in full.
+    setMinimumWidth(420);
     auto* header = new QLabel(QStringLiteral("公司信息"), this);
     header->setObjectName("header");
     QFont big = header->font();
@@ -37,14 +39,15 @@ TCompany_frm::TCompany_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(header);
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtName_ = field(this, "edtName");
     edtAddr_ = field(this, "edtAddr");
     edtContact_ = field(this, "edtContact");
     edtTel_ = field(this, "edtTel");
     form->addRow(QStringLiteral("公司信息："), edtName_);
     form->addRow(QStringLiteral("联系地址："), edtAddr_);
-    form->addRow(QStringLiteral("  联系人："), edtContact_);
-    form->addRow(QStringLiteral("   电话："), edtTel_);
+    form->addRow(QStringLiteral("联系人："), edtContact_);
+    form->addRow(QStringLiteral("电话："), edtTel_);
     layout->addLayout(form);
 
     auto* buttons = new QHBoxLayout;

@@ -49,6 +49,7 @@ TFbackup::TFbackup(QWidget* parent) : QDialog(parent) {
     auto* backupPage = new QWidget(pages_);
     backupPage->setObjectName("TabSheet1");
     auto* backupForm = new QFormLayout(backupPage);
+    backupForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RzEdit1_ = new QLineEdit(dm().programFolder() + "/databak/", backupPage);
     RzEdit1_->setObjectName("RzEdit1");
     RzEdit1_->setMinimumWidth(320);
@@ -72,6 +73,7 @@ TFbackup::TFbackup(QWidget* parent) : QDialog(parent) {
     auto* restorePage = new QWidget(pages_);
     restorePage->setObjectName("TabSheet2");
     auto* restoreForm = new QFormLayout(restorePage);
+    restoreForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RzEdit2_ = new QLineEdit(restorePage);
     RzEdit2_->setObjectName("RzEdit2");
     RzEdit2_->setMinimumWidth(320);

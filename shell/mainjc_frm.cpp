@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/resourceloader.h"
 #include "core/widgets/messageservice.h"
@@ -66,6 +67,10 @@ TMainjc_frm::TMainjc_frm(QWidget* parent) : QMainWindow(parent) {
         statusBar()->addWidget(pane, i == 0 ? 0 : 1);
     }
     statusBar()->setObjectName("StatusBar1");
+    // Who works, for which company, on which day: always in sight.
+    statusInfo_ = new QLabel(this);
+    statusInfo_->setObjectName("statusInfo");
+    statusBar()->addPermanentWidget(statusInfo_);
 
     registerOwnActions();
     refreshCaption();
@@ -210,7 +215,11 @@ void TMainjc_frm::registerOwnActions() {
     });
     const auto lock = [](QWidget* w) {
         auto* main = qobject_cast<TMainjc_frm*>(w);
-        if (!runSystemLock(w) && main) main->endProgram();
+        if (!runSystemLock(w)) {
+            if (main) main->endProgram();
+        } else if (main) {
+            main->refreshStatusLine();
+        }
     };
     registerShellAction(kLockAction, lock);
     registerShellAction(kLoginAction, lock);
@@ -239,21 +248,37 @@ bool TMainjc_frm::runStartup() {
         return false;
     }
     refreshAvailability();
+    refreshStatusLine();
     return true;
 }
 
 void TMainjc_frm::refreshCaption() {
     setWindowTitle(mainCaption());
+    refreshStatusLine();
+}
+
+void TMainjc_frm::refreshStatusLine() {
+    try {
+        statusInfo_->setText(statusLine(QDate::currentDate()));
+    } catch (const db::DbError&) {
+        // Another program holds the database; the line is brought up to date next time.
+    }
 }
 
 void TMainjc_frm::refreshAvailability() {
     for (const NavItem& item : navigationItems()) {
         const bool available = isAvailable(item);
+        // A function that is not there yet says so rather than just looking dead.
+        const QString why = available ? QString() : kNotProvidedText;
         if (item.place == NavPlace::Menu) {
-            if (auto* action = findChild<QAction*>(item.objectName()))
+            if (auto* action = findChild<QAction*>(item.objectName())) {
                 action->setEnabled(available);
+                action->setToolTip(why.isEmpty() ? item.caption : why);
+                action->setStatusTip(why);
+            }
         } else if (auto* button = findChild<QToolButton*>(item.objectName())) {
             button->setEnabled(available);
+            button->setToolTip(why);
         }
     }
 }

@@ -14,6 +14,9 @@ struct NavItem;
 
 // The main window: category buttons, pages of function buttons, top links and menus from the
 // navigation table; the start-up dialogs; the backup offered on closing.
+// The tooltip of a navigation button or menu item whose function the program does not offer yet.
+inline const QString kNotProvidedText = QStringLiteral("此功能尚未提供");
+
 class TMainjc_frm : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,6 +28,8 @@ public:
 
     // Caption: the product title followed by the company name.
     void refreshCaption();
+    // The status line: user, company and date.
+    void refreshStatusLine();
     // Enables every button and menu item whose window or action is registered.
     void refreshAvailability();
     // A pane of the status bar (1: the second pane, used while data is cleared).
@@ -57,6 +62,7 @@ private:
     QTabWidget* pages_ = nullptr;
     QList<QToolButton*> categoryButtons_;
     QList<QLabel*> statusPanes_;
+    QLabel* statusInfo_ = nullptr;
     bool ended_ = false;
 };
 

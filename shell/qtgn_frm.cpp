@@ -13,7 +13,8 @@ Tqtgn_frm::Tqtgn_frm(QWidget* parent) : QDialog(parent) {
     ResourceLoader::load(dm().programFolder());
     setObjectName("qtgn_frm");
     setWindowTitle(QStringLiteral("其它功能"));
-    move(0, 0);
+    // Opens centred over the main window like every dialog, not at the screen's corner.
+    setMinimumWidth(320);
     auto* layout = new QHBoxLayout(this);
     auto* floorSet = new QToolButton(this);
     floorSet->setObjectName("btnFloorSet");

@@ -5,6 +5,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/services/storedpasswords.h"
 #include "core/testsupport/process.h"
 #include "core/testsupport/tempfolder.h"
 #include "core/util/inifile.h"
@@ -43,6 +44,45 @@ TEST(ProgramEntry, MissingSettingsFileEndsWithItsMessage) {
     const ProcessOutcome r = jxc({"--home", dir.path()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("缺少本系统的Ini文件，项目不能启动")) << r.err.toStdString();
+}
+
+TEST(ProgramEntry, ScriptThatNeverRanFailsWithTheReason) {
+    // Without its settings file the program stops before the script runs; a script that would
+    // have failed must not pass for that.
+    jxc::test::TempFolder dir;
+    jxc::db::schema::createNewDatabase(jxc::databasePath(dir.path()));
+    const ProcessOutcome r =
+        jxc({"--home", dir.path(), "--script", dir.write("script.js", "assert(false, 'ran');")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("缺少本系统的Ini文件，项目不能启动")) << r.err.toStdString();
+}
+
+TEST(ProgramEntry, SalesWindowUnderAnotherProgramsLockSaysSoAndTheProgramGoesOn) {
+    Home home;
+    const QString path = jxc::databasePath(home.dir.path());
+    jxc::IniFile(jxc::settingsPath(home.dir.path())).writeString("database", "busytimeout", "200");
+    jxc::db::Database other;
+    other.openFile(path);
+    // What the first start would write is in place, so that only the sales window needs the
+    // database that the other program holds.
+    other.exec("insert into company(userunitname) values ('测试商行')");
+    jxc::hashPlainPasswords(other);
+    other.begin();
+    other.exec("insert into tceshi(t) values ('held')");
+
+    const ProcessOutcome r = home.run(R"JS(
+onDialog("Form5", function (w) { w.find("okButton").click(); });
+assert(start(), "logged in");
+open("xs_xs_frm");
+var shown = messages().join("|");
+assert(shown.indexOf("数据库正被其他程序使用，请稍后再试\ndatabase is locked") >= 0, shown);
+assert(!exists("xs_xs_frm"), "the window that has no number closed");
+assert(sql("select count(*) as n from log")[0].n == 1, "the program goes on");
+log("went on");
+)JS");
+    other.rollback();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "went on");
 }
 
 TEST(ProgramEntry, DatabaseThatCannotOpenIsReported) {

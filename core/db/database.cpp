@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "core/db/database_p.h"
 #include "core/db/functions.h"
@@ -424,6 +425,51 @@ void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
 // ---------------------------------------------------------------------------------------------
 // Database
 
+namespace {
+
+int defaultTimeout = 30000;
+std::function<void()> busyWaitHook;
+
+// SQLite's own back-off (short sleeps first, then 100 ms) up to the connection's time-out; the
+// hook hears of the first sleep of every wait.
+int waitForLock(void* timeoutMs, int count) {
+    static const int delays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static const int totals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int n = int(sizeof(delays) / sizeof(delays[0]));
+    const int timeout = *static_cast<int*>(timeoutMs);
+    int delay = count < n ? delays[count] : delays[n - 1];
+    const int prior = count < n ? totals[count] : totals[n - 1] + delay * (count - (n - 1));
+    if (prior + delay > timeout) {
+        delay = timeout - prior;
+        if (delay <= 0) return 0;
+    }
+    if (count == 0 && busyWaitHook) busyWaitHook();
+    sqlite3_sleep(delay);
+    return 1;
+}
+
+}  // namespace
+
+void Database::setBusyTimeout(int ms) {
+    d_->busyTimeout = std::max(0, ms);
+}
+
+int Database::busyTimeout() const {
+    return d_->busyTimeout;
+}
+
+void Database::setDefaultBusyTimeout(int ms) {
+    defaultTimeout = std::max(0, ms);
+}
+
+int Database::defaultBusyTimeout() {
+    return defaultTimeout;
+}
+
+void Database::setBusyWaitHook(std::function<void()> hook) {
+    busyWaitHook = std::move(hook);
+}
+
 Database::Database() : d_(std::make_unique<Impl>()) {}
 
 Database::~Database() {
@@ -451,7 +497,8 @@ void Database::openFile(const QString& path, bool create) {
     d_->path = path;
     try {
         // Writers wait for each other instead of failing at once.
-        sqlite3_busy_timeout(db, 30000);
+        d_->busyTimeout = defaultTimeout;
+        sqlite3_busy_handler(db, &waitForLock, &d_->busyTimeout);
         sqlite3_extended_result_codes(db, 1);
         // Reading the schema tells a database from any other file.
         d_->execSqlite("select count(*) from sqlite_master");

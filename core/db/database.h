@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "core/db/dberror.h"
@@ -69,6 +70,17 @@ public:
 
     // The SQLite text a Jet statement becomes (for tools and tests).
     QString translate(const QString& sql);
+
+    // How long a statement waits for another program's lock before it fails with "database
+    // is locked" (DbError::isBusy()). Connections opened later start with the default.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const;
+    static void setDefaultBusyTimeout(int ms);
+    static int defaultBusyTimeout();
+
+    // Called on the window thread when a statement starts to wait for another program's lock
+    // (once per wait), so that the windows can show that they are busy.
+    static void setBusyWaitHook(std::function<void()> hook);
 
     sqlite3* handle() const;
 

@@ -44,6 +44,8 @@ private:
 
 struct Database::Impl {
     sqlite3* db = nullptr;
+    // How long a statement waits for another program's lock before it fails, in ms.
+    int busyTimeout = 30000;
     QString path;
     JetTranslator translator;
     int depth = 0;

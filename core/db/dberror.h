@@ -7,7 +7,11 @@
 namespace jxc::db {
 
 // Thrown by every engine call that fails. message() is the engine's own text, statement()
-// the statement as the caller wrote it (empty when the failure is not tied to one).
+// the statement as the caller wrote it (empty when the failure is not tied to one). When the
+// database was locked by another program, message() begins with kBusyText, so that every
+// window that shows it tells the user what to do.
+inline const QString kBusyText = QStringLiteral("数据库正被其他程序使用，请稍后再试");
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& statement = {}, int code = 0);
@@ -15,6 +19,8 @@ public:
     const QString& message() const { return message_; }
     const QString& statement() const { return statement_; }
     int code() const { return code_; }
+    // Whether another program held the database for longer than the busy time-out.
+    bool isBusy() const;
 
 private:
     QString message_;

@@ -839,7 +839,11 @@ public:
             const int after = s.next(s.match[i]);
             const bool statementStart = p < 0;
             const bool afterUnion = p >= 0 && (s.isWord(p, "union") || s.isWord(p, "all"));
-            const bool beforeUnion = s.isWord(after, "union");
+            // A bracketed select that opens a member stands at the start of the statement or
+            // of an enclosing bracket; one after "in", "from" or an operator is a sub-select
+            // of the member before the union and keeps its brackets.
+            const bool opensMember = statementStart || s.t[p].type == T::LParen;
+            const bool beforeUnion = opensMember && s.isWord(after, "union");
             if (afterUnion || beforeUnion || (statementStart && after >= s.size()))
                 s.t[i].text = "select * from (";
         }

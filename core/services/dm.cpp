@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/db/quote.h"
+#include "core/services/storedpasswords.h"
 #include "core/util/programfolder.h"
 
 namespace jxc {
@@ -39,7 +40,15 @@ StartupResult Tdm::start(const QString& programFolder) {
     if (settingsFileMissing(programFolder))
         return {StartupResult::Status::SettingsMissing, QString::fromUtf8(kMissingIniMessage)};
     settings_ = std::make_unique<IniFile>(settingsPath(programFolder));
+    applyBusyTimeout();
     return {};
+}
+
+void Tdm::applyBusyTimeout() {
+    // How long a statement waits for another workstation's lock: [database] busytimeout in ms.
+    if (!settings_) return;
+    const int ms = settings_->readInteger("database", "busytimeout", -1);
+    if (ms >= 0) db_.setBusyTimeout(ms);
 }
 
 void Tdm::openDatabase() {
@@ -52,7 +61,15 @@ void Tdm::openDatabase() {
     customers_.reset();
     temp_ = ResultSet();
     db_.openFile(databasePath_);
+    applyBusyTimeout();
     company_ = db_.open("select * from company");
+    // A database of an older version keeps its passwords as typed; they become hashes on the
+    // first open. Should another program hold the database just now, the login still checks
+    // such a row as typed and the next start hashes it.
+    try {
+        hashPlainPasswords(db_);
+    } catch (const db::DbError&) {
+    }
 }
 
 IniFile& Tdm::settings() {

@@ -45,6 +45,8 @@ public:
     // Closes the connection and opens the database at databasePath() again; then reads the
     // company record.
     void openDatabase();
+    // Applies the busy time-out of the settings file, when it names one, to the connection.
+    void applyBusyTimeout();
 
     const QString& programFolder() const { return folder_; }
     const QString& databasePath() const { return databasePath_; }

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -50,7 +51,7 @@ function messages() { return __jxc.messages(); }
 function sql(select) { return __jxc.sql(String(select)); }
 function close() { return __jxc.close(); }
 function caption() { return __jxc.caption(); }
-function screenshot(path) { return __jxc.screenshot(String(path)); }
+function screenshot(path, whole) { return __jxc.screenshot(String(path), whole === "screen"); }
 function folder() { return __jxc.folder(); }
 function files(dir) { return __jxc.files(String(dir)); }
 function log(text) { __jxc.log(String(text)); }
@@ -79,10 +80,38 @@ QPoint centre(QWidget* w) {
 }
 
 void sendMouse(QWidget* w, QEvent::Type type, QPoint at) {
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapTo(w->window(), at)),
+                      QPointF(w->mapToGlobal(at)), Qt::LeftButton,
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(w, &event);
+}
+
+// The widget a real click at the control's centre lands on: the innermost visible child there
+// (the viewport of a text box or a list, the editor of an editable drop-down).
+QWidget* underPointer(QWidget* w, QPoint& at) {
+    at = centre(w);
+    QWidget* inner = w->childAt(at);
+    if (!inner) return w;
+    at = inner->mapFrom(w, at);
+    return inner;
+}
+
+// A mouse press gives the focus to the first widget from the one under the pointer outwards
+// that takes focus by clicking, as Qt does for a real press; the field that had it hears its
+// focus-out first. The window is made active first, or no focus event would be sent at all.
+void focusAsByClick(QWidget* target) {
+    QWidget* window = target->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        QApplication::processEvents();
+    }
+    for (QWidget* f = target; f; f = f->isWindow() ? nullptr : f->parentWidget()) {
+        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+            if (!f->hasFocus()) f->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+    }
 }
 
 QJSValue toScript(QJSEngine& engine, const QVariant& v) {
@@ -123,6 +152,20 @@ QAbstractItemView* viewOf(QObject* found) {
 }
 
 }  // namespace
+
+// A choice from a drop-down's list as a user makes it: the box takes the focus, the entry
+// becomes current (currentIndexChanged when it changes) and the box tells of the choice
+// (activated and textActivated, even when the entry was current already).
+void chooseInCombo(QComboBox* c, int i) {
+    QPointer<QComboBox> guard(c);
+    focusAsByClick(c);
+    if (!guard) return;
+    c->setCurrentIndex(i);
+    if (!guard) return;
+    emit c->activated(i);
+    if (!guard) return;
+    emit c->textActivated(c->itemText(i));
+}
 
 // ---------------------------------------------------------------------------------------------
 // ScriptControl
@@ -260,8 +303,7 @@ void ScriptControl::setText(const QString& value) {
         } else {
             const int i = c->findText(value);
             if (i < 0) return driver_->raise(QStringLiteral("%1 中没有 %2").arg(name(), value));
-            c->setCurrentIndex(i);
-            QMetaObject::invokeMethod(c, "activated", Q_ARG(int, i));
+            chooseInCombo(c, i);
         }
     } else if (auto* e = qobject_cast<QTextEdit*>(t)) {
         e->setPlainText(value);
@@ -283,11 +325,28 @@ void ScriptControl::click() {
     if (!usable("click")) return;
     if (auto* a = qobject_cast<QAction*>(target_.data())) {
         a->trigger();
-    } else if (auto* b = qobject_cast<QAbstractButton*>(target_.data())) {
-        b->click();
     } else if (QWidget* w = widget()) {
-        sendMouse(w, QEvent::MouseButtonPress, centre(w));
-        if (w) sendMouse(w, QEvent::MouseButtonRelease, centre(w));
+        // A user cannot click what is not on the screen (a button on another tab page).
+        if (!w->isVisible()) return driver_->raise(QStringLiteral("click: 控件不可见: ") + name());
+        // As a user's click: the pointer moves onto the control, the field that had the focus
+        // loses it (its own handlers run first and may change the window), then the press and
+        // release reach the widget under the pointer.
+        QPoint at;
+        QPointer<QWidget> inner = underPointer(w, at);
+        driver_->movePointerTo(inner);
+        focusAsByClick(inner);
+        QApplication::processEvents();
+        if (!target_ || !inner) {
+            // The focus-out closed the window; there is nothing left to click.
+        } else if (!w->isEnabled() || !w->isVisible()) {
+            // A handler of the field that was left disabled or hid the control: a real click
+            // would have done nothing either.
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            b->click();
+        } else {
+            sendMouse(inner, QEvent::MouseButtonPress, at);
+            if (inner) sendMouse(inner, QEvent::MouseButtonRelease, at);
+        }
     }
     QApplication::processEvents();
     if (driver_->aborted()) driver_->raise(driver_->errorText());
@@ -333,8 +392,7 @@ void ScriptControl::select(const QJSValue& rowOrText) {
         const int i = rowOrText.isNumber() ? rowOrText.toInt() : c->findText(rowOrText.toString());
         if (i < 0 || i >= c->count())
             return driver_->raise(QStringLiteral("%1 中没有 %2").arg(name(), rowOrText.toString()));
-        c->setCurrentIndex(i);
-        QMetaObject::invokeMethod(c, "activated", Q_ARG(int, i));
+        chooseInCombo(c, i);
     } else if (auto* tabs = qobject_cast<QTabWidget*>(t)) {
         int i = rowOrText.isNumber() ? rowOrText.toInt() : -1;
         for (int k = 0; i < 0 && k < tabs->count(); ++k)
@@ -516,6 +574,21 @@ void AutomationDriver::runHandler(QPointer<QDialog> dialog, QJSValue handler) {
     if (dialog && dialog->isVisible()) dialog->reject();
 }
 
+void AutomationDriver::movePointerTo(QWidget* w) {
+    if (pointer_ == w) return;
+    if (pointer_) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(pointer_.data(), &leave);
+    }
+    pointer_ = w;
+    if (w) {
+        const QPointF at = QPointF(centre(w));
+        QEnterEvent enter(at, QPointF(w->mapTo(w->window(), centre(w))),
+                          QPointF(w->mapToGlobal(centre(w))));
+        QApplication::sendEvent(w, &enter);
+    }
+}
+
 QList<QWidget*> AutomationDriver::windowsInnermostFirst() const {
     QList<QWidget*> list;
     const auto add = [&list](QWidget* w) {
@@ -581,8 +654,15 @@ QJSValue AutomationDriver::open(const QString& windowName) {
         raise(QStringLiteral("没有这个窗口: ") + windowName);
         return {};
     }
-    if (!checkPermission(windowName)) return QJSValue(QJSValue::NullValue);
-    QDialog* window = opener.create(windowName, mainWindow_.data());
+    QDialog* window = nullptr;
+    try {
+        if (!checkPermission(windowName)) return QJSValue(QJSValue::NullValue);
+        window = opener.create(windowName, mainWindow_.data());
+    } catch (const db::DbError& e) {
+        // As the program's opener does: the user is told, the window does not open.
+        showWarning(e.message());
+        return QJSValue(QJSValue::NullValue);
+    }
     if (!window) return QJSValue(QJSValue::NullValue);
     if (opener.onCreated) opener.onCreated(window);
     opened_ << window;
@@ -696,7 +776,12 @@ QString AutomationDriver::caption() {
     return mainWindow_ ? mainWindow_->windowTitle() : QString();
 }
 
-bool AutomationDriver::screenshot(const QString& path) {
+bool AutomationDriver::screenshot(const QString& path, bool wholeScreen) {
+    // The whole screen shows where the windows stand, one over another.
+    if (wholeScreen) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        return screen && screen->grabWindow(0).save(path, "PNG");
+    }
     const QList<QWidget*> windows = windowsInnermostFirst();
     if (windows.isEmpty()) return false;
     return windows.first()->grab().save(path, "PNG");

@@ -104,7 +104,8 @@ public:
     Q_INVOKABLE void fail(const QString& text);
     Q_INVOKABLE void log(const QString& text);
     Q_INVOKABLE QString caption();
-    Q_INVOKABLE bool screenshot(const QString& path);
+    // A PNG of the innermost window, or of the whole screen with screenshot(path, "screen").
+    Q_INVOKABLE bool screenshot(const QString& path, bool wholeScreen = false);
     Q_INVOKABLE QString folder() const;
     Q_INVOKABLE QStringList files(const QString& dir) const;
     // The text of a UTF-8 file; empty when there is no such file yet (a file another program
@@ -124,6 +125,9 @@ public:
     bool aborted() const { return !error_.isEmpty(); }
     // Finds a control by objectName, else by its caption, in the windows from the innermost.
     QObject* locate(const QString& name, QWidget* within = nullptr) const;
+    // Moves the pointer onto w as a user's mouse would: the widget it was on hears Leave, w
+    // hears Enter.
+    void movePointerTo(QWidget* w);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -143,6 +147,7 @@ private:
     QList<QPair<QString, QJSValue>> handlers_;
     QList<QPointer<QWidget>> opened_;  // windows the script opened itself, innermost last
     QList<QPointer<QWidget>> shown_;   // modal windows shown by the program, innermost last
+    QPointer<QWidget> pointer_;        // the widget under the pointer of the last click
 };
 
 }  // namespace jxc

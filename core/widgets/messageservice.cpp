@@ -61,6 +61,15 @@ std::optional<QString> DialogMessageService::input(const QString& caption, const
     return text;
 }
 
+std::optional<QString> DialogMessageService::inputPassword(const QString& caption,
+                                                           const QString& prompt) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
+                                               QLineEdit::Password, QString(), &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
 ScriptedMessageService::ScriptedMessageService() : previous_(installed) {
     setCurrent(this);
 }

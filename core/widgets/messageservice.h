@@ -25,6 +25,11 @@ public:
                                          const QString& value = {}) = 0;
     // A Yes/No/Cancel question.
     virtual Choice choose(const QString& text, const QString& caption = {}) = 0;
+    // An input box that hides what is typed; nothing when the user cancels. Scripted services
+    // answer it as any input box.
+    virtual std::optional<QString> inputPassword(const QString& caption, const QString& prompt) {
+        return input(caption, prompt);
+    }
 
     // The service in use: message boxes unless a test or a script has put its own in place.
     static MessageService& current();
@@ -41,6 +46,7 @@ public:
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value = {}) override;
     Choice choose(const QString& text, const QString& caption = {}) override;
+    std::optional<QString> inputPassword(const QString& caption, const QString& prompt) override;
 };
 
 // Answers from a queue and records everything shown. A question or input box with no answer

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
 
@@ -62,9 +63,17 @@ int WindowOpener::open(const QString& name, QWidget* parent, const QString& refu
 
 int WindowOpener::run(const QString& name, QWidget* parent,
                       const std::function<void(QDialog*)>& prepare) {
-    std::unique_ptr<QDialog> window(create(name, parent));
-    if (!window) return -1;
-    if (prepare) prepare(window.get());
+    // A window that cannot read what it shows (another program holds the database, a damaged
+    // file) is not opened; the user is told why and the program goes on.
+    std::unique_ptr<QDialog> window;
+    try {
+        window.reset(create(name, parent));
+        if (!window) return -1;
+        if (prepare) prepare(window.get());
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+        return -1;
+    }
     if (onCreated) onCreated(window.get());
     return window->exec();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/util/password.h"
 #include "security/tests/securityfixture.h"
 #include "security/users.h"
 
@@ -67,8 +68,8 @@ TEST_F(Users, LoginNamesAndListKeepTableOrder) {
 TEST_F(Users, AddedUserLogsInAndRepeatedNameIsRefused) {
     insertStaff("YWY7", "赵六");
     ASSERT_EQ(addUser(db(), {"zhao", "", "备注", "YWY7"}), UserSaveResult::Saved);
-    // An empty password is stored as text, so the empty password box matches it exactly.
-    EXPECT_EQ(count("select count(*) from log where name='zhao' and password='' and qx=''"), 1);
+    // An empty password is stored as a hash like any other.
+    EXPECT_EQ(count("select count(*) from log where name='zhao' and password<>'' and qx=''"), 1);
     const LoginCheck check = checkLogin(db(), "zhao", "");
     EXPECT_EQ(check.outcome, Outcome::LoggedIn);
     EXPECT_EQ(check.staffCode, "YWY7");
@@ -88,7 +89,8 @@ TEST_F(Users, ModifyWritesEveryFieldButRefusesAnotherUsersName) {
     std::optional<UserRecord> user = readUser(db(), id);
     ASSERT_TRUE(user);
     EXPECT_EQ(user->name, "new");
-    EXPECT_EQ(user->password, "q");
+    EXPECT_EQ(user->password, "") << "a stored password is never read back";
+    EXPECT_EQ(checkLogin(db(), "new", "q").userId, id);
     EXPECT_EQ(user->memo, "m");
     EXPECT_EQ(user->staffCode, "YWY1");
     EXPECT_EQ(staffNameOf(db(), "YWY1"), "李四");
@@ -96,8 +98,59 @@ TEST_F(Users, ModifyWritesEveryFieldButRefusesAnotherUsersName) {
     // Keeping one's own name is no repetition; taking another's is.
     EXPECT_EQ(updateUser(db(), id, {"new", "r", "", ""}), UserSaveResult::Saved);
     EXPECT_EQ(updateUser(db(), id, {"admin", "x", "", ""}), UserSaveResult::NameTaken);
-    EXPECT_EQ(readUser(db(), id)->password, "r");
+    EXPECT_EQ(checkLogin(db(), "new", "r").userId, id);
     EXPECT_FALSE(readUser(db(), 999));
+}
+
+TEST_F(Users, EmptyPasswordOnModifyKeepsTheOldOne) {
+    const int id = insertUser("u", "");
+    ASSERT_EQ(updateUser(db(), id, {"u", "secret", "", ""}), UserSaveResult::Saved);
+    const QString stored =
+        db().scalar(QStringLiteral("select password from log where id=%1").arg(id)).toString();
+    ASSERT_EQ(updateUser(db(), id, {"u2", "", "夜班", ""}), UserSaveResult::Saved);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("select password from log where id=%1").arg(id)).toString(),
+        stored);
+    EXPECT_EQ(checkLogin(db(), "u2", "secret").userId, id);
+    EXPECT_EQ(checkLogin(db(), "u2", "").outcome, Outcome::WrongPassword);
+}
+
+TEST_F(Users, PasswordsAreStoredAsSaltedHashes) {
+    ASSERT_EQ(addUser(db(), {"a1", "同一个密码", "", ""}), UserSaveResult::Saved);
+    ASSERT_EQ(addUser(db(), {"a2", "同一个密码", "", ""}), UserSaveResult::Saved);
+    const QString first = db().scalar("select password from log where name='a1'").toString();
+    const QString second = db().scalar("select password from log where name='a2'").toString();
+    EXPECT_TRUE(isPasswordHash(first)) << first.toStdString();
+    EXPECT_FALSE(first.contains("同一个密码"));
+    EXPECT_NE(first, second) << "each hash has its own salt";
+    EXPECT_EQ(checkLogin(db(), "a1", "同一个密码").outcome, Outcome::LoggedIn);
+    EXPECT_EQ(checkLogin(db(), "a2", "同一个密码").outcome, Outcome::LoggedIn);
+    // The delivered built-in account is hashed from the first open on.
+    EXPECT_TRUE(isPasswordHash(db().scalar("select password from log where qx='a'").toString()));
+}
+
+TEST_F(Users, PlainPasswordsOfAnOlderDatabaseAreHashedOnOpen) {
+    const int typed = insertUser("old", "pw'1");
+    db().exec("insert into log(name,password,qx) values ('nopass',null,'')");
+    db().exec("update log set password='' where qx='a'");
+    m.openDatabase();
+    db::ResultSet rs = db().open("select name,password from log");
+    for (rs.first(); !rs.eof(); rs.next())
+        EXPECT_TRUE(isPasswordHash(rs.asString("password"))) << rs.asString("name").toStdString();
+    EXPECT_EQ(checkLogin(db(), "old", "pw'1").userId, typed);
+    EXPECT_EQ(checkLogin(db(), "old", "pw").outcome, Outcome::WrongPassword);
+    EXPECT_EQ(checkLogin(db(), "nopass", "").outcome, Outcome::LoggedIn);
+    EXPECT_EQ(checkLogin(db(), "admin", "").userId, 2);
+    EXPECT_TRUE(checkBuiltInPassword(db(), ""));
+    EXPECT_FALSE(checkBuiltInPassword(db(), "x"));
+}
+
+TEST_F(Users, PlainRowIsHashedByItsFirstLogin) {
+    const int id = insertUser("restored", "pw");
+    EXPECT_EQ(checkLogin(db(), "restored", "pw").userId, id);
+    EXPECT_TRUE(isPasswordHash(
+        db().scalar(QStringLiteral("select password from log where id=%1").arg(id)).toString()));
+    EXPECT_EQ(checkLogin(db(), "restored", "pw").userId, id);
 }
 
 TEST_F(Users, UnknownStaffCodeReadsAsNoStaff) {

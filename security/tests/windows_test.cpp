@@ -1,6 +1,7 @@
 // The login, user and permission windows: keys, buttons, messages and what they leave in the
 // database.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -14,10 +15,16 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "core/db/quote.h"
+#include "core/testsupport/uirules.h"
+#include "core/util/password.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "security/form5.h"
+#include "security/logpass_add_frm.h"
 #include "security/logpass_frm.h"
+#include "security/logpass_modf_frm.h"
+#include "security/permission_add_frm.h"
 #include "security/permission_frm.h"
 #include "security/permission_modf_frm.h"
 #include "security/permissions.h"
@@ -144,9 +151,45 @@ TEST_F(Windows, LoginAndLockReplaceTheCurrentUser) {
     EXPECT_TRUE(driver.allUsed());
 }
 
+TEST_F(Windows, DoubleClickOnLoginWindowAsksForTheBuiltInPasswordFirst) {
+    db().exec("update log set password=" + db::quoted(hashPassword("boss")) + " where qx='a'");
+    struct Case {
+        QString answer;
+        QStringList shown;
+        const char* why;
+    };
+    const Case cases[] = {
+        {ScriptedMessageService::kCancel, {security::kBuiltInPasswordPrompt}, "cancelled"},
+        {"", {security::kBuiltInPasswordPrompt, security::kBuiltInPasswordWrong}, "empty"},
+        {"Boss", {security::kBuiltInPasswordPrompt, security::kBuiltInPasswordWrong}, "case"},
+    };
+    for (const Case& c : cases) {
+        TForm5 form;
+        form.show();
+        ModalDriver driver;
+        messages.clear();
+        messages.answer(c.answer);
+        QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(driver.opened.isEmpty()) << c.why;
+        EXPECT_EQ(messages.shown(), c.shown) << c.why;
+        EXPECT_EQ(messages.verify(), "") << c.why;
+    }
+    TForm5 form;
+    form.show();
+    ModalDriver driver;
+    driver.on("logpass_frm", [](QDialog* w) { w->reject(); });
+    messages.clear();
+    messages.answer("boss");
+    QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(driver.opened, QStringList{"logpass_frm"});
+    EXPECT_EQ(m.userId, 0);
+}
+
 TEST_F(Windows, DoubleClickOnLoginWindowOpensUserListAndRereadsNames) {
     TForm5 form;
     form.show();
+    // The built-in account of a new database has an empty password.
+    messages.answer("");
     ModalDriver driver;
     driver.on("logpass_frm", [this](QDialog* w) {
         insertUser("新来的", "");
@@ -254,8 +297,9 @@ TEST_F(Windows, ModifyingAUserKeepsItsPlaceInTheList) {
     ModalDriver driver;
     driver.on("logpass_modf_frm", [](QDialog* w) {
         EXPECT_EQ(w->windowTitle(), "修改登陆用户");
-        EXPECT_EQ(child<QLineEdit>(w, "password")->text(), "secret");
-        EXPECT_EQ(child<QLineEdit>(w, "password")->echoMode(), QLineEdit::Normal);
+        // The stored password is never shown; an empty box keeps it.
+        EXPECT_EQ(child<QLineEdit>(w, "password")->text(), "");
+        EXPECT_EQ(child<QLineEdit>(w, "password")->echoMode(), QLineEdit::Password);
         EXPECT_EQ(child<QLineEdit>(w, "ywy")->text(), "李四");
         child<QLineEdit>(w, "name")->setText("a");
         child<QPushButton>(w, "okButton")->click();
@@ -270,6 +314,16 @@ TEST_F(Windows, ModifyingAUserKeepsItsPlaceInTheList) {
     EXPECT_EQ(user->name, "bb");
     EXPECT_EQ(user->memo, "夜班");
     EXPECT_EQ(user->staffCode, "YWY1");
+    EXPECT_EQ(security::checkLogin(db(), "bb", "secret").userId, b);
+
+    driver.on("logpass_modf_frm", [](QDialog* w) {
+        child<QLineEdit>(w, "password")->setText("new");
+        child<QPushButton>(w, "okButton")->click();
+    });
+    window.modifySelected();
+    EXPECT_EQ(security::checkLogin(db(), "bb", "new").userId, b);
+    EXPECT_EQ(security::checkLogin(db(), "bb", "secret").outcome,
+              security::LoginCheck::Outcome::WrongPassword);
 }
 
 TEST_F(Windows, AssignButtonOpensThePermissionsOfTheSelectedUser) {
@@ -434,6 +488,56 @@ TEST_F(Windows, UserListOpensFromTheOpenerUnderItsPermission) {
     m.userId = 2;
     WindowOpener::instance().open("logpass_frm");
     EXPECT_EQ(driver.opened, QStringList{"logpass_frm"});
+}
+
+TEST_F(Windows, SpaceInTheStaffBoxOpensThePickerAsAClickDoes) {
+    WindowOpener::instance().registerWindow("ywy_jiben_frm1", [](QWidget* parent) {
+        auto* picker = new QDialog(parent);
+        picker->setObjectName("ywy_jiben_frm1");
+        return picker;
+    });
+    Tlogpass_frm window;
+    ModalDriver driver;
+    driver.on("logpass_add_frm", [](QDialog* w) {
+        QTest::keyClick(child<QLineEdit>(w, "ywy"), Qt::Key_Space);
+        w->reject();
+    });
+    driver.on("ywy_jiben_frm1", [](QDialog* w) { w->reject(); });
+    window.addUser();
+    EXPECT_EQ(driver.opened, (QStringList{"logpass_add_frm", "ywy_jiben_frm1"}));
+}
+
+TEST_F(Windows, EveryWindowKeepsTheLayoutRules) {
+    const int user = insertUser("收银员", "");
+    const int item = passIdOf("xs_xs_frm");
+    struct Case {
+        std::function<QDialog*()> make;
+        test::UiRules rules;
+    };
+    const Case cases[] = {
+        // Enter in the password box logs in: no button may take it as well.
+        {[] { return new TForm5; }, {.enterHasMeaning = true}},
+        {[] { return new Tlogpass_frm; }, {}},
+        // Enter moves to the next field of the user dialogs.
+        {[] { return new Tlogpass_add_frm; }, {.minWidth = 420, .enterHasMeaning = true}},
+        {[user] { return new Tlogpass_modf_frm(user); },
+         {.minWidth = 420, .enterHasMeaning = true}},
+        {[user] { return new Tpermission_frm(user); }, {}},
+        {[] { return new Tpermission_add_frm(0, QString()); }, {.minWidth = 420}},
+        {[item] { return new Tpermission_modf_frm(item); }, {.minWidth = 420}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<QDialog> window(c.make());
+        window->show();
+        EXPECT_THAT(test::uiViolations(window.get(), c.rules), ::testing::IsEmpty())
+            << window->objectName().toStdString();
+        // Tab skips what cannot be typed into; the staff box is a picker that Space opens.
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            if (edit->isReadOnly() && edit->objectName() != "ywy")
+                EXPECT_EQ(edit->focusPolicy(), Qt::NoFocus)
+                    << window->objectName().toStdString() << " "
+                    << edit->objectName().toStdString();
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The shell's windows wired to the database and to the message service.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "core/testsupport/uirules.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "shell/company.h"
@@ -139,9 +142,11 @@ TEST(MainWindow, ButtonsOfUnbuiltWindowsAreGreyedUntilRegistered) {
     EXPECT_TRUE(w.findChild<QAction*>("menu_Fbackup")->isEnabled());
     EXPECT_TRUE(w.findChild<QAction*>("menu_help")->isEnabled());
     EXPECT_FALSE(w.findChild<QAction*>("menu_settings")->isVisible());
+    EXPECT_EQ(sales->toolTip(), "此功能尚未提供") << "a greyed button says why";
     Probe::registerAs("tj_mx_frm");
     w.refreshAvailability();
     EXPECT_TRUE(sales->isEnabled());
+    EXPECT_EQ(sales->toolTip(), "");
     // Three buttons open the stock view, one on each of three pages.
     int stock = 0;
     for (QToolButton* b : w.findChildren<QToolButton*>())
@@ -157,6 +162,19 @@ TEST(MainWindow, CaptionIsTheProductTitleFollowedByTheCompany) {
     saveCompany({"  ", "", "", ""});
     w.refreshCaption();
     EXPECT_EQ(w.windowTitle(), productTitleText() + "  ");
+}
+
+TEST(MainWindow, StatusBarShowsUserCompanyAndDate) {
+    test::ProgramFolder home;
+    saveCompany({"测试商行", "", "", ""});
+    EXPECT_EQ(statusLine(QDate(2026, 1, 5)), "单位：测试商行　日期：2026-01-05")
+        << "nobody has logged in yet";
+    home.dm.userId = 2;
+    EXPECT_EQ(statusLine(QDate(2026, 1, 5)), "用户：admin　单位：测试商行　日期：2026-01-05");
+    TMainjc_frm w;
+    auto* info = w.findChild<QLabel*>("statusInfo");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->text(), statusLine(QDate::currentDate()));
 }
 
 TEST(MainWindow, ClosingAsksAndBacksUpIntoCode) {
@@ -208,6 +226,44 @@ TEST(CompanyDialog, NameIsRequiredAndStoredAsTyped) {
     again.findChild<QPushButton*>("btnOk")->click();
     EXPECT_EQ(home.count("select count(*) from company"), 1);
     EXPECT_EQ(home.dm.companyName(), "新名称");
+}
+
+TEST(ShellWindows, EveryWindowKeepsTheLayoutRules) {
+    test::ProgramFolder home;
+    registerShellWindows();
+    {
+        TCompany_frm d;
+        d.show();
+        EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420}), ::testing::IsEmpty());
+    }
+    {
+        TFbackup d;
+        d.show();
+        EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420}), ::testing::IsEmpty());
+    }
+    {
+        Tqtgn_frm d;
+        d.show();
+        EXPECT_THAT(test::uiViolations(&d), ::testing::IsEmpty());
+    }
+    {
+        // Maximised on a 1366×768 screen, less its title bar.
+        TMainjc_frm w;
+        w.resize(1366, 740);
+        w.show();
+        EXPECT_THAT(test::uiViolations(&w), ::testing::IsEmpty());
+    }
+}
+
+TEST(ShellWindows, OtherFunctionsOpensCentredOnTheMainWindow) {
+    test::ProgramFolder home;
+    TMainjc_frm w;
+    w.setGeometry(40, 30, 1200, 700);
+    w.show();
+    Tqtgn_frm d(&w);
+    d.show();
+    const QPoint offset = d.frameGeometry().center() - w.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 }
 
 TEST(CompanyDialog, CancelStoresNothing) {

@@ -6,6 +6,7 @@ assert(start(), "logged in");
 var backup = open("Fbackup");
 assert(backup.text == "数据备份/恢复", "caption: " + backup.text);
 assert(find("PageControl1").items.join() == "数据备份,数据恢复", "pages");
+find("PageControl1").select("数据备份");
 find("RzEdit1").setText("");
 find("btnBackup").click();
 assert(messages().join() == "请指定备份路径！", "empty path: " + messages());

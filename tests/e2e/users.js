@@ -18,4 +18,13 @@ onDialog("logpass_frm", function (list) {
 find("权限管理").click();
 assert(messages()[1] == "添加成功", "added: " + messages());
 var rows = sql("select * from log where name='cashier'");
-assert(rows.length == 1 && rows[0].password == "8", "stored: " + JSON.stringify(rows));
+// Stored as a salted hash, never as typed.
+assert(rows.length == 1 && rows[0].password.indexOf("$argon2id$") == 0, "stored: " + JSON.stringify(rows));
+// The new user logs in through the system lock with the password typed when adding it.
+onDialog("Form5", function (w) {
+    w.find("userName").select("cashier");
+    w.find("password").setText("8");
+    w.find("okButton").click();
+});
+find("系统锁定").click();
+assert(find("statusInfo").text.indexOf("用户：cashier") == 0, "status: " + find("statusInfo").text);

@@ -945,6 +945,17 @@ const Statement kCorpus[] = {
      "khbianhao='GHS1')",
      2},
 
+    {"purchase_stats", "purchases of a category and returns, unbracketed members",
+     "select liushuihao,spbianhao,shuliang from jhc where spbianhao in (select bianhao from sp "
+     "where spfl in ('S1','S4')) union all select liushuihao,spbianhao,0-shuliang from gsthc "
+     "where spbianhao in (select bianhao from sp where spfl in ('S1','S4'))",
+     2},
+    {"purchase_stats", "purchases outside a category and returns, unbracketed members",
+     "select liushuihao,spbianhao,shuliang from jhc where spbianhao not in (select bianhao from "
+     "sp where spfl='S3') union all select liushuihao,spbianhao,0-shuliang from gsthc where "
+     "spbianhao not in (select bianhao from sp where spfl='S3')",
+     2},
+
     // Financial and business reports.
     {"finance_reports", "movements of an account",
      "select * from gsccmx where (rq between #2026-1-1# and #2026-1-31#) and (kahao='KH9')", 2},
@@ -1412,6 +1423,29 @@ TEST_F(CorpusSemantics, UnionAllOfParenthesisedSelectsKeepsBothPartsWithReturnsN
     }
     EXPECT_DOUBLE_EQ(quantity, 3 - 1);
     EXPECT_DOUBLE_EQ(amount, 10.5 - 3.5);
+}
+
+TEST_F(CorpusSemantics, InSubSelectBeforeUnionAllFiltersItsOwnMemberOnly) {
+    // The sub-select of each member filters that member; the union joins the two as they are.
+    const char* const statements[] = {
+        "select shuliang from jhc where spbianhao in (select bianhao from sp where spfl='S1') "
+        "union all select 0-shuliang from gsthc where spbianhao in (select bianhao from sp where "
+        "spfl='S1')",
+        "select shuliang from jhc where spbianhao not in (select bianhao from sp where spfl='S3') "
+        "union all select 0-shuliang from gsthc where spbianhao not in (select bianhao from sp "
+        "where spfl='S3')",
+        "select shuliang from jhc where spbianhao in (select bianhao from sp where spfl='S3') "
+        "union all select 0-shuliang from gsthc where spbianhao in (select bianhao from sp where "
+        "spfl='S1')",
+    };
+    const double expected[] = {10 - 2, 10 - 2, -2};
+    for (int i = 0; i < 3; ++i) {
+        ResultSet rs = db_.open(statements[i]);
+        double quantity = 0;
+        for (rs.first(); !rs.eof(); rs.next())
+            quantity += rs.value(0).toDouble();
+        EXPECT_DOUBLE_EQ(quantity, expected[i]) << statements[i];
+    }
 }
 
 TEST_F(CorpusSemantics, IifAndPlusBuildTheReminderTexts) {

@@ -387,6 +387,52 @@ TEST_F(Engine, SecondProgramWaitsForTheWriteLock) {
     EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 2);
 }
 
+TEST_F(Engine, LockHeldPastTheTimeOutFailsWithTheBusyTextAndLeavesTheFileAlone) {
+    Database other;
+    other.openFile(path);
+    other.begin();
+    other.exec("insert into kc values('SP1', 1, 'CK1')");
+
+    int waits = 0;
+    Database::setBusyWaitHook([&waits] { ++waits; });
+    db.setBusyTimeout(60);
+    try {
+        db.exec("insert into kc values('SP2', 1, 'CK1')");
+        ADD_FAILURE() << "the write went through a lock held by another connection";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.isBusy());
+        EXPECT_TRUE(e.message().startsWith(kBusyText)) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("database is locked")) << e.message().toStdString();
+    }
+    // One wait, announced once however many times the connection slept in it.
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    Database::setBusyWaitHook({});
+
+    other.commit();
+    EXPECT_NO_THROW(db.exec("insert into kc values('SP2', 1, 'CK1')"));
+    EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 2);
+}
+
+TEST_F(Engine, OtherErrorsCarryNoBusyText) {
+    try {
+        db.exec("insert into nosuchtable values(1)");
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.isBusy());
+        EXPECT_FALSE(e.message().contains(kBusyText));
+    }
+}
+
+TEST_F(Engine, NewConnectionsTakeTheDefaultBusyTimeOut) {
+    const int before = Database::defaultBusyTimeout();
+    Database::setDefaultBusyTimeout(250);
+    Database other;
+    other.openFile(path);
+    EXPECT_EQ(other.busyTimeout(), 250);
+    Database::setDefaultBusyTimeout(before);
+}
+
 TEST(EngineFiles, BadFilesAreRefusedAndLeftAlone) {
     TempFolder dir;
     Database db;

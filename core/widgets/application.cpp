@@ -1,0 +1,127 @@
+#include "core/widgets/application.h"
+
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/db/database.h"
+#include "core/db/dberror.h"
+#include "core/widgets/messageservice.h"
+
+namespace jxc {
+
+namespace {
+
+// Dates in fields follow the program's one format, whatever the field was created with; a
+// time-only field keeps its own.
+void applyDateFormat(QDateTimeEdit* edit) {
+    const QDateTimeEdit::Sections sections = edit->displayedSections();
+    const bool hasDate = sections & QDateTimeEdit::DateSections_Mask;
+    if (!hasDate) return;
+    const bool hasTime = sections & QDateTimeEdit::TimeSections_Mask;
+    const QString wanted = QString::fromLatin1(hasTime ? kDateTimeFormat : kDateFormat);
+    if (edit->displayFormat() != wanted) edit->setDisplayFormat(wanted);
+}
+
+// A window opened over another appears in its middle; one with nothing under it, in the middle
+// of the screen. A window that placed itself keeps its place.
+void centre(QWidget* window) {
+    QRect area;
+    QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent && parent->isVisible()) {
+        area = parent->frameGeometry();
+    } else if (const QScreen* screen = window->screen()) {
+        area = screen->availableGeometry();
+    }
+    if (!area.isValid()) return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(area.center());
+    // Never past the screen's edges: the title bar stays reachable.
+    if (const QScreen* screen = window->screen()) {
+        const QRect screenArea = screen->availableGeometry();
+        frame.moveLeft(std::max(screenArea.left(),
+                                std::min(frame.left(), screenArea.right() - frame.width() + 1)));
+        frame.moveTop(std::max(screenArea.top(),
+                               std::min(frame.top(), screenArea.bottom() - frame.height() + 1)));
+    }
+    window->move(frame.topLeft());
+    window->setAttribute(Qt::WA_Moved, false);
+}
+
+bool placedLikeADialog(QWidget* w) {
+    if (!w->isWindow() || w->testAttribute(Qt::WA_Moved)) return false;
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Dialog && type != Qt::Window && type != Qt::Sheet) return false;
+    // The main window (a parentless plain window) places itself.
+    return qobject_cast<QDialog*>(w) || w->parentWidget();
+}
+
+class ProgramWideFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::Polish:
+                if (auto* edit = qobject_cast<QDateTimeEdit*>(watched)) applyDateFormat(edit);
+                break;
+            case QEvent::Show:
+                if (watched->isWidgetType()) {
+                    auto* w = static_cast<QWidget*>(watched);
+                    if (placedLikeADialog(w)) centre(w);
+                }
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+};
+
+// The busy cursor shows from the moment a statement starts waiting until the program is back
+// in its event loop.
+void showBusyCursor() {
+    static bool shown = false;
+    if (shown || !qApp) return;
+    shown = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, qApp, [] {
+        QApplication::restoreOverrideCursor();
+        shown = false;
+    });
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    installEventFilter(new ProgramWideFilter(this));
+    db::Database::setBusyWaitHook(showBusyCursor);
+}
+
+Application::~Application() {
+    db::Database::setBusyWaitHook({});
+}
+
+QString uncaughtErrorText(const std::exception& error) {
+    if (const auto* e = dynamic_cast<const db::DbError*>(&error))
+        return e->isBusy() ? e->message() : QStringLiteral("数据库操作失败：") + e->message();
+    return QStringLiteral("程序出错：") + QString::fromLocal8Bit(error.what());
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // Nothing that goes wrong in one window may end the program and lose the others' work.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        showWarning(uncaughtErrorText(e));
+    }
+    return false;
+}
+
+}  // namespace jxc

@@ -1,0 +1,28 @@
+#pragma once
+// The program's QApplication: what every window shares, set up once at start-up.
+
+#include <QApplication>
+
+namespace jxc {
+
+// One Chinese locale for the whole program, dates shown as yyyy-MM-dd, dialogs centred on the
+// window that opened them, a busy cursor while a statement waits for another program's lock,
+// and a last-resort handler: an error that escapes a window's own handling is shown to the
+// user (through MessageService) instead of ending the program.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The date format of every date field, and of date-time fields followed by kTimeFormat.
+inline constexpr char kDateFormat[] = "yyyy-MM-dd";
+inline constexpr char kDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+// The text a user sees for an error that nothing else handled.
+QString uncaughtErrorText(const std::exception& error);
+
+}  // namespace jxc

@@ -1,0 +1,118 @@
+// What the program's application sets up for every window: one Chinese locale, dates as
+// yyyy-MM-dd, dialogs centred on their parent, a busy cursor while waiting for another
+// program's lock, and no error that escapes a window ends the program.
+
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDialog>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <stdexcept>
+
+#include "core/db/database.h"
+#include "core/db/dberror.h"
+#include "core/testsupport/tempfolder.h"
+#include "core/widgets/application.h"
+#include "core/widgets/messageservice.h"
+
+using namespace jxc;
+
+namespace {
+
+// A button whose click handler fails as a window's database action might.
+class FailingButton : public QPushButton {
+public:
+    std::function<void()> fail;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QPushButton::mouseReleaseEvent(event);
+        fail();
+    }
+};
+
+}  // namespace
+
+TEST(Application, IsTheProgramsOwnWithTheChineseLocale) {
+    ASSERT_TRUE(qobject_cast<Application*>(qApp));
+    EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    EXPECT_EQ(QLocale().territory(), QLocale::China);
+}
+
+TEST(Application, DateFieldsShowIsoDatesWhateverTheyWereCreatedWith) {
+    QDialog window;
+    auto* date = new QDateEdit(QDate(2022, 3, 15), &window);
+    auto* dateTime = new QDateTimeEdit(QDateTime(QDate(2022, 3, 15), QTime(9, 5, 7)), &window);
+    auto* time = new QTimeEdit(QTime(9, 5, 7), &window);
+    time->setDisplayFormat("hh:mm:ss");
+    auto* english = new QDateEdit(QDate(2022, 3, 15), &window);
+    english->setDisplayFormat("d MMM yyyy");
+    window.show();
+    EXPECT_EQ(date->displayFormat(), "yyyy-MM-dd");
+    EXPECT_EQ(date->text(), "2022-03-15");
+    EXPECT_EQ(english->text(), "2022-03-15");
+    EXPECT_EQ(dateTime->text(), "2022-03-15 09:05:07");
+    EXPECT_EQ(time->displayFormat(), "hh:mm:ss") << "a time field keeps its own format";
+}
+
+TEST(Application, DialogOpensCentredOnItsParent) {
+    QDialog parent;
+    parent.setGeometry(100, 80, 900, 600);
+    parent.show();
+    QDialog child(&parent);
+    child.resize(300, 200);
+    child.show();
+    const QPoint offset = child.frameGeometry().center() - parent.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+}
+
+TEST(Application, ErrorsEscapingAWindowAreShownAndTheProgramGoesOn) {
+    struct Case {
+        std::function<void()> fail;
+        QString shown;
+    };
+    const Case cases[] = {
+        {[] { throw db::DbError("database is locked", "insert into tceshi(t) values('1')", 5); },
+         db::kBusyText + "\ndatabase is locked"},
+        {[] { throw db::DbError("no such table: sp"); }, "数据库操作失败：no such table: sp"},
+        {[] { throw std::runtime_error("bad"); }, "程序出错：bad"},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageService messages;
+        QDialog window;
+        auto* button = new FailingButton;
+        button->setParent(&window);
+        button->fail = c.fail;
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(messages.shown(), QStringList{c.shown});
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST(Application, WaitingForAnotherProgramsLockShowsTheBusyCursor) {
+    test::TempFolder dir;
+    const QString path = dir.path("txl.mdb");
+    db::Database db;
+    db.openFile(path, true);
+    db.exec("create table t(a varchar(10))");
+    db::Database other;
+    other.openFile(path);
+    other.begin();
+    other.exec("insert into t values('x')");
+
+    db.setBusyTimeout(30);
+    EXPECT_THROW(db.exec("insert into t values('y')"), db::DbError);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    // Back in the event loop, the cursor is the normal one again.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    other.rollback();
+}
