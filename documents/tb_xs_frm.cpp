@@ -326,7 +326,7 @@ void TB_xs_frm::buildControls() {
     connect(printOptionsLink, &QPushButton::clicked, this, [this] { openPrintOptions(); });
     connect(promptOptionsLink, &QPushButton::clicked, this, [this] { openPromptOptions(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TB_xs_frm::closeDocument);
     for (QWidget* w :
          {static_cast<QWidget*>(ck), static_cast<QWidget*>(ywy), static_cast<QWidget*>(gscc),
           headerPanel, static_cast<QWidget*>(hideColumnPane)})
@@ -515,6 +515,20 @@ void TB_xs_frm::hideSelectedColumn() {
     DBGridEh1->hideSelectedColumn();
 }
 
+void TB_xs_frm::reject() {
+    // Esc reaches the window from any field, and a closed window's lines are gone for good.
+    if (!closingOnPurpose_ && !lines_.isEmpty() &&
+        !askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？")))
+        return;
+    closingOnPurpose_ = false;
+    QDialog::reject();
+}
+
+void TB_xs_frm::closeDocument() {
+    closingOnPurpose_ = true;
+    reject();
+}
+
 LineContext TB_xs_frm::lineContext() {
     LineContext c;
     c.kind = kind_;
@@ -587,8 +601,17 @@ double TB_xs_frm::lineQuantityTotal() const {
 }
 
 void TB_xs_frm::recomputeAmounts() {
+    discountApplied_ = zk->text();
     yfjine->setText(plainAmount(lineAmountTotal() * discountOf(zk->text())));
     RzLabel14->setText(plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+}
+
+void TB_xs_frm::syncAmountsWithFields() {
+    // A save started from a field (a shortcut, Enter on a button reached without a click)
+    // comes before the field's leave event: what leaving it would have computed is computed
+    // here, so the document holds the amounts the fields show.
+    if (zk->text() != discountApplied_) recomputeAmounts();
+    recomputeOwed();
 }
 
 void TB_xs_frm::recomputeOwed() {
@@ -784,7 +807,7 @@ PostingResult TB_xs_frm::postDocument(const DocumentHeader& header,
 bool TB_xs_frm::save() {
     // A half-typed counterpart never reaches the document: the field shows its record again.
     if (counterpartPicker_ && counterpartPicker_->isVisible()) counterpartPicker_->cancel();
-    recomputeOwed();
+    syncAmountsWithFields();
     if (!checkBeforeSave()) return false;
     if (!confirmSave()) return false;
     const DocumentHeader header = headerValues();
@@ -835,6 +858,8 @@ bool TB_xs_frm::promptBeforeSaving(PromptKind kind) {
     if (!confirmed) return false;
     zk->setText(confirmed->discount);
     yfjine->setText(confirmed->due);
+    // The prompt computed its due amount from its own discount field.
+    discountApplied_ = confirmed->discount;
     sfjine->setText(confirmed->paid);
     RzCheckBox1->setChecked(confirmed->owedIsDiscount);
     recomputeOwed();

@@ -135,6 +135,8 @@ public:
     void recomputeAmounts();
     // The owed label from yfjine − sfjine, "0" when RzCheckBox1 is ticked.
     void recomputeOwed();
+    // Before a save: the amounts as leaving the discount and payment fields would set them.
+    void syncAmountsWithFields();
     double lineAmountTotal() const;
     double lineQuantityTotal() const;
 
@@ -162,6 +164,11 @@ public:
     void stepWarehouse(int delta);
     // "隐藏列": hides the line grid's selected column.
     void hideSelectedColumn();
+    // Esc and the window's close button: with lines entered, asks
+    // "单据尚未保存，确定要关闭吗？" first and stays open on No.
+    void reject() override;
+    // Closes without asking: "取消", and windows that keep the lines elsewhere ("临时保存").
+    void closeDocument();
 
     // Whether the goods picker is open over this window.
     bool pickerOpen() const { return picker_ != nullptr; }
@@ -260,6 +267,9 @@ private:
     int priceLevel_ = 0;
     QString memberLevel_;
     bool gridBuilt_ = false;
+    bool closingOnPurpose_ = false;
+    // The discount text the amount due was last computed with.
+    QString discountApplied_;
     bool shownOnce_ = false;
     int linesAtPickerOpen_ = 0;
 };
