@@ -1,5 +1,6 @@
 #include "documents/counterpartpicker.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -73,6 +74,12 @@ CounterpartPicker::CounterpartPicker(CounterpartKind kind, QLineEdit* field, QWi
     connect(okButton, &QPushButton::clicked, this, &CounterpartPicker::acceptRow);
     connect(cancelButton, &QPushButton::clicked, this, &CounterpartPicker::cancel);
     connect(grid->view(), &QTableView::doubleClicked, this, &CounterpartPicker::acceptRow);
+    // The list closes when the focus leaves the field for anything but the list itself, as
+    // a drop-down does; the field shows its chosen record again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!isVisible() || !now || now == field_ || isAncestorOf(now)) return;
+        cancel();
+    });
     if (field_) {
         field_->installEventFilter(this);
         connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {

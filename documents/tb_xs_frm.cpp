@@ -151,6 +151,12 @@ void TB_xs_frm::buildControls() {
     tiaoxingma = edit("tiaoxingma", this);
     tiaoxingma->setMaximumWidth(200);
     top->addWidget(tiaoxingma);
+    top->addWidget(caption("数量：", this));
+    barcodeQuantity = edit("barcodeQuantity", this);
+    barcodeQuantity->setMaximumWidth(80);
+    barcodeQuantity->setAlignment(Qt::AlignRight);
+    barcodeQuantity->setEnabled(false);
+    top->addWidget(barcodeQuantity);
     outer->addLayout(top);
 
     // Header.
@@ -258,7 +264,7 @@ void TB_xs_frm::buildControls() {
     footer->addWidget(qita, 2, 1);
     // Amounts take digits and one point only: a letter typed into "实付金额：" would otherwise
     // read as 0 and put the whole document on credit.
-    for (QLineEdit* amount : {yfjine, zk, sfjine, qita})
+    for (QLineEdit* amount : {yfjine, zk, sfjine, qita, barcodeQuantity})
         NumericKeyGuard::install(amount);
     RzCheckBox1 = new QCheckBox(QStringLiteral("欠款为优惠"), this);
     RzCheckBox1->setObjectName("RzCheckBox1");
@@ -296,6 +302,7 @@ void TB_xs_frm::buildControls() {
 
     // Wiring.
     connect(tiaoxingma, &QLineEdit::returnPressed, this, &TB_xs_frm::enterBarcode);
+    connect(barcodeQuantity, &QLineEdit::returnPressed, this, &TB_xs_frm::enterBarcodeQuantity);
     connect(addGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::addGoods);
     connect(deleteGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::deleteLine);
     connect(addLineAction, &QAction::triggered, this, &TB_xs_frm::addGoods);
@@ -327,6 +334,10 @@ void TB_xs_frm::buildControls() {
     connect(promptOptionsLink, &QPushButton::clicked, this, [this] { openPromptOptions(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &TB_xs_frm::closeDocument);
+    // Read-only fields are no Tab stops: Tab goes from one field the user types into to the
+    // next. A click still reaches them (Up and Down step the warehouses in ck).
+    for (QLineEdit* e : {ck, bianhao, ywy, gscc})
+        e->setFocusPolicy(Qt::ClickFocus);
     for (QWidget* w :
          {static_cast<QWidget*>(ck), static_cast<QWidget*>(ywy), static_cast<QWidget*>(gscc),
           headerPanel, static_cast<QWidget*>(hideColumnPane)})
@@ -699,6 +710,7 @@ void TB_xs_frm::deleteLine() {
     }
     giveBackSizedStock();
     lines_.remove();
+    forgetBarcodeLine();
     recomputeAmounts();
 }
 
@@ -742,6 +754,41 @@ void TB_xs_frm::enterBarcode() {
     if (!addByBarcode(goods)) return;
     tiaoxingma->clear();
     recomputeAmounts();
+    // Barcode, quantity, next barcode: the keyboard goes on to the quantity of this line.
+    barcodeLine_ = lines_.position();
+    barcodeQuantity->setEnabled(true);
+    barcodeQuantity->setText(plainAmount(lines_.asDouble("shuliang")));
+    barcodeQuantity->setFocus();
+    barcodeQuantity->selectAll();
+}
+
+void TB_xs_frm::enterBarcodeQuantity() {
+    const int row = barcodeLine_;
+    if (row >= 0 && row < lines_.recordCount()) {
+        lines_.setPosition(row);
+        const double before = lines_.asDouble("shuliang");
+        bool ok = false;
+        const double quantity = barcodeQuantity->text().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(quantity) && quantity > 0 && quantity != before &&
+            allowLineQuantity(row, before, quantity)) {
+            lines_.setPosition(row);
+            const QString priceColumn = QString::fromUtf8(kindInfo(kind_).priceColumn);
+            lines_.edit();
+            lines_.setValue("shuliang", quantity);
+            lines_.setValue("xjjine", lineAmount(lines_.asDouble(priceColumn), quantity,
+                                                 lines_.asDouble("zhekou")));
+            lines_.post();
+            recomputeAmounts();
+        }
+    }
+    forgetBarcodeLine();
+    tiaoxingma->setFocus();
+}
+
+void TB_xs_frm::forgetBarcodeLine() {
+    barcodeLine_ = -1;
+    barcodeQuantity->clear();
+    barcodeQuantity->setEnabled(false);
 }
 
 int TB_xs_frm::findLine(const QString& goods) const {
@@ -828,6 +875,7 @@ bool TB_xs_frm::save() {
 }
 
 void TB_xs_frm::resetDocument() {
+    forgetBarcodeLine();
     drawNumber();
     lines_.cancelUpdates();
     sizes_.clear();
@@ -840,6 +888,7 @@ void TB_xs_frm::resetDocument() {
 }
 
 void TB_xs_frm::clearLines() {
+    forgetBarcodeLine();
     lines_.cancelUpdates();
     sizes_.clear();
     recomputeAmounts();

@@ -67,6 +67,7 @@ public:
     QLabel* RzLabel2 = nullptr;             // store name, store number as tool tip
     QLabel* bannerLabel = nullptr;          // "-----进货单-----" and the like, set by the window
     QLineEdit* tiaoxingma = nullptr;        // "条形码："
+    QLineEdit* barcodeQuantity = nullptr;   // "数量：" of the line the last barcode added
     QWidget* headerPanel = nullptr;         // a click here closes the counterpart picker
     QLineEdit* ck = nullptr;                // "仓库："
     QLabel* ghshangLabel = nullptr;         // "供货商：" / "客户："
@@ -146,8 +147,12 @@ public:
     void deleteLine();
     // "修改单价" / "修改数量" / "修改折扣".
     void editCurrentLine(LineField field);
-    // Barcode entry (Enter in tiaoxingma).
+    // Barcode entry (Enter in tiaoxingma). The line it added or grew takes the focus to
+    // barcodeQuantity.
     void enterBarcode();
+    // Enter in barcodeQuantity: that line gets the quantity typed, and the focus goes back to
+    // the barcode for the next goods item. An unreadable or non-positive text changes nothing.
+    void enterBarcodeQuantity();
     // Adds the current row of goods (found by barcode or chosen in the barcode chooser) by this
     // window's rules: the window's checks, then quantity + 1 on an existing line without a size
     // or a new line. Does not recompute the amounts.
@@ -219,6 +224,14 @@ protected:
         Q_UNUSED(newQuantity);
         return true;
     }
+    // Before barcodeQuantity sets a line's quantity from oldQuantity to newQuantity; sales ask
+    // about short stock here. False leaves the line as it was.
+    virtual bool allowLineQuantity(int row, double oldQuantity, double newQuantity) {
+        Q_UNUSED(row);
+        Q_UNUSED(oldQuantity);
+        Q_UNUSED(newQuantity);
+        return true;
+    }
     // The goods picker's caller kind (a Tsp_jiben_frm1::Caller).
     virtual int pickerCaller() const;
     // After a successful save and before the reset.
@@ -260,6 +273,8 @@ private:
     int findLine(const QString& goods) const;
     // Gives a sized line's quantity back to its sized stock before the line goes.
     void giveBackSizedStock();
+    // The lines changed under barcodeQuantity: it no longer names a line.
+    void forgetBarcodeLine();
 
     db::ResultSet warehouses_;  // the default warehouses, stepped by Up/Down in ck
     db::ResultSet goodsLookup_;
@@ -268,6 +283,7 @@ private:
     QString memberLevel_;
     bool gridBuilt_ = false;
     bool closingOnPurpose_ = false;
+    int barcodeLine_ = -1;  // the row barcodeQuantity changes
     // The discount text the amount due was last computed with.
     QString discountApplied_;
     bool shownOnce_ = false;

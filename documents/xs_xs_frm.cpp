@@ -232,6 +232,21 @@ bool Txs_xs_frm::allowMoreOf(const db::ResultSet& goods, double newQuantity) {
     return confirmStock(dm(), warehouseCode(), code, inLines, 1);
 }
 
+bool Txs_xs_frm::allowLineQuantity(int row, double oldQuantity, double newQuantity) {
+    if (newQuantity <= oldQuantity) return true;
+    // As the quantity dialog does: the new quantity and the other lines of the same goods
+    // against the warehouse's stock.
+    const int goodsColumn = lines_.columnIndex(QStringLiteral("spbianhao"));
+    const int quantityColumn = lines_.columnIndex(QStringLiteral("shuliang"));
+    const QString code = lines_.valueAt(row, goodsColumn).toString();
+    double others = 0;
+    for (int r = 0; r < lines_.recordCount(); ++r)
+        if (r != row &&
+            lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) == 0)
+            others += lines_.valueAt(r, quantityColumn).toDouble();
+    return confirmStock(dm(), warehouseCode(), code, others, newQuantity);
+}
+
 void Txs_xs_frm::afterSave() {
     ParkedSales::instance().clear();
     // The sale has added the customer's points.

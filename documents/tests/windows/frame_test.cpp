@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 
 #include "core/widgets/grid/datagrid.h"
 #include "documents/counterpartpicker.h"
@@ -281,6 +282,70 @@ TEST_F(FrameFixture, CounterpartPickerFiltersAcceptsAndRestores) {
     key(w.ghshang, Qt::Key_Escape);
     EXPECT_TRUE(w.ghshang->text().isEmpty());
     EXPECT_TRUE(w.counterpartCode().isEmpty());
+}
+
+TEST_F(FrameFixture, CounterpartPickerClosesWhenTheFocusLeavesTheField) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.installCounterpartPicker(CounterpartKind::Supplier);
+    handOver(w.ghshang, "甲供货商", "GY1");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    CounterpartPicker* picker = w.counterpartPicker();
+    w.ghshang->setFocus();
+    type(w.ghshang, "yg");
+    ASSERT_TRUE(picker->isVisible());
+    // Into the list: it stays.
+    picker->grid->view()->setFocus();
+    EXPECT_TRUE(picker->isVisible());
+    w.ghshang->setFocus();
+    // Anywhere else: it closes and the field shows the chosen record again.
+    w.bz->setFocus();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(w.ghshang->text(), "甲供货商");
+    EXPECT_EQ(w.counterpartCode(), "GY1");
+}
+
+TEST_F(FrameFixture, EnterGoesFromBarcodeToQuantityToTheNextBarcode) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.tiaoxingma->setFocus();
+    scan(w.tiaoxingma, "690001");
+    ASSERT_EQ(w.lines().recordCount(), 1);
+    EXPECT_EQ(w.focusWidget(), w.barcodeQuantity);
+    EXPECT_EQ(w.barcodeQuantity->text(), "1");
+    EXPECT_EQ(w.barcodeQuantity->selectedText(), "1") << "typing replaces it";
+    w.barcodeQuantity->setText("4");
+    key(w.barcodeQuantity, Qt::Key_Return, "\r");
+    EXPECT_EQ(w.focusWidget(), w.tiaoxingma);
+    EXPECT_EQ(w.lines().asDouble("shuliang"), 4);
+    EXPECT_DOUBLE_EQ(w.lines().asDouble("xjjine"), 10);
+    EXPECT_EQ(w.yfjine->text(), "10");
+
+    // The next barcode; the same goods again grows its line, and the quantity shows the sum.
+    scan(w.tiaoxingma, "690002");
+    key(w.barcodeQuantity, Qt::Key_Return, "\r");
+    scan(w.tiaoxingma, "690001");
+    EXPECT_EQ(w.barcodeQuantity->text(), "5");
+    // Nothing readable or nothing above zero changes nothing.
+    // (each scan of 690002 adds one to its line)
+    for (const char* typed : {"", "0", "."}) {
+        scan(w.tiaoxingma, "690002");
+        w.barcodeQuantity->setText(typed);
+        key(w.barcodeQuantity, Qt::Key_Return, "\r");
+    }
+    EXPECT_EQ(w.lines().recordCount(), 2);
+    EXPECT_EQ(w.yfjine->text(), plainAmount(5 * 2.5 + 4 * 1));
+    EXPECT_FALSE(w.barcodeQuantity->isEnabled()) << "until the next barcode";
+}
+
+TEST_F(FrameFixture, ReadOnlyFieldsAreNoTabStops) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    for (QLineEdit* e : w.findChildren<QLineEdit*>())
+        if (e->isReadOnly())
+            EXPECT_FALSE(e->focusPolicy() & Qt::TabFocus) << e->objectName().toStdString();
+    EXPECT_TRUE(w.zk->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(FrameFixture, CustomerPickerReadsTheWholesaleClass) {
