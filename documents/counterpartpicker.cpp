@@ -68,7 +68,7 @@ CounterpartPicker::CounterpartPicker(CounterpartKind kind, QLineEdit* field, QWi
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    resize(420, 240);
+    resize(560, 260);
     hide();
 
     connect(okButton, &QPushButton::clicked, this, &CounterpartPicker::acceptRow);

@@ -63,7 +63,7 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
     sfjine = field("sfjine");
     for (QLineEdit* amount : {zk, yfjine, sfjine})
         NumericKeyGuard::install(amount);
-    qkjine = new QLabel("0", prompt);
+    qkjine = new QLabel("0.00", prompt);
     qkjine->setObjectName("qkjine");
     RzCheckBox1 = new QCheckBox(QStringLiteral("差额为优惠"), prompt);
     RzCheckBox1->setObjectName("RzCheckBox1");
@@ -130,7 +130,7 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
 void Tjinhuo_ts_frm::showPrompt(const PromptValues& v) {
     total_ = v.total;
-    zjine->setText(plainAmount(v.total));
+    zjine->setText(moneyText(v.total));
     zk->setText(v.discount);
     discountApplied_ = v.discount;
     yfjine->setText(v.due);
@@ -172,14 +172,14 @@ void Tjinhuo_ts_frm::confirm() {
 
 void Tjinhuo_ts_frm::recomputeDue() {
     discountApplied_ = zk->text();
-    yfjine->setText(plainAmount(total_ * discountOf(zk->text())));
+    yfjine->setText(moneyText(total_ * discountOf(zk->text())));
     recomputeOwed();
 }
 
 void Tjinhuo_ts_frm::recomputeOwed() {
     qkjine->setText(RzCheckBox1->isChecked()
-                        ? QStringLiteral("0")
-                        : plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+                        ? QStringLiteral("0.00")
+                        : moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
 }
 
 void Tjinhuo_ts_frm::storeOption() {

@@ -90,6 +90,18 @@ QString plainAmount(double value) {
     return s;
 }
 
+void showAsMoney(QLineEdit* field) {
+    if (field->text().trimmed().isEmpty()) return;
+    const QString shown = moneyText(moneyOf(field->text()));
+    if (shown != field->text()) field->setText(shown);
+}
+
+QString moneyText(double value) {
+    const double rounded = std::round(value * 100.0) / 100.0;
+    const QString s = QString::number(rounded, 'f', 2);
+    return s == "-0.00" ? QStringLiteral("0.00") : s;
+}
+
 const QStringList& barcodeTargetWindows() {
     // The transfer window (diaoboz_frm) joins the list when it exists as a document window.
     static const QStringList order{"jinhuo_xs_frm", "xs_xs_frm", "gsth_xs_frm", "khth_xs_frm",
@@ -134,7 +146,11 @@ void TB_xs_frm::buildControls() {
     Image1->setObjectName("Image1");
     const QPixmap picture(dm().programFolder() + "/data/image/top.jpg");
     if (!picture.isNull()) Image1->setPixmap(picture.scaledToHeight(48));
-    top->addWidget(Image1);
+    // The picture gives way to the fields beside it: its right part is cut rather than the
+    // barcode and quantity squeezed.
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Image1->setMinimumHeight(48);
+    top->addWidget(Image1, 1);
     RzLabel2 = new QLabel(this);
     RzLabel2->setObjectName("RzLabel2");
     top->addWidget(RzLabel2);
@@ -144,17 +160,20 @@ void TB_xs_frm::buildControls() {
     banner.setPointSize(banner.pointSize() + 6);
     banner.setBold(true);
     bannerLabel->setFont(banner);
-    top->addStretch();
+    top->addSpacing(12);
     top->addWidget(bannerLabel);
-    top->addStretch();
+    top->addSpacing(12);
     top->addWidget(caption("条形码：", this));
     tiaoxingma = edit("tiaoxingma", this);
-    tiaoxingma->setMaximumWidth(200);
+    tiaoxingma->setMinimumWidth(tiaoxingma->fontMetrics().horizontalAdvance("0000000000000") + 16);
+    tiaoxingma->setMaximumWidth(220);
     top->addWidget(tiaoxingma);
     top->addWidget(caption("数量：", this));
     barcodeQuantity = edit("barcodeQuantity", this);
+    barcodeQuantity->setMinimumWidth(barcodeQuantity->fontMetrics().horizontalAdvance("00000") +
+                                     16);
     barcodeQuantity->setMaximumWidth(80);
-    barcodeQuantity->setAlignment(Qt::AlignRight);
+    barcodeQuantity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     barcodeQuantity->setEnabled(false);
     top->addWidget(barcodeQuantity);
     outer->addLayout(top);
@@ -255,20 +274,26 @@ void TB_xs_frm::buildControls() {
     owedCaption = caption("此单欠款：", this);
     owedCaption->setObjectName("owedCaption");
     footer->addWidget(owedCaption, 1, 6);
-    RzLabel14 = new QLabel("0", this);
+    RzLabel14 = new QLabel("0.00", this);
     RzLabel14->setObjectName("RzLabel14");
     footer->addWidget(RzLabel14, 1, 7);
     footer->addWidget(caption("其它费用：", this), 2, 0);
     qita = edit("qita", this);
-    qita->setText("0");
+    qita->setText("0.00");
     footer->addWidget(qita, 2, 1);
     // Amounts take digits and one point only: a letter typed into "实付金额：" would otherwise
     // read as 0 and put the whole document on credit.
-    for (QLineEdit* amount : {yfjine, zk, sfjine, qita, barcodeQuantity})
+    for (QLineEdit* amount : {yfjine, zk, sfjine, qita, barcodeQuantity}) {
         NumericKeyGuard::install(amount);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     RzCheckBox1 = new QCheckBox(QStringLiteral("欠款为优惠"), this);
     RzCheckBox1->setObjectName("RzCheckBox1");
     footer->addWidget(RzCheckBox1, 2, 2, 1, 2);
+    // The account ("中国工商银行6222…") and the remark need the room; the amounts are short.
+    footer->setColumnStretch(1, 2);
+    footer->setColumnStretch(3, 3);
+    footer->setColumnStretch(5, 3);
     outer->addLayout(footer);
 
     // Bottom.
@@ -320,6 +345,8 @@ void TB_xs_frm::buildControls() {
     connect(zk, &QLineEdit::editingFinished, this, &TB_xs_frm::recomputeAmounts);
     // The owed label follows due and paid as they are typed, so that a save started straight
     // from the paid field never stores an owed amount of the text before.
+    for (QLineEdit* e : {yfjine, sfjine, qita})
+        connect(e, &QLineEdit::editingFinished, this, [e] { showAsMoney(e); });
     for (QLineEdit* e : {yfjine, sfjine}) {
         connect(e, &QLineEdit::editingFinished, this, &TB_xs_frm::recomputeOwed);
         connect(e, &QLineEdit::textEdited, this, &TB_xs_frm::recomputeOwed);
@@ -613,22 +640,24 @@ double TB_xs_frm::lineQuantityTotal() const {
 
 void TB_xs_frm::recomputeAmounts() {
     discountApplied_ = zk->text();
-    yfjine->setText(plainAmount(lineAmountTotal() * discountOf(zk->text())));
-    RzLabel14->setText(plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+    yfjine->setText(moneyText(lineAmountTotal() * discountOf(zk->text())));
+    RzLabel14->setText(moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
 }
 
 void TB_xs_frm::syncAmountsWithFields() {
     // A save started from a field (a shortcut, Enter on a button reached without a click)
     // comes before the field's leave event: what leaving it would have computed is computed
     // here, so the document holds the amounts the fields show.
+    for (QLineEdit* e : {yfjine, sfjine, qita})
+        showAsMoney(e);
     if (zk->text() != discountApplied_) recomputeAmounts();
     recomputeOwed();
 }
 
 void TB_xs_frm::recomputeOwed() {
     RzLabel14->setText(RzCheckBox1->isChecked()
-                           ? QStringLiteral("0")
-                           : plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+                           ? QStringLiteral("0.00")
+                           : moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
 }
 
 int TB_xs_frm::pickerCaller() const {
@@ -882,8 +911,8 @@ void TB_xs_frm::resetDocument() {
     yfjine->clear();
     sfjine->clear();
     bz->clear();
-    RzLabel14->setText("0");
-    qita->setText("0");
+    RzLabel14->setText("0.00");
+    qita->setText("0.00");
     zk->setText("1");
 }
 

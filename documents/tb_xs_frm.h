@@ -37,6 +37,11 @@ double moneyOf(const QString& text);
 double discountOf(const QString& text);
 // A plain decimal text of an amount (at most four decimals, no trailing zeros): 12.5, 100, -3.25.
 QString plainAmount(double value);
+// Money as the amount fields and the owed label show it: two decimals, 12.50, 100.00, -3.25.
+QString moneyText(double value);
+// Rewrites a typed amount as money ("10" → "10.00"), so that what is saved is what the field
+// shows; an empty field stays empty.
+void showAsMoney(QLineEdit* field);
 
 // The document windows a goods item chosen in the barcode chooser goes to, in this order.
 const QStringList& barcodeTargetWindows();

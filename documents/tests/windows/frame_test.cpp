@@ -94,8 +94,8 @@ TEST_F(FrameFixture, DefaultsWhenCreatedAndShown) {
     EXPECT_EQ(w.ywy->text(), "张三");
     EXPECT_EQ(w.staffCode(), "YWY1");
     EXPECT_EQ(w.zk->text(), "1");
-    EXPECT_EQ(w.qita->text(), "0");
-    EXPECT_EQ(w.RzLabel14->text(), "0");
+    EXPECT_EQ(w.qita->text(), "0.00");
+    EXPECT_EQ(w.RzLabel14->text(), "0.00");
     w.show();
     EXPECT_TRUE(w.bianhao->text().startsWith("JH"));
     EXPECT_EQ(w.DateTimePicker1->date(), QDate::currentDate());
@@ -128,8 +128,8 @@ TEST_F(FrameFixture, BarcodeTwiceGivesOneLineOfTwo) {
     EXPECT_EQ(w.lines().asString("ywybianhao"), "YWY1");
     EXPECT_EQ(w.lines().asDouble("xhsl"), 1);
     EXPECT_TRUE(w.tiaoxingma->text().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "5");
-    EXPECT_EQ(w.RzLabel14->text(), "5");
+    EXPECT_EQ(w.yfjine->text(), "5.00");
+    EXPECT_EQ(w.RzLabel14->text(), "5.00");
     EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 1);
 
     // Nothing found, and no warehouse.
@@ -201,18 +201,18 @@ TEST_F(FrameFixture, EmptyOrUnreadableDiscountCountsAsOne) {
         const char* due;
     };
     for (const Case& c :
-         {Case{"", "3.5"}, Case{"x", "3.5"}, Case{"0.5", "1.75"}, Case{"1", "3.5"}}) {
+         {Case{"", "3.50"}, Case{"x", "3.50"}, Case{"0.5", "1.75"}, Case{"1", "3.50"}}) {
         w.zk->setText(c.zk);
         w.recomputeAmounts();
         EXPECT_EQ(w.yfjine->text(), c.due) << c.zk;
     }
     w.sfjine->setText("2");
     w.recomputeOwed();
-    EXPECT_EQ(w.RzLabel14->text(), "1.5");
+    EXPECT_EQ(w.RzLabel14->text(), "1.50");
     w.RzCheckBox1->click();
-    EXPECT_EQ(w.RzLabel14->text(), "0");
+    EXPECT_EQ(w.RzLabel14->text(), "0.00");
     w.RzCheckBox1->click();
-    EXPECT_EQ(w.RzLabel14->text(), "1.5");
+    EXPECT_EQ(w.RzLabel14->text(), "1.50");
 }
 
 TEST_F(FrameFixture, WarehouseChangeEmptiesTheLines) {
@@ -229,7 +229,7 @@ TEST_F(FrameFixture, WarehouseChangeEmptiesTheLines) {
     w.pickedInto("ck", "CK2");
     EXPECT_EQ(w.lines().recordCount(), 0);
     EXPECT_TRUE(w.sizedStock().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "0");
+    EXPECT_EQ(w.yfjine->text(), "0.00");
     scan(w.tiaoxingma, "690001");
     w.lines().first();
     EXPECT_EQ(w.lines().asString("ckbianhao"), "CK2");
@@ -320,7 +320,7 @@ TEST_F(FrameFixture, EnterGoesFromBarcodeToQuantityToTheNextBarcode) {
     EXPECT_EQ(w.focusWidget(), w.tiaoxingma);
     EXPECT_EQ(w.lines().asDouble("shuliang"), 4);
     EXPECT_DOUBLE_EQ(w.lines().asDouble("xjjine"), 10);
-    EXPECT_EQ(w.yfjine->text(), "10");
+    EXPECT_EQ(w.yfjine->text(), "10.00");
 
     // The next barcode; the same goods again grows its line, and the quantity shows the sum.
     scan(w.tiaoxingma, "690002");
@@ -335,7 +335,7 @@ TEST_F(FrameFixture, EnterGoesFromBarcodeToQuantityToTheNextBarcode) {
         key(w.barcodeQuantity, Qt::Key_Return, "\r");
     }
     EXPECT_EQ(w.lines().recordCount(), 2);
-    EXPECT_EQ(w.yfjine->text(), plainAmount(5 * 2.5 + 4 * 1));
+    EXPECT_EQ(w.yfjine->text(), moneyText(5 * 2.5 + 4 * 1));
     EXPECT_FALSE(w.barcodeQuantity->isEnabled()) << "until the next barcode";
 }
 
@@ -384,13 +384,13 @@ TEST_F(FrameFixture, LineRemovalGivesSizedStockBack) {
     lines.post();
     w.sizedStock().add("SP1", "100*200", "CK1", 4, 3);
     w.recomputeAmounts();
-    EXPECT_EQ(w.yfjine->text(), "16");
+    EXPECT_EQ(w.yfjine->text(), "16.00");
 
     lines.setPosition(1);
     w.deleteLineAction->trigger();
     EXPECT_EQ(lines.recordCount(), 1);
     EXPECT_TRUE(w.sizedStock().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "1");
+    EXPECT_EQ(w.yfjine->text(), "1.00");
     w.deleteGoodsButton->click();
     EXPECT_EQ(lines.recordCount(), 0);
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -454,7 +454,7 @@ TEST_F(FrameFixture, GoodsPickerNeedsAWarehouseAndCancelTakesBackItsLines) {
     EXPECT_FALSE(w.pickerLayoutAction->isVisible());
     EXPECT_EQ(w.lines().recordCount(), 1);
     EXPECT_TRUE(w.sizedStock().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "1");
+    EXPECT_EQ(w.yfjine->text(), "1.00");
 }
 
 TEST_F(FrameFixture, HideColumnPaneHidesTheSelectedColumn) {

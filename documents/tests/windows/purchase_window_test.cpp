@@ -151,11 +151,11 @@ TEST_F(PurchaseWindow, SaveLandsAndResets) {
     EXPECT_NE(w.bianhao->text(), number);
     EXPECT_EQ(w.lines().recordCount(), 0);
     EXPECT_EQ(w.zk->text(), "1");
-    EXPECT_EQ(w.qita->text(), "0");
+    EXPECT_EQ(w.qita->text(), "0.00");
     EXPECT_TRUE(w.yfjine->text().isEmpty());
     EXPECT_TRUE(w.sfjine->text().isEmpty());
     EXPECT_TRUE(w.bz->text().isEmpty());
-    EXPECT_EQ(w.RzLabel14->text(), "0");
+    EXPECT_EQ(w.RzLabel14->text(), "0.00");
     EXPECT_EQ(w.counterpartCode(), "GY1");
     EXPECT_EQ(w.warehouseCode(), "CK1");
     EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();
@@ -174,10 +174,10 @@ TEST_F(PurchaseWindow, PromptCopiesBackOrStopsTheSave) {
         auto* prompt = qobject_cast<Tjinhuo_ts_frm*>(d);
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->windowTitle(), "进货提示");
-        EXPECT_EQ(prompt->zjine->text(), "3.5");
-        EXPECT_EQ(prompt->yfjine->text(), "3.5");
-        EXPECT_EQ(prompt->sfjine->text(), "2");
-        EXPECT_EQ(prompt->qkjine->text(), "1.5");
+        EXPECT_EQ(prompt->zjine->text(), "3.50");
+        EXPECT_EQ(prompt->yfjine->text(), "3.50");
+        EXPECT_EQ(prompt->sfjine->text(), "2.00");
+        EXPECT_EQ(prompt->qkjine->text(), "1.50");
         prompt->RzBitBtn2->click();
     }});
     EXPECT_FALSE(w.save());
@@ -189,10 +189,10 @@ TEST_F(PurchaseWindow, PromptCopiesBackOrStopsTheSave) {
         auto* prompt = qobject_cast<Tjinhuo_ts_frm*>(d);
         prompt->zk->setText("0.8");
         prompt->recomputeDue();
-        EXPECT_EQ(prompt->yfjine->text(), "2.8");
-        EXPECT_EQ(prompt->qkjine->text(), "0.8");
+        EXPECT_EQ(prompt->yfjine->text(), "2.80");
+        EXPECT_EQ(prompt->qkjine->text(), "0.80");
         prompt->RzCheckBox1->click();
-        EXPECT_EQ(prompt->qkjine->text(), "0");
+        EXPECT_EQ(prompt->qkjine->text(), "0.00");
         prompt->RzBitBtn1->click();
     }});
     ASSERT_TRUE(w.save());
@@ -262,7 +262,7 @@ TEST_F(PurchaseWindow, SaveTakesTheAmountsTheFieldsShowWithoutLeavingThem) {
     for (const Case& c : cases) {
         scan(w.tiaoxingma, "690001");
         scan(w.tiaoxingma, "690002");
-        ASSERT_EQ(w.yfjine->text(), "3.5") << c.why;
+        ASSERT_EQ(w.yfjine->text(), "3.50") << c.why;
         // setText: no edit or leave event reaches the window.
         w.zk->setText(c.discount);
         w.sfjine->setText(c.paid);

@@ -189,7 +189,7 @@ TEST_F(SalesWindowTest, BarcodeFindsOnlyStockedGoodsAndPricesByTheCustomersClass
     EXPECT_EQ(column(*w, "avgprice").first().toDouble(), 8);
     EXPECT_EQ(column(*w, "tcds").first().toDouble(), 0.5);
     EXPECT_EQ(column(*w, "sfpf"), QStringList{QStringLiteral("零售")});
-    EXPECT_EQ(w->yfjine->text(), "20");
+    EXPECT_EQ(w->yfjine->text(), "20.00");
     EXPECT_TRUE(w->tiaoxingma->text().isEmpty());
 
     chooseCustomer(*w, QStringLiteral("王五"), "KH2");
@@ -299,7 +299,7 @@ TEST_F(SalesWindowTest, ParkedLinesOpenTheNextWindowWithTheirWarehouseAndCustome
     EXPECT_EQ(next->priceLevel(), 1);
     EXPECT_EQ(column(*next, "spbianhao"), QStringList{"SP3"});
     EXPECT_EQ(column(*next, "shuliang"), QStringList{"2"});
-    EXPECT_EQ(next->yfjine->text(), "3") << "two units at the wholesale price 1.5";
+    EXPECT_EQ(next->yfjine->text(), "3.00") << "two units at the wholesale price 1.5";
 
     next->RzBitBtn2->click();
     EXPECT_TRUE(ParkedSales::instance().isEmpty()) << "\"取消\" drops the parked lines";
@@ -331,7 +331,7 @@ TEST_F(SalesWindowTest, ASaveLandsResetsTheWindowAndEmptiesTheParkedLines) {
     auto w = openWindow();
     ASSERT_EQ(w->lines().recordCount(), 1);
     scan(*w, "222");
-    EXPECT_EQ(w->yfjine->text(), "35");
+    EXPECT_EQ(w->yfjine->text(), "35.00");
     w->sfjine->setText("20");
     w->recomputeOwed();
     const QString saved = w->bianhao->text();
@@ -356,7 +356,7 @@ TEST_F(SalesWindowTest, ASaveLandsResetsTheWindowAndEmptiesTheParkedLines) {
     EXPECT_TRUE(w->yfjine->text().isEmpty());
     EXPECT_TRUE(w->sfjine->text().isEmpty());
     EXPECT_EQ(w->zk->text(), "1");
-    EXPECT_EQ(w->qita->text(), "0");
+    EXPECT_EQ(w->qita->text(), "0.00");
     EXPECT_EQ(w->ck->text(), QStringLiteral("一号仓")) << "warehouse and customer stay";
     EXPECT_EQ(w->ghshang->text(), QStringLiteral("李四"));
 }
