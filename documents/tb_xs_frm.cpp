@@ -224,6 +224,7 @@ void TB_xs_frm::buildControls() {
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setStretchField("spmingcheng");
     DBGridEh1->setLayoutName(objectName(), false);
     DBGridEh1->setFooterVisible(true);
     outer->addWidget(DBGridEh1, 1);

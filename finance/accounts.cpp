@@ -2,6 +2,7 @@
 
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "masterdata/codes.h"
 
 namespace jxc::finance {
 
@@ -39,7 +40,7 @@ AccountSaveResult saveAccount(db::ResultSet& list, bool adding, const AccountInp
     if (!ok) amount = 0;
     if (adding) {
         list.append();
-        list.setValue("bianhao", dm().nextNumber(kAccountPrefix));
+        list.setValue("bianhao", nextFreeCode("gscc", kAccountPrefix));
     } else {
         list.edit();
     }

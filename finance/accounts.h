@@ -34,8 +34,8 @@ QString messageOf(AccountSaveResult result);
 
 // Adds an account to the list's query (adding) or writes the query's current row (editing),
 // after the checks: a type is required and the pair (type, card number) must be unique among
-// accounts. A new account gets the code nextNumber("KH"). The shared account lookup of the
-// data module is read again after a save. Database errors are thrown.
+// accounts. A new account gets the first free code "KH" + number (nextFreeCode). The shared account
+// lookup of the data module is read again after a save. Database errors are thrown.
 AccountSaveResult saveAccount(db::ResultSet& list, bool adding, const AccountInput& input);
 
 // The card number as stored: "0" for an empty one.

@@ -64,15 +64,7 @@ Tgscccz_caozuo_frm::Tgscccz_caozuo_frm(db::ResultSet list, int mode, QWidget* pa
         if (!e.text.isEmpty()) leixing->addItem(e.text);
     leixing->setCurrentIndex(-1);
     leixing->setEditText({});
-    // The type is required: a star beside it says so.
-    auto* typeRow = new QWidget;
-    auto* typeLayout = new QHBoxLayout(typeRow);
-    typeLayout->setContentsMargins(0, 0, 0, 0);
-    typeLayout->addWidget(leixing, 1);
-    auto* star = new QLabel(QStringLiteral("*"), typeRow);
-    star->setStyleSheet("color: red");
-    typeLayout->addWidget(star);
-    addRow(TabSheet1, "leixing", QStringLiteral("类    型："), leixing, typeRow);
+    addRow(TabSheet1, "leixing", QStringLiteral("类    型："), leixing);
 
     kahao = new QLineEdit;
     addRow(TabSheet1, "kahao", QStringLiteral("卡    号："), kahao);
@@ -87,6 +79,7 @@ Tgscccz_caozuo_frm::Tgscccz_caozuo_frm(db::ResultSet list, int mode, QWidget* pa
     jdrq->setDisplayFormat("yyyy-MM-dd");
     addRow(TabSheet1, "jdrq", QStringLiteral("建档日期："), jdrq);
     applyLabelTitles("gscc");
+    markRequired("leixing");
 
     if (mode == EditMode) {
         leixing->setEditText(list_.asString("leixing"));

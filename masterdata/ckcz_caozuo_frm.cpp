@@ -31,7 +31,7 @@ Tckcz_caozuo_frm::Tckcz_caozuo_frm(db::ResultSet list, int mode, QWidget* parent
         QLineEdit* hidden = addField(TabSheet1, column, QString::fromUtf8(caption));
         form->setRowVisible(hidden, false);
     }
-    name->setPlaceholderText(QStringLiteral("*"));
+    markRequired("mingcheng");
     watchName(name, pinyin);
     limitLengths("ck");
     applyLabelTitles("ck");

@@ -10,6 +10,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "masterdata/codes.h"
 
 namespace jxc {
 
@@ -75,10 +76,7 @@ QString storeGoods(db::ResultSet& list, const GoodsInput& in, bool editing,
         code = list.asString("bianhao");
         list.edit();
     } else {
-        // Codes written by other means (an old database, a hand-made row) are skipped.
-        do {
-            code = dm().nextNumber("SP");
-        } while (!dm().db().open("select bianhao from sp where bianhao=?", {code}).isEmpty());
+        code = nextFreeCode("sp", "SP");
         list.append();
         list.setValue("bianhao", code);
     }

@@ -29,7 +29,7 @@ Tghs_caozuo_frm::Tghs_caozuo_frm(db::ResultSet list, int mode, QWidget* parent)
     NumericKeyGuard::install(addField(TabSheet1, "qiankuanje", QStringLiteral("期初应收：")));
     NumericKeyGuard::install(addField(TabSheet1, "yucunje", QStringLiteral("期初应付：")));
     addChoice(TabSheet1, "sfmr", QStringLiteral("是否默认："), {kNo, kYes}, false);
-    name->setPlaceholderText(QStringLiteral("*"));
+    markRequired("mingcheng");
     watchName(name, pinyin);
     limitLengths("gy");
     applyLabelTitles("ghshang");

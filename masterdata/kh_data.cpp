@@ -3,6 +3,7 @@
 #include "core/db/quote.h"
 #include "core/pinyin/hzspell.h"
 #include "core/services/dm.h"
+#include "masterdata/codes.h"
 #include "masterdata/partners_data.h"
 
 namespace jxc {
@@ -28,7 +29,7 @@ QString saveCustomer(db::ResultSet& list, bool adding, const CustomerInput& in) 
     if (!adding && list.isEmpty()) return QString::fromUtf8(kNoRecordSelected);
     if (adding) {
         list.append();
-        list.setValue("bianhao", dm().nextNumber("KH"));
+        list.setValue("bianhao", nextFreeCode("khinfo", "KH"));
         for (const char* c :
              {"shouji", "youxiang", "qq", "nianling", "zhengjianhao", "xuqiu", "qitams", "kehuly",
               "zhuangtai", "zhuying", "fongxuleixing", "jbywyxm"})

@@ -37,8 +37,7 @@ Tkhcz_caozuo_frm::Tkhcz_caozuo_frm(db::ResultSet list, int mode, QWidget* parent
     for (const char* c : {"zhengjianlx", "kaihuhang", "kehulx"})
         choice(c)->setCurrentIndex(-1);
     for (const char* c : {"mingcheng", "zhengjianlx", "kehulx"})
-        if (QLineEdit* e = c == QLatin1String("mingcheng") ? name : choice(c)->lineEdit())
-            e->setPlaceholderText(QStringLiteral("*"));
+        markRequired(c);
     watchName(name, pinyin);
     limitLengths("khinfo");
     applyLabelTitles(kCustomerSection);

@@ -3,6 +3,7 @@
 #include "core/db/quote.h"
 #include "core/pinyin/hzspell.h"
 #include "core/services/dm.h"
+#include "masterdata/codes.h"
 
 namespace jxc {
 
@@ -67,7 +68,7 @@ void postRow(db::ResultSet& list) {
 QString saveSupplier(db::ResultSet& list, bool adding, const SupplierInput& in) {
     if (in.mingcheng.trimmed().isEmpty()) return QStringLiteral("姓名为必填项");
     if (!adding && list.isEmpty()) return QString::fromUtf8(kNoRecordSelected);
-    startRow(list, adding, adding ? dm().nextNumber("GHS") : QString());
+    startRow(list, adding, adding ? nextFreeCode("gy", "GHS") : QString());
     list.setValue("mingcheng", in.mingcheng);
     list.setValue("pinyin", initialsFor(in.mingcheng, in.pinyin));
     list.setValue("dianhua", in.dianhua);
@@ -105,7 +106,7 @@ QString saveStaff(db::ResultSet& list, bool adding, const StaffInput& in) {
     if (in.yiewufw.trimmed().isEmpty())
         return storedTitle("ywy", "yiewufw", QStringLiteral("业务范围")) + "为必填项";
     if (!adding && list.isEmpty()) return QString::fromUtf8(kNoRecordSelected);
-    startRow(list, adding, adding ? dm().nextNumber("YWY") : QString());
+    startRow(list, adding, adding ? nextFreeCode("yewuyuan", "YWY") : QString());
     list.setValue("zbianhao", in.zbianhao);
     list.setValue("mingcheng", in.mingcheng);
     list.setValue("pinyin", initialsFor(in.mingcheng, in.pinyin));
@@ -140,7 +141,7 @@ QString saveWarehouse(db::ResultSet& list, bool adding, const WarehouseInput& in
         if (!dm().openTemp("select * from ck where mingcheng=" + db::quoted(in.mingcheng))
                  .isEmpty())
             return QStringLiteral("仓库名称不能重复");
-        code = dm().settings().readString("db", "bianhao") + dm().nextNumber("CK");
+        code = nextFreeCode("ck", "CK", dm().settings().readString("db", "bianhao"));
     }
     startRow(list, adding, code);
     list.setValue("zbianhao", in.zbianhao);

@@ -34,8 +34,9 @@ struct SupplierInput {
 };
 
 // Each save writes into the list window's own query (a select * of the table), so the list
-// shows the row at once. Adding appends a row with a new code; editing changes the current
-// row. Returns the refusal to show, empty when the row was written.
+// shows the row at once. Adding appends a row with the first code no row holds yet
+// (nextFreeCode); editing changes the current row. Returns the refusal to show, empty when the
+// row was written.
 
 // Suppliers: code "GHS" + number. Balances are set only when adding (jiesuanje 0); an edited
 // supplier keeps its balances and the columns the dialog does not show.

@@ -68,6 +68,7 @@ QComboBox* PartnerRecordDialog::addChoice(QWidget* page, const QString& column,
 QDateEdit* PartnerRecordDialog::addDate(QWidget* page, const QString& column,
                                         const QString& caption) {
     auto* date = new QDateEdit(QDate::currentDate(), page);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     date->setCalendarPopup(true);
     addRow(page, column, caption, date);
     return date;

@@ -607,8 +607,13 @@ void Tsp_jiben_frm1::setCallerLines(db::ResultSet lines) {
         DBGridEh2->setFooterVisible(true);
         DBGridEh2->setFooter("shuliang", FooterKind::Sum);
     }
+    // The line grid keeps its layout in the caller's own section, apart from the goods list
+    // above it; its "保存布局" writes there and every activation of the picker reads it back,
+    // also after the caller has set the lines again.
     const QString section = layoutSection(caller_);
-    if (!section.isEmpty()) DBGridEh2->restoreLayout(section);
+    if (section.isEmpty()) return;
+    DBGridEh2->setLayoutName(section);
+    DBGridEh2->restoreLayout(section);
 }
 
 void Tsp_jiben_frm1::togglePrice(bool on) {

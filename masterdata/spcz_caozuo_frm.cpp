@@ -120,11 +120,11 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
         return box;
     };
     mainForm->addRow(fieldLabel(main, "tiaoxingma", "条 形 码："), tiaoxingma);
-    mainForm->addRow(fieldLabel(main, "mingcheng", "名    称：*"), mingcheng);
+    mainForm->addRow(fieldLabel(main, "mingcheng", "名    称："), mingcheng);
     mainForm->addRow(fieldLabel(main, "pinyin", "拼    音："), pinyin);
-    mainForm->addRow(fieldLabel(main, "leixing", "类    型：*"),
+    mainForm->addRow(fieldLabel(main, "leixing", "类    型："),
                      withButton(leixing, categoryButton));
-    mainForm->addRow(fieldLabel(main, "sfkb", "是否捆绑：*"), sfkb);
+    mainForm->addRow(fieldLabel(main, "sfkb", "是否捆绑："), sfkb);
     mainForm->addRow(fieldLabel(main, "sfjkc", "是否计库存："), sfjkc);
     mainForm->addRow(fieldLabel(main, "danwei", "单    位："), danwei);
     mainForm->addRow(fieldLabel(main, "guige", "规    格："), guige);
@@ -177,6 +177,8 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
     pageLayout->addWidget(prices, 1);
 
     applyLabelTitles("sp");
+    for (const char* c : {"mingcheng", "leixing", "sfkb"})
+        markRequired(c);
 
     connect(mingcheng, &QLineEdit::editingFinished, this,
             [this] { pinyin->setText(pinyinInitialsOf(mingcheng->text())); });

@@ -1,6 +1,9 @@
 #include "masterdata/tb_caozuo_frm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,8 +19,27 @@
 
 namespace jxc {
 
+namespace {
+
+QFormLayout* newForm(QWidget* page) {
+    auto* form = new QFormLayout(page);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    return form;
+}
+
+// A field the user cannot change: a read-only or disabled edit box.
+bool isReadOnlyField(const QWidget* w) {
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->isReadOnly();
+    return false;
+}
+
+}  // namespace
+
 TTb_caozuo_frm::TTb_caozuo_frm(QWidget* parent) : QDialog(parent) {
     setObjectName("Tb_caozuo_frm");
+    setMinimumWidth(kMinWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -38,7 +60,7 @@ TTb_caozuo_frm::TTb_caozuo_frm(QWidget* parent) : QDialog(parent) {
     RzPageControl1->setObjectName("RzPageControl1");
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
-    new QFormLayout(TabSheet1);
+    newForm(TabSheet1);
     RzPageControl1->addTab(TabSheet1, QStringLiteral("主要信息"));
     layout->addWidget(RzPageControl1, 1);
 
@@ -73,7 +95,7 @@ TTb_caozuo_frm::~TTb_caozuo_frm() {
 
 QWidget* TTb_caozuo_frm::addPage(const QString& title) {
     auto* page = new QWidget;
-    new QFormLayout(page);
+    newForm(page);
     RzPageControl1->addTab(page, title);
     updateTabs();
     return page;
@@ -118,15 +140,102 @@ void TTb_caozuo_frm::applyLabelTitles(const QString& section) {
     }
 }
 
+void TTb_caozuo_frm::markRequired(const QString& column) {
+    QLabel* l = label(column);
+    if (!l || isMarkedRequired(column)) return;
+    QWidget* page = l->parentWidget();
+    auto* form = page ? qobject_cast<QFormLayout*>(page->layout()) : nullptr;
+    int row = -1;
+    QFormLayout::ItemRole role;
+    if (form) form->getWidgetPosition(l, &row, &role);
+    auto* star = new QLabel(QStringLiteral("*"));
+    star->setObjectName("required_" + column);
+    star->setStyleSheet("color: red;");
+    if (row < 0) {
+        // A label outside a form keeps its place; the mark goes into its text.
+        star->deleteLater();
+        l->setText(QStringLiteral("<span style='color:red'>*</span>") + l->text());
+        l->setProperty("requiredMark", true);
+        return;
+    }
+    auto* box = new QWidget(page);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(2);
+    line->addStretch();
+    line->addWidget(star);
+    form->removeWidget(l);
+    line->addWidget(l);
+    form->setWidget(row, QFormLayout::LabelRole, box);
+    l->show();
+}
+
+bool TTb_caozuo_frm::isMarkedRequired(const QString& column) const {
+    const QLabel* l = label(column);
+    return l && (findChild<QLabel*>("required_" + column) || l->property("requiredMark").toBool());
+}
+
+void TTb_caozuo_frm::polishForm() {
+    for (QDateEdit* d : findChildren<QDateEdit*>())
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    // Fields in the order of their forms, page by page, then "确定" and "取消"; read-only
+    // fields keep a click for copying their text but no Tab stop.
+    QList<QWidget*> chain;
+    QList<QFormLayout*> forms;
+    for (int p = 0; p < RzPageControl1->count(); ++p) {
+        for (QFormLayout* f : RzPageControl1->widget(p)->findChildren<QFormLayout*>())
+            if (!forms.contains(f)) forms << f;
+    }
+    for (QFormLayout* form : forms) {
+        form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        for (int r = 0; r < form->rowCount(); ++r) {
+            QLayoutItem* item = form->itemAt(r, QFormLayout::FieldRole);
+            if (!item) item = form->itemAt(r, QFormLayout::SpanningRole);
+            QWidget* w = item ? item->widget() : nullptr;
+            if (!w) continue;
+            QList<QWidget*> inside{w};
+            inside += w->findChildren<QWidget*>();
+            for (QWidget* f : inside) {
+                if (isReadOnlyField(f)) {
+                    f->setFocusPolicy(Qt::ClickFocus);
+                    continue;
+                }
+                if (qobject_cast<QComboBox*>(f->parentWidget())) continue;
+                if (f->focusPolicy() & Qt::TabFocus) chain << f;
+            }
+        }
+    }
+    chain << RzBitBtn1 << RzBitBtn2;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TTb_caozuo_frm::showEvent(QShowEvent* event) {
+    polishForm();
+    QDialog::showEvent(event);
+}
+
 bool TTb_caozuo_frm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
         // Only keys meant for this dialog: a message box opened from it keeps its Enter.
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && widget &&
-            widget->window() == this && key->modifiers() == Qt::NoModifier) {
-            focusNextPrevChild(true);
-            return true;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && widget && widget->window() == this) {
+            // Ctrl+Enter accepts from anywhere; Enter on a button presses it.
+            if (key->modifiers() & Qt::ControlModifier) {
+                RzBitBtn1->click();
+                return true;
+            }
+            if (auto* button = qobject_cast<QAbstractButton*>(widget);
+                button && key->modifiers() == Qt::NoModifier) {
+                button->click();
+                return true;
+            }
+            if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+                focusNextPrevChild(true);
+                return true;
+            }
         }
     }
     return QDialog::eventFilter(watched, event);

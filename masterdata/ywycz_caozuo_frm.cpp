@@ -30,7 +30,8 @@ Tywycz_caozuo_frm::Tywycz_caozuo_frm(db::ResultSet list, int mode, QWidget* pare
     addField(TabSheet1, "dianhua", QStringLiteral("电    话："));
     addDate(TabSheet1, "ruzhiriqi", QStringLiteral("入职日期："));
     addChoice(TabSheet1, "sfzaigang", QStringLiteral("是否在岗："), {kYes, kNo}, false);
-    name->setPlaceholderText(QStringLiteral("*"));
+    markRequired("mingcheng");
+    markRequired("yiewufw");
     watchName(name, pinyin);
     limitLengths("yewuyuan");
     applyLabelTitles("ywy");

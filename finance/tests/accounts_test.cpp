@@ -29,6 +29,17 @@ protected:
     }
 };
 
+TEST_F(Accounts, ANewAccountStepsOverCodesRowsAlreadyHold) {
+    // Accounts entered by hand hold the counter's next two values.
+    const int counter = dm().nextNumber("").toInt();
+    addAccount(kAccountPrefix + QString::number(counter + 1), "现金", "0", 0);
+    addAccount(kAccountPrefix + QString::number(counter + 2), "工商银行", "6222", 0);
+    ASSERT_EQ(add("建设银行", "6227"), AccountSaveResult::Saved);
+    EXPECT_EQ(db().scalar("select bianhao from gscc where leixing='建设银行'").toString(),
+              kAccountPrefix + QString::number(counter + 3));
+    EXPECT_EQ(count("select count(distinct bianhao) from gscc"), 3);
+}
+
 TEST_F(Accounts, AddingChecksTypeAndTheUniquenessOfTypeWithCardNumber) {
     addAccount("KH1", "工商银行", "6222", 100);
     addAccount("KH2", "现金", "0", 0);

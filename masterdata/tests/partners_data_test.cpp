@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <functional>
 
 #include "core/db/quote.h"
 #include "core/db/schema.h"
@@ -60,6 +61,60 @@ TEST_F(PartnerData, NewSupplierGetsCodeDefaultsAndOpeningBalances) {
     EXPECT_EQ(row.asString("sfmr"), "是");
     EXPECT_EQ(row.asString("jbywyxm"), "YWY9");
     EXPECT_FALSE(row.asString("pinyin").isEmpty());  // worked out when the dialog showed none
+}
+
+TEST_F(PartnerData, NewRecordsStepOverCodesRowsAlreadyHold) {
+    const QString lead = dm().settings().readString("db", "bianhao");
+    const struct {
+        const char* table;
+        QString codeStart;  // what every code of the table starts with
+        std::function<QString(db::ResultSet&)> add;
+    } cases[] = {
+        {"gy", "GHS",
+         [](db::ResultSet& l) {
+             SupplierInput in;
+             in.mingcheng = "新供应商";
+             return saveSupplier(l, true, in);
+         }},
+        {"yewuyuan", "YWY",
+         [](db::ResultSet& l) {
+             StaffInput in;
+             in.mingcheng = "新职员";
+             in.yiewufw = "销售";
+             return saveStaff(l, true, in);
+         }},
+        {"ck", lead + "CK",
+         [](db::ResultSet& l) {
+             WarehouseInput in;
+             in.mingcheng = "新仓库";
+             return saveWarehouse(l, true, in);
+         }},
+        {"khinfo", "KH",
+         [](db::ResultSet& l) {
+             CustomerInput in;
+             in.mingcheng = "新客户";
+             in.zhengjianlx = "零售价";
+             in.kehulx = "普通";
+             return saveCustomer(l, true, in);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        // Rows imported ahead of the counter hold its next two values.
+        const int counter = dm().nextNumber("").toInt();
+        for (int ahead : {1, 2})
+            m.db().exec(
+                QStringLiteral("insert into %1 (bianhao, mingcheng) values (?, ?)").arg(c.table),
+                {c.codeStart + QString::number(counter + ahead), QStringLiteral("导入")});
+        db::ResultSet list = open(c.table);
+        ASSERT_EQ(c.add(list), "");
+        EXPECT_EQ(cell(QStringLiteral("select max(bianhao) from %1 where mingcheng like '新%%'")
+                           .arg(c.table))
+                      .toString(),
+                  c.codeStart + QString::number(counter + 3));
+        EXPECT_EQ(cell(QStringLiteral("select count(distinct bianhao) from %1").arg(c.table)),
+                  count(c.table));
+    }
 }
 
 TEST_F(PartnerData, EditingASupplierKeepsBalancesAndHiddenColumns) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -385,6 +387,45 @@ TEST_F(GoodsWindows, PickerTakesBackTheLinesAddedWhileOpen) {
         purchase.query().next();
     purchase.pick();
     EXPECT_EQ(messages.last(), "不能选择服务类型的商品");
+}
+
+TEST_F(GoodsWindows, PickerLineGridKeepsItsLayoutInTheCallersOwnSection) {
+    addGoods("SP1", "地砖");
+    db::ResultSet lines = db().open("select * from yewuc where 1=2");
+    const auto widthIn = [this](const QString& section, const QString& field) {
+        const std::optional<GridLayout> saved = dm().restoreGridLayout(section);
+        if (!saved) return -1;
+        for (const GridColumn& c : *saved)
+            if (c.field == field) return c.width;
+        return 0;
+    };
+    {
+        Tsp_jiben_frm1 picker;
+        picker.setCaller(Tsp_jiben_frm1::Caller::Sales, "CK1", "一号库");
+        picker.setCallerLines(lines);
+        QHeaderView* header = picker.DBGridEh2->view()->horizontalHeader();
+        header->resizeSection(picker.DBGridEh2->columnOf("shuliang"), 177);
+        picker.DBGridEh2->popupMenu()->actions().at(2)->trigger();  // "保存布局"
+    }
+    EXPECT_EQ(widthIn("xs_xs_frm_sp", "shuliang"), 177);
+    // The goods list of the picker keeps its own section untouched.
+    EXPECT_EQ(widthIn("sp_jiben_frm1", "shuliang"), -1);
+
+    Tsp_jiben_frm1 again;
+    again.setCaller(Tsp_jiben_frm1::Caller::Sales, "CK1", "一号库");
+    again.setCallerLines(lines);
+    EXPECT_EQ(again.DBGridEh2->columnWidth("shuliang"), 177);
+    // The caller may set the lines again; the next activation brings the layout back.
+    again.DBGridEh2->setResultSet(lines, {GridColumnDef::data("shuliang", "数量")});
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&again, &activate);
+    EXPECT_EQ(again.DBGridEh2->columnWidth("shuliang"), 177);
+
+    // Another caller has its own section.
+    Tsp_jiben_frm1 purchase;
+    purchase.setCaller(Tsp_jiben_frm1::Caller::Purchase);
+    purchase.setCallerLines(lines);
+    EXPECT_NE(purchase.DBGridEh2->columnWidth("shuliang"), 177);
 }
 
 TEST_F(GoodsWindows, SizeWindowAddsSizesForItsGoodsItem) {

@@ -4,10 +4,13 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -21,13 +24,18 @@ constexpr int kFitSampleRows = 200;  // rows measured when fitting widths; all w
 constexpr int kMinWidth = 24;
 constexpr int kMaxFittedWidth = 360;
 constexpr int kMaxSavedWidth = 4000;
+constexpr char kTotalLabel[] = "合计：";
+// Fields that name what a row is about, in the order they are looked for as the column that
+// stretches.
+const char* const kNameFields[] = {"spmingcheng",  "mingcheng", "khmingcheng",
+                                   "gysmingcheng", "spname",    "name"};
 }  // namespace
 
 // The footer row: one cell under each visible column, kept in step with the title row.
 class GridFooter : public QWidget {
 public:
-    GridFooter(QTableView* view, GridModel* model, QWidget* parent)
-        : QWidget(parent), view_(view), model_(model) {
+    GridFooter(QTableView* view, GridModel* model, DataGrid* grid)
+        : QWidget(grid), view_(view), model_(model), grid_(grid) {
         setFixedHeight(view->verticalHeader()->defaultSectionSize() + 4);
         color_ = QColor(0xF4, 0xFF, 0xCA);
     }
@@ -54,7 +62,9 @@ protected:
             const QRect cell(x, 0, w, height());
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
-            const QString text = model_->footer(logical);
+            const QString text = logical == grid_->footerLabelColumn()
+                                     ? QString::fromUtf8(kTotalLabel)
+                                     : model_->footer(logical);
             if (text.isEmpty()) continue;
             p.setPen(palette().color(QPalette::WindowText));
             const bool sum = model_->column(logical).footer == FooterKind::Sum;
@@ -66,6 +76,7 @@ protected:
 private:
     QTableView* view_;
     GridModel* model_;
+    DataGrid* grid_;
     QColor color_;
 };
 
@@ -108,6 +119,28 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(model_, &GridModel::footerChanged, this, refreshFooter);
     connect(model_, &GridModel::sourceReset, this, [this] { syncCurrentFromSource(); });
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
+    // A drag of the stretching column sets its own width; a drag of another gives it room.
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (stretching_) return;
+        if (logical == stretchColumn())
+            stretchBase_ = size;
+        else
+            stretch();
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        updateEmptySign();
+        stretch();
+    });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateEmptySign);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateEmptySign);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &DataGrid::updateEmptySign);
+    emptySign_ = new QLabel(QStringLiteral("没有记录"), view_->viewport());
+    emptySign_->setObjectName("emptySign");
+    emptySign_->setAlignment(Qt::AlignCenter);
+    emptySign_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptySign_->setStyleSheet("color: gray;");
+    emptySign_->hide();
+    view_->viewport()->installEventFilter(this);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (current.isValid() && current.column() != previous.column())
@@ -149,6 +182,10 @@ void DataGrid::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDef
         setHidden(i, !model_->column(i).visible);
     header->setSortIndicatorShown(false);
     syncCurrentFromSource();
+    if (!widthsChosen_ && isVisible()) fitColumnWidths();
+    stretchBase_ = -1;
+    stretch();
+    updateEmptySign();
     footer_->update();
 }
 
@@ -190,6 +227,7 @@ void DataGrid::setTitlesFromSection(const QString& section,
 void DataGrid::setColumnVisible(const QString& field, bool visible) {
     const int c = columnOf(field);
     if (c >= 0) setHidden(c, !visible);
+    stretch();
     footer_->update();
 }
 
@@ -235,12 +273,14 @@ void DataGrid::onTitleClicked(int column) {
 void DataGrid::hideSelectedColumn() {
     if (selectedColumn_ < 0 || selectedColumn_ >= model_->columnCount()) return;
     setHidden(selectedColumn_, true);
+    stretch();
     footer_->update();
 }
 
 void DataGrid::showAllColumns() {
     for (int i = 0; i < model_->columnCount(); ++i)
         setHidden(i, false);
+    stretch();
     footer_->update();
 }
 
@@ -303,6 +343,91 @@ QString DataGrid::footerText(const QString& field) const {
     return model_->footer(columnOf(field));
 }
 
+int DataGrid::footerLabelColumn() const {
+    const QHeaderView* header = view_->horizontalHeader();
+    int first = -1;
+    bool figures = false;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical)) continue;
+        if (first < 0) first = logical;
+        const QString text = model_->footer(logical);
+        if (text == QString::fromUtf8(kTotalLabel)) return -1;
+        figures = figures || !text.isEmpty();
+    }
+    if (first < 0 || !figures || !model_->footer(first).isEmpty()) return -1;
+    return first;
+}
+
+QString DataGrid::shownFooterText(const QString& field) const {
+    const int c = columnOf(field);
+    if (c < 0) return {};
+    return c == footerLabelColumn() ? QString::fromUtf8(kTotalLabel) : model_->footer(c);
+}
+
+void DataGrid::setStretchField(const QString& field) {
+    // The column that stretched so far goes back to its own width.
+    const int before = stretchColumn();
+    if (before >= 0 && stretchBase_ > 0) {
+        stretching_ = true;
+        view_->horizontalHeader()->resizeSection(before, stretchBase_);
+        stretching_ = false;
+    }
+    stretchField_ = field;
+    stretchFieldSet_ = true;
+    stretchBase_ = -1;
+    stretch();
+}
+
+QString DataGrid::stretchField() const {
+    const int c = stretchColumn();
+    return c < 0 ? QString() : model_->column(c).field;
+}
+
+int DataGrid::stretchColumn() const {
+    if (stretchFieldSet_) return stretchField_.isEmpty() ? -1 : columnOf(stretchField_);
+    for (const char* f : kNameFields)
+        if (const int c = columnOf(QLatin1String(f)); c >= 0) return c;
+    return -1;
+}
+
+void DataGrid::stretch() {
+    const int column = stretchColumn();
+    QHeaderView* header = view_->horizontalHeader();
+    if (column < 0 || header->isSectionHidden(column)) return;
+    if (stretchBase_ < 0) stretchBase_ = header->sectionSize(column);
+    int others = 0;
+    for (int i = 0; i < header->count(); ++i)
+        if (i != column && !header->isSectionHidden(i)) others += header->sectionSize(i);
+    const int target = std::max(stretchBase_, view_->viewport()->width() - others);
+    if (target == header->sectionSize(column)) return;
+    stretching_ = true;
+    header->resizeSection(column, target);
+    stretching_ = false;
+}
+
+QString DataGrid::cellToolTip(int row, int column) const {
+    if (row < 0 || row >= model_->rowCount() || column < 0 || column >= model_->columnCount())
+        return {};
+    const QString text = model_->text(row, column);
+    if (text.isEmpty()) return {};
+    // The delegate keeps a margin on either side of the text.
+    const int margin =
+        view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+    const int needed = view_->fontMetrics().horizontalAdvance(text) + 2 * margin;
+    return needed > view_->horizontalHeader()->sectionSize(column) ? text : QString();
+}
+
+bool DataGrid::showsEmptySign() const {
+    return emptySign_->isVisibleTo(view_->viewport());
+}
+
+void DataGrid::updateEmptySign() {
+    const bool empty = model_->columnCount() > 0 && model_->rowCount() == 0;
+    emptySign_->setGeometry(view_->viewport()->rect());
+    emptySign_->setVisible(empty);
+}
+
 void DataGrid::setFooterColor(const QColor& color) {
     footer_->setColor(color);
 }
@@ -349,6 +474,9 @@ GridLayout DataGrid::columnLayout() const {
         c.visible = !header->isSectionHidden(logical);
         c.width = c.visible ? header->sectionSize(logical)
                             : hiddenWidths_.value(logical, fittedWidth(logical));
+        // The room the stretching column takes depends on the window; its own width is kept.
+        if (c.visible && logical == stretchColumn() && stretchBase_ > 0)
+            c.width = std::min(c.width, stretchBase_);
         if (!sortField_.isEmpty() && c.field.compare(sortField_, Qt::CaseInsensitive) == 0)
             c.sort = sortAscending_ ? SortMarker::Ascending : SortMarker::Descending;
         out << c;
@@ -387,6 +515,8 @@ bool DataGrid::applyLayout(const GridLayout& layout) {
             if (header->isSectionHidden(logical)) hiddenWidths_.insert(logical, width);
             header->resizeSection(logical, width);
         }
+    widthsChosen_ = true;
+    stretch();
     // A marker is only ever saved from a window that sorts; sorting again on every activation
     // is skipped when the rows are already in that order.
     if (!sortField.isEmpty() &&
@@ -418,6 +548,8 @@ void DataGrid::fitColumnWidths() {
         if (header->isSectionHidden(i)) hiddenWidths_.insert(i, width);
         header->resizeSection(i, width);
     }
+    widthsChosen_ = true;
+    stretch();
     footer_->update();
 }
 
@@ -468,9 +600,28 @@ void DataGrid::watchWindow() {
 void DataGrid::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     watchWindow();
+    if (!widthsChosen_ && model_->columnCount() > 0) fitColumnWidths();
+    stretch();
+    updateEmptySign();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport()) {
+        if (event->type() == QEvent::Resize) {
+            stretch();
+            updateEmptySign();
+        } else if (event->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(event);
+            const QModelIndex index = view_->indexAt(help->pos());
+            const QString tip = cellToolTip(index.row(), index.column());
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, view_->viewport());
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == watchedWindow_ && event->type() == QEvent::WindowActivate &&
         restoreOnActivation_)
         restoreLayout(layoutName());
@@ -495,8 +646,9 @@ ExportTable DataGrid::exportData() const {
     t.text = [model, columns](int r, int c) { return model->text(r, columns[c]); };
     if (isFooterVisible()) {
         bool any = false;
+        const int label = footerLabelColumn();
         for (int c : columns) {
-            t.footer << model_->footer(c);
+            t.footer << (c == label ? QString::fromUtf8(kTotalLabel) : model_->footer(c));
             any = any || !t.footer.last().isEmpty();
         }
         if (!any) t.footer.clear();

@@ -12,6 +12,7 @@
 
 class QTableView;
 class QMenu;
+class QLabel;
 class QAction;
 
 namespace jxc {
@@ -19,8 +20,11 @@ namespace jxc {
 class GridFooter;
 
 // Grid of a list, document or statistics window. Titles are centred; the titles of a grid
-// without a saved layout get widths fitted to their content. A title click selects its column
-// and sorts only when the window asks for it (setSortOnTitleClick).
+// without a saved layout get widths fitted to their content, on first showing at the latest.
+// One column (the name column by default) stretches over the room the others leave; a cell
+// too narrow for its text shows the whole text as its tooltip; an empty grid says "没有记录".
+// A title click selects its column and sorts only when the window asks for it
+// (setSortOnTitleClick).
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -71,6 +75,19 @@ public:
     void setFooter(const QString& field, FooterKind kind, const QString& text = {});
     QString footerText(const QString& field) const;
     void setFooterColor(const QColor& color);
+    // The footer as shown in a column: its own text, or "合计：" in the first visible column
+    // when the footer has figures but no visible column says what they are.
+    QString shownFooterText(const QString& field) const;
+
+    // The column that takes the room the others leave (at least its own width). Without a
+    // call: the first of the usual name columns the grid has (spmingcheng, mingcheng, ...).
+    // An empty field: no column stretches.
+    void setStretchField(const QString& field);
+    QString stretchField() const;
+    // The whole text of a cell when the column is too narrow to show it, else empty.
+    QString cellToolTip(int row, int column) const;
+    // The "没有记录" sign over an empty grid.
+    bool showsEmptySign() const;
 
     // The current row of the rows shown, -1 when none.
     int currentRow() const;
@@ -113,6 +130,10 @@ private:
     void syncCurrentFromSource();
     void watchWindow();
     int fittedWidth(int column) const;
+    int stretchColumn() const;
+    void stretch();
+    void updateEmptySign();
+    int footerLabelColumn() const;
     void setHidden(int column, bool hidden);
 
     QTableView* view_;
@@ -128,6 +149,13 @@ private:
     QPointer<QWidget> watchedWindow_;
     bool syncing_ = false;
     QHash<int, int> hiddenWidths_;
+    QString stretchField_;
+    bool stretchFieldSet_ = false;
+    int stretchBase_ = -1;  // the stretching column's own width, before the room it takes
+    bool stretching_ = false;
+    bool widthsChosen_ = false;  // a layout was applied or widths were fitted
+    QLabel* emptySign_ = nullptr;
+    friend class GridFooter;
 };
 
 }  // namespace jxc

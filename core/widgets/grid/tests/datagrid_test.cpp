@@ -388,3 +388,120 @@ TEST_F(Grid, ExportsEveryRowNotOnlyThoseInView) {
 }
 
 }  // namespace
+
+namespace {
+
+int sumOfVisibleWidths(const DataGrid& grid) {
+    int sum = 0;
+    for (const QString& f : grid.visibleFieldsInOrder())
+        sum += grid.columnWidth(f);
+    return sum;
+}
+
+}  // namespace
+
+TEST_F(Grid, TheNameColumnTakesTheRoomTheOthersLeave) {
+    ScriptedMessageService messages;
+    QWidget window;
+    auto* grid = new DataGrid(&window);
+    grid->setResultSet(goods());
+    window.resize(900, 300);
+    grid->resize(900, 300);
+    window.show();
+    const int viewport = grid->view()->viewport()->width();
+    EXPECT_EQ(grid->stretchField(), "mingcheng");
+    EXPECT_EQ(sumOfVisibleWidths(*grid), viewport);
+    EXPECT_GT(grid->columnWidth("mingcheng"), grid->columnWidth("leixing"));
+
+    // A hidden column gives its room to the name column.
+    grid->setColumnVisible("leixing", false);
+    EXPECT_EQ(sumOfVisibleWidths(*grid), viewport);
+    grid->showAllColumns();
+
+    // The saved layout keeps the name column's own width, not the room of this window.
+    ASSERT_TRUE(grid->saveLayout("w"));
+    const std::optional<GridLayout> saved = m.restoreGridLayout("w");
+    ASSERT_TRUE(saved.has_value());
+    for (const GridColumn& c : *saved)
+        if (c.field == "mingcheng") EXPECT_LT(c.width, grid->columnWidth("mingcheng"));
+
+    // Another column may be told to stretch instead, or none.
+    grid->setStretchField("leixing");
+    EXPECT_EQ(sumOfVisibleWidths(*grid), viewport);
+    EXPECT_GT(grid->columnWidth("leixing"), grid->columnWidth("mingcheng"));
+    grid->setStretchField({});
+    EXPECT_EQ(grid->stretchField(), "");
+}
+
+TEST_F(Grid, WidthsFitTheContentOnFirstShowingAndASavedLayoutWins) {
+    m.db().exec("update sp set leixing='进口高强度不锈钢紧固件与配套五金' where bianhao='SP1'");
+    QWidget window;
+    auto* grid = new DataGrid(&window);
+    grid->setResultSet(goods());
+    grid->setStretchField({});
+    window.show();
+    const int needed =
+        grid->view()->fontMetrics().horizontalAdvance("进口高强度不锈钢紧固件与配套五金");
+    EXPECT_GE(grid->columnWidth("leixing"), needed);
+
+    dir.write("code/sys.ini", "[w]\ncolumns=1\ncol1=leixing,60,1,none\n");
+    QWidget second;
+    auto* restored = new DataGrid(&second);
+    restored->setResultSet(goods());
+    restored->setStretchField({});
+    restored->restoreLayout("w");
+    second.show();
+    EXPECT_EQ(restored->columnWidth("leixing"), 60);
+}
+
+TEST_F(Grid, ACutCellShowsItsWholeTextAsTooltip) {
+    m.db().exec("update sp set mingcheng='十字沉头自攻螺丝（不锈钢）' where bianhao='SP1'");
+    DataGrid grid;
+    grid.setResultSet(goods());
+    grid.setStretchField({});
+    const int name = grid.columnOf("mingcheng");
+    grid.view()->horizontalHeader()->resizeSection(name, 40);
+    EXPECT_EQ(grid.cellToolTip(0, name), "十字沉头自攻螺丝（不锈钢）");
+    EXPECT_EQ(grid.cellToolTip(0, grid.columnOf("bianhao")), "");  // "SP1" fits
+    grid.view()->horizontalHeader()->resizeSection(name, 600);
+    EXPECT_EQ(grid.cellToolTip(0, name), "");
+    EXPECT_EQ(grid.cellToolTip(7, name), "");  // no such row
+}
+
+TEST_F(Grid, AnEmptyGridSaysSo) {
+    QWidget window;
+    auto* grid = new DataGrid(&window);
+    db::ResultSet rows = m.db().open("select bianhao, mingcheng from sp where 1=2");
+    grid->setResultSet(rows);
+    window.show();
+    EXPECT_TRUE(grid->showsEmptySign());
+    rows.append();
+    rows.setValue("bianhao", "SP9");
+    rows.setValue("mingcheng", "垫片");
+    rows.post();
+    EXPECT_FALSE(grid->showsEmptySign());
+    grid->setResultSet(goods());
+    EXPECT_FALSE(grid->showsEmptySign());
+}
+
+TEST_F(Grid, TheFooterStartsWithTotalEvenWhenItsLabelColumnIsHidden) {
+    DataGrid grid;
+    grid.setResultSet(goods());
+    grid.setFooterVisible(true);
+    grid.setFooter("bianhao", FooterKind::Text, "合计：");
+    grid.setFooter("mingcheng", FooterKind::Count);
+    grid.setFooter("xianxian", FooterKind::Sum);
+    EXPECT_EQ(grid.shownFooterText("bianhao"), "合计：");
+    EXPECT_EQ(grid.shownFooterText("mingcheng"), "3");
+    // A list hides the code column: the first column shown takes the label if it is free.
+    grid.setColumnVisible("bianhao", false);
+    QHeaderView* header = grid.view()->horizontalHeader();
+    header->moveSection(header->visualIndex(grid.columnOf("leixing")), 0);
+    EXPECT_EQ(grid.shownFooterText("leixing"), "合计：");
+    EXPECT_EQ(grid.exportData().footer.value(0), "合计：");
+    // A grid without figures in its footer shows no label.
+    DataGrid plain;
+    plain.setResultSet(goods());
+    plain.setFooterVisible(true);
+    EXPECT_EQ(plain.shownFooterText("bianhao"), "");
+}

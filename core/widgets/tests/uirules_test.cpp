@@ -1,0 +1,104 @@
+// The layout checker that widget tests run over their windows.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/testsupport/uirules.h"
+
+using jxc::test::uiViolations;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+namespace {
+
+// A record dialog laid out the way the program's dialogs are, with nothing wrong in it.
+struct GoodDialog {
+    QDialog dialog;
+    QLabel* name = new QLabel("客户名称：");
+    QDateEdit* date = new QDateEdit;
+    QPushButton* ok = new QPushButton("确定");
+    GoodDialog() {
+        auto* form = new QFormLayout(&dialog);
+        form->addRow(name, new QLineEdit);
+        date->setDisplayFormat("yyyy-MM-dd");
+        form->addRow("日期：", date);
+        form->addRow(ok);
+        dialog.resize(440, 200);
+        dialog.show();
+    }
+};
+
+}  // namespace
+
+TEST(UiRules, AWellLaidOutDialogKeepsEveryRule) {
+    GoodDialog d;
+    EXPECT_THAT(uiViolations(&d.dialog, {.minWidth = 420}), IsEmpty());
+}
+
+TEST(UiRules, ReportsALabelNarrowerThanItsText) {
+    GoodDialog d;
+    auto* cut = new QLabel("北京市海淀区中关村大街二十七号中关村大厦十九层", &d.dialog);
+    cut->setObjectName("address");
+    cut->setGeometry(0, 0, 60, 20);
+    cut->show();
+    EXPECT_THAT(uiViolations(&d.dialog), ElementsAre(HasSubstr("'address'")));
+}
+
+TEST(UiRules, ReportsAWrappedLabelTooLowForItsLines) {
+    GoodDialog d;
+    auto* cut = new QLabel(QString("很长的说明文字").repeated(10), &d.dialog);
+    cut->setWordWrap(true);
+    cut->setGeometry(0, 0, 120, 16);
+    cut->show();
+    EXPECT_THAT(uiViolations(&d.dialog), ElementsAre(HasSubstr("height")));
+}
+
+TEST(UiRules, HiddenLabelsAreNotChecked) {
+    GoodDialog d;
+    auto* cut = new QLabel("北京市海淀区中关村大街二十七号", &d.dialog);
+    cut->setGeometry(0, 0, 20, 20);
+    cut->hide();
+    EXPECT_THAT(uiViolations(&d.dialog), IsEmpty());
+}
+
+TEST(UiRules, DatesMustShowYearMonthDay) {
+    GoodDialog d;
+    d.date->setDisplayFormat("d MMM yyyy");
+    auto* stamp = new QDateTimeEdit(&d.dialog);
+    stamp->setDisplayFormat("yyyy-MM-dd HH:mm:ss");
+    stamp->show();
+    EXPECT_THAT(uiViolations(&d.dialog), ElementsAre(HasSubstr("d MMM yyyy")));
+}
+
+TEST(UiRules, DefaultButtonsOnlyMatterWhereEnterHasAMeaning) {
+    GoodDialog d;
+    d.ok->setDefault(true);
+    EXPECT_THAT(uiViolations(&d.dialog), IsEmpty());
+    // A button in a dialog is auto-default unless told otherwise.
+    EXPECT_THAT(uiViolations(&d.dialog, {.enterHasMeaning = true}), ElementsAre(HasSubstr("确定")));
+    d.ok->setDefault(false);
+    d.ok->setAutoDefault(false);
+    EXPECT_THAT(uiViolations(&d.dialog, {.enterHasMeaning = true}), IsEmpty());
+}
+
+TEST(UiRules, ReportsANarrowWindowAndOneLargerThanTheScreen) {
+    GoodDialog d;
+    d.dialog.resize(230, 200);
+    EXPECT_THAT(uiViolations(&d.dialog, {.minWidth = 420}), ElementsAre(HasSubstr("230 px")));
+    d.dialog.resize(1500, 900);
+    EXPECT_THAT(uiViolations(&d.dialog, {.minWidth = 420}), ElementsAre(HasSubstr("screen")));
+}
+
+TEST(UiRules, AWindowNotShownCannotBeChecked) {
+    QDialog dialog;
+    EXPECT_THAT(uiViolations(&dialog), SizeIs(1));
+}
