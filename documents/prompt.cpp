@@ -51,6 +51,7 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
     auto* prompt = new QWidget(pages);
     auto* form = new QFormLayout(prompt);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto field = [prompt](const char* name) {
         auto* e = new QLineEdit(prompt);
         e->setObjectName(QString::fromUtf8(name));
@@ -61,8 +62,13 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
     zk = field("zk");
     yfjine = field("yfjine");
     sfjine = field("sfjine");
-    for (QLineEdit* amount : {zk, yfjine, sfjine})
+    zjine->setFocusPolicy(Qt::ClickFocus);
+    for (QLineEdit* amount : {zk, yfjine, sfjine}) {
         NumericKeyGuard::install(amount);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    zjine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMinimumWidth(320);
     qkjine = new QLabel("0.00", prompt);
     qkjine->setObjectName("qkjine");
     RzCheckBox1 = new QCheckBox(QStringLiteral("差额为优惠"), prompt);

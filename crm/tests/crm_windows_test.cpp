@@ -1,8 +1,10 @@
 // The reminder and points windows, driven offscreen over a real database.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +20,7 @@
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/programfoldertest.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -249,6 +252,9 @@ TEST_F(CrmWindows, CustomerInfoEditsTheListedCustomerInTheOpenCustomersWindow) {
     one.setProperty("khbianhao", "KH1");
     one.show();
     ASSERT_TRUE(one.customerButton->isEnabled());
+    // Enter searches: no button takes it.
+    QApplication::processEvents();  // the layout follows the texts set
+    EXPECT_THAT(test::uiViolations(&one, {.enterHasMeaning = true}), ::testing::IsEmpty());
     one.customerButton->click();
     Tjf_ck_frm all;
     all.show();

@@ -7,11 +7,13 @@
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/tempfolder.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/inifile.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -144,10 +146,8 @@ TEST_F(SmsWindow, EnterInTheNumberOrPortBoxStartsNothing) {
         QApplication::sendEvent(box, &release);
         EXPECT_TRUE(messages.shown().isEmpty()) << box->objectName().toStdString();
     }
-    for (QPushButton* b : form->findChildren<QPushButton*>()) {
-        EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
-        EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
-    }
+    EXPECT_THAT(test::uiViolations(form.get(), {.minWidth = 600, .enterHasMeaning = true}),
+                ::testing::IsEmpty());
 }
 
 // The sounds the window plays are delivered in the program folder's template as PCM WAV files

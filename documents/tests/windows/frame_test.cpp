@@ -1,6 +1,8 @@
 // The document entry frame: defaults, barcode entry and its chooser, the counterpart picker, the
 // amount fields, warehouse change and line removal.
 
+#include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -11,13 +13,18 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "core/testsupport/uirules.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/counterpartpicker.h"
+#include "documents/gsth_xs_frm.h"
+#include "documents/jinhuo_xs_frm.h"
+#include "documents/khth_xs_frm.h"
 #include "documents/pricehistory.h"
 #include "documents/prompt.h"
 #include "documents/tb_xs_frm.h"
 #include "documents/tests/windows/frame_fixture.h"
 #include "documents/txmxz_frm.h"
+#include "documents/xs_xs_frm.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
 
@@ -337,6 +344,29 @@ TEST_F(FrameFixture, EnterGoesFromBarcodeToQuantityToTheNextBarcode) {
     EXPECT_EQ(w.lines().recordCount(), 2);
     EXPECT_EQ(w.yfjine->text(), moneyText(5 * 2.5 + 4 * 1));
     EXPECT_FALSE(w.barcodeQuantity->isEnabled()) << "until the next barcode";
+}
+
+TEST_F(FrameFixture, DocumentWindowsKeepTheLayoutRules) {
+    exec(
+        "insert into khinfo (bianhao, mingcheng, pinyin, zbianhao, jifen) values "
+        "('KH1', '深圳市南山区万家装饰工程有限公司', 'wj', 'VIP20260318', 1280)");
+    std::vector<std::unique_ptr<TB_xs_frm>> windows;
+    windows.push_back(std::make_unique<Tjinhuo_xs_frm>());
+    windows.push_back(std::make_unique<Txs_xs_frm>());
+    windows.push_back(std::make_unique<Tkhth_xs_frm>());
+    windows.push_back(std::make_unique<Tgsth_xs_frm>());
+    for (auto& w : windows) {
+        w->show();
+        handOver(w->ghshang, "深圳市南山区万家装饰工程有限公司", "KH1");
+        w->pickedInto("ghshang", "KH1");
+        scan(w->tiaoxingma, "690001");
+        QApplication::processEvents();  // the layout follows the texts set
+        // Enter belongs to the barcode, the quantity and the counterpart field.
+        EXPECT_THAT(test::uiViolations(w.get(), {.minWidth = 900, .enterHasMeaning = true}),
+                    ::testing::IsEmpty())
+            << w->objectName().toStdString();
+        w->closeDocument();
+    }
 }
 
 TEST_F(FrameFixture, ReadOnlyFieldsAreNoTabStops) {

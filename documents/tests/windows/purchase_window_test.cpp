@@ -1,6 +1,8 @@
 // The purchase receipt window: captions and defaults, its checks, the barcode refusals, the
 // saving prompt, a save through the window and a failed save.
 
+#include <gmock/gmock.h>
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -9,6 +11,7 @@
 #include <QRadioButton>
 
 #include "core/services/dm.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/inifile.h"
 #include "core/widgets/windowopener.h"
 #include "documents/counterpartpicker.h"
@@ -300,6 +303,8 @@ TEST_F(PurchaseWindow, PromptSpeaksOfPayingAndGivesBackWhatItShows) {
     EXPECT_DOUBLE_EQ(scalar("select qkjine from jh").toDouble(), 0.8);
 
     Tjinhuo_ts_frm sales(PromptKind::Sales);
+    sales.show();
+    EXPECT_THAT(test::uiViolations(&sales, {.minWidth = 300}), ::testing::IsEmpty());
     auto* form = sales.findChild<QFormLayout*>();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(qobject_cast<QLabel*>(form->labelForField(sales.yfjine))->text(), "应收金额：");
