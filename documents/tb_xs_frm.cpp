@@ -344,10 +344,10 @@ void TB_xs_frm::buildControls() {
     connect(discountAction, &QAction::triggered, this,
             [this] { editCurrentLine(LineField::Discount); });
     connect(zk, &QLineEdit::editingFinished, this, &TB_xs_frm::recomputeAmounts);
-    // The owed label follows due and paid as they are typed, so that a save started straight
-    // from the paid field never stores an owed amount of the text before.
     for (QLineEdit* e : {yfjine, sfjine, qita})
         connect(e, &QLineEdit::editingFinished, this, [e] { showAsMoney(e); });
+    // The owed label follows due and paid as they are typed, so that a save started straight
+    // from the paid field never stores an owed amount of the text before.
     for (QLineEdit* e : {yfjine, sfjine}) {
         connect(e, &QLineEdit::editingFinished, this, &TB_xs_frm::recomputeOwed);
         connect(e, &QLineEdit::textEdited, this, &TB_xs_frm::recomputeOwed);
