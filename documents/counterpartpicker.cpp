@@ -98,8 +98,9 @@ void CounterpartPicker::open() {
         grid->setReadOnly(true);
     }
     if (!layoutRestored_) {
-        grid->restoreLayout(counterpartLayoutName(kind_));
+        // Titles first: widths fitted on first use make room for the titles shown.
         grid->setTitlesFromSection(counterpartTitleSection(kind_));
+        grid->restoreLayout(counterpartLayoutName(kind_));
         layoutRestored_ = true;
     }
 }

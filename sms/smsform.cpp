@@ -162,7 +162,7 @@ TSMSForm::TSMSForm(QWidget* parent, const QString& programFolder)
                                        "3、输入“发送内容”  4、“发送 短信”  进行短信发送。"),
                                     statusBar));
     layout->addWidget(statusBar);
-    resize(640, 560);
+    resize(780, 580);
 
     connect(Button1, &QPushButton::clicked, this, &TSMSForm::prepare);
     connect(Button2, &QPushButton::clicked, this, &TSMSForm::send);
