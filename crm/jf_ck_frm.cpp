@@ -218,11 +218,12 @@ Tjf_xs_frm::Tjf_xs_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(banner);
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cardEdit = new QLineEdit(this);
     cardEdit->setObjectName(QStringLiteral("cardEdit"));
     const QString card =
         dm().settings().readString(QStringLiteral("sjk"), QStringLiteral("zbianhao"), u8("自编号"));
-    form->addRow(u8("按") + card + u8("查找客户"), cardEdit);
+    form->addRow(u8("按") + card + u8("查找客户："), cardEdit);
 
     const auto picked = [this](const char* name, QPushButton** button) {
         auto* field = new QLineEdit(this);
@@ -285,6 +286,7 @@ Tjf_xs_frm::Tjf_xs_frm(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(okButton);
     bottom->addWidget(cancelButton);
     layout->addLayout(bottom);
+    setMinimumWidth(420);
 
     connect(cardEdit, &QLineEdit::returnPressed, this, &Tjf_xs_frm::findByCard);
     // The lists hand the chosen record back into ghshang or ywybh (pickedInto).

@@ -190,6 +190,11 @@ TEST_F(CrmWindows, APickedCustomerShowsItsPointsAndTheUsersStaffIsProposed) {
     handOver(d.ghshang, u8("张三"), "KH1");
     QMetaObject::invokeMethod(&d, "pickedInto", Q_ARG(QString, "ghshang"), Q_ARG(QString, "KH1"));
     EXPECT_EQ(d.remainingLabel->text(), u8("剩余积分：10"));
+    d.show();
+    QApplication::processEvents();
+    // Enter finds the customer by card: no button takes it.
+    EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420, .enterHasMeaning = true}),
+                ::testing::IsEmpty());
 }
 
 TEST_F(CrmWindows, TheListShowsOneCustomerOrAll) {
