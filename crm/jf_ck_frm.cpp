@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,9 +87,7 @@ Tjf_ck_frm::Tjf_ck_frm(QWidget* parent, const QString& customer)
     connect(RzEdit1, &QLineEdit::returnPressed, this, &Tjf_ck_frm::search);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tjf_ck_frm::showAll);
     connect(addPointsButton, &QPushButton::clicked, this, &Tjf_ck_frm::addPoints);
-    connect(customerButton, &QPushButton::clicked, this, [this] {
-        if (openCustomer) openCustomer();
-    });
+    connect(customerButton, &QPushButton::clicked, this, &Tjf_ck_frm::openCustomerRecord);
     refresh();
 }
 
@@ -101,8 +100,56 @@ void Tjf_ck_frm::showEvent(QShowEvent* event) {
         const QString named = property("khbianhao").toString();
         if (!named.isEmpty() && named != customer_) setCustomer(named);
     }
-    customerButton->setEnabled(bool(openCustomer));
+    updateCustomerButton();
     QDialog::showEvent(event);
+}
+
+bool Tjf_ck_frm::event(QEvent* event) {
+    // The customers window may have been opened or closed since this list was shown.
+    if (event->type() == QEvent::WindowActivate) updateCustomerButton();
+    return QDialog::event(event);
+}
+
+void Tjf_ck_frm::updateCustomerButton() {
+    const bool open = findOpenWindow(QStringLiteral("kh_jiben_frm")) != nullptr;
+    customerButton->setEnabled(open);
+    customerButton->setToolTip(open ? QString() : u8("请先打开客户信息窗口"));
+}
+
+QString Tjf_ck_frm::customerForRecord() const {
+    if (!customer_.isEmpty()) return customer_;
+    if (!list_.isOpen() || list_.isEmpty() || list_.eof()) return {};
+    return list_.asString(QStringLiteral("khbianhao"));
+}
+
+void Tjf_ck_frm::openCustomerRecord() {
+    auto* customers = qobject_cast<TTB_jiben_frm*>(findOpenWindow(QStringLiteral("kh_jiben_frm")));
+    if (!customers) {
+        updateCustomerButton();
+        return;
+    }
+    const QString code = customerForRecord();
+    if (code.isEmpty()) return;
+    db::ResultSet& rows = customers->query();
+    // A customer hidden by the customers window's own filter is looked for among all rows.
+    const auto findRow = [&rows, &code] {
+        const int column = rows.columnIndex(QStringLiteral("bianhao"));
+        for (int r = 0; r < rows.recordCount(); ++r)
+            if (rows.valueAt(r, column).toString().compare(code, Qt::CaseInsensitive) == 0)
+                return r;
+        return -1;
+    };
+    int row = findRow();
+    if (row < 0 && rows.isFiltered()) {
+        rows.setFiltered(false);
+        row = findRow();
+    }
+    if (row < 0) return;
+    rows.setPosition(row);
+    customers->DBGridEh1->setCurrentRow(row);
+    customers->editRecord();
+    // Name and points may have changed there.
+    refresh();
 }
 
 void Tjf_ck_frm::setCustomer(const QString& code) {
@@ -171,11 +218,12 @@ Tjf_xs_frm::Tjf_xs_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(banner);
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cardEdit = new QLineEdit(this);
     cardEdit->setObjectName(QStringLiteral("cardEdit"));
     const QString card =
         dm().settings().readString(QStringLiteral("sjk"), QStringLiteral("zbianhao"), u8("自编号"));
-    form->addRow(u8("按") + card + u8("查找客户"), cardEdit);
+    form->addRow(u8("按") + card + u8("查找客户："), cardEdit);
 
     const auto picked = [this](const char* name, QPushButton** button) {
         auto* field = new QLineEdit(this);
@@ -238,6 +286,7 @@ Tjf_xs_frm::Tjf_xs_frm(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(okButton);
     bottom->addWidget(cancelButton);
     layout->addLayout(bottom);
+    setMinimumWidth(420);
 
     connect(cardEdit, &QLineEdit::returnPressed, this, &Tjf_xs_frm::findByCard);
     // The lists hand the chosen record back into ghshang or ywybh (pickedInto).

@@ -37,8 +37,12 @@ public:
     QAction* showFilterAction;  // "显示过滤" in the grid's popup menu
     QLineEdit* filterRow;
 
-    // "客户信息" opens the customer edit of the customers window that opened this list.
-    std::function<void()> openCustomer;
+    // "客户信息": the customer edit of the open customers window (kh_jiben_frm), on the listed
+    // customer or, when all are listed, on the customer of the current row. Greyed while the
+    // customers window is not open.
+    void openCustomerRecord();
+    // The customer "客户信息" edits: the listed one, else the current row's; empty for none.
+    QString customerForRecord() const;
 
     // Lists one customer's movements (empty: all).
     void setCustomer(const QString& code);
@@ -50,8 +54,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void updateCustomerButton();
+
     QString customer_;
     db::ResultSet list_;
     bool placed_ = false;

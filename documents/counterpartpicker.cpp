@@ -1,5 +1,6 @@
 #include "documents/counterpartpicker.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,12 +68,18 @@ CounterpartPicker::CounterpartPicker(CounterpartKind kind, QLineEdit* field, QWi
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    resize(420, 240);
+    resize(560, 260);
     hide();
 
     connect(okButton, &QPushButton::clicked, this, &CounterpartPicker::acceptRow);
     connect(cancelButton, &QPushButton::clicked, this, &CounterpartPicker::cancel);
     connect(grid->view(), &QTableView::doubleClicked, this, &CounterpartPicker::acceptRow);
+    // The list closes when the focus leaves the field for anything but the list itself, as
+    // a drop-down does; the field shows its chosen record again.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!isVisible() || !now || now == field_ || isAncestorOf(now)) return;
+        cancel();
+    });
     if (field_) {
         field_->installEventFilter(this);
         connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -91,8 +98,9 @@ void CounterpartPicker::open() {
         grid->setReadOnly(true);
     }
     if (!layoutRestored_) {
-        grid->restoreLayout(counterpartLayoutName(kind_));
+        // Titles first: widths fitted on first use make room for the titles shown.
         grid->setTitlesFromSection(counterpartTitleSection(kind_));
+        grid->restoreLayout(counterpartLayoutName(kind_));
         layoutRestored_ = true;
     }
 }

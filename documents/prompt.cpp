@@ -51,6 +51,7 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
     auto* prompt = new QWidget(pages);
     auto* form = new QFormLayout(prompt);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const auto field = [prompt](const char* name) {
         auto* e = new QLineEdit(prompt);
         e->setObjectName(QString::fromUtf8(name));
@@ -61,16 +62,22 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
     zk = field("zk");
     yfjine = field("yfjine");
     sfjine = field("sfjine");
-    for (QLineEdit* amount : {zk, yfjine, sfjine})
+    zjine->setFocusPolicy(Qt::ClickFocus);
+    for (QLineEdit* amount : {zk, yfjine, sfjine}) {
         NumericKeyGuard::install(amount);
-    qkjine = new QLabel("0", prompt);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    zjine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMinimumWidth(320);
+    qkjine = new QLabel("0.00", prompt);
     qkjine->setObjectName("qkjine");
     RzCheckBox1 = new QCheckBox(QStringLiteral("差额为优惠"), prompt);
     RzCheckBox1->setObjectName("RzCheckBox1");
     form->addRow(QStringLiteral("总金额："), zjine);
     form->addRow(QStringLiteral("折扣："), zk);
-    form->addRow(QStringLiteral("应收金额："), yfjine);
-    form->addRow(QStringLiteral("实收金额："), sfjine);
+    // The purchase side pays its supplier, the sales side receives from its customer.
+    form->addRow(purchase ? QStringLiteral("应付金额：") : QStringLiteral("应收金额："), yfjine);
+    form->addRow(purchase ? QStringLiteral("实付金额：") : QStringLiteral("实收金额："), sfjine);
     form->addRow(QStringLiteral("此单欠款："), qkjine);
     form->addRow(RzCheckBox1);
     auto* buttons = new QHBoxLayout;
@@ -117,7 +124,7 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, optionsOkButton, optionsCancelButton})
         b->setAutoDefault(false);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tjinhuo_ts_frm::confirm);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(optionsOkButton, &QPushButton::clicked, this, &Tjinhuo_ts_frm::storeOption);
     connect(optionsCancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -129,8 +136,9 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
 void Tjinhuo_ts_frm::showPrompt(const PromptValues& v) {
     total_ = v.total;
-    zjine->setText(plainAmount(v.total));
+    zjine->setText(moneyText(v.total));
     zk->setText(v.discount);
+    discountApplied_ = v.discount;
     yfjine->setText(v.due);
     sfjine->setText(v.paid);
     RzCheckBox1->setChecked(v.owedIsDiscount);
@@ -158,15 +166,26 @@ void Tjinhuo_ts_frm::showOptions() {
     pages->setCurrentIndex(1);
 }
 
+void Tjinhuo_ts_frm::confirm() {
+    // "确定" reached without leaving the discount or a payment field (a shortcut) gives back
+    // what leaving it would have computed.
+    if (zk->text() != discountApplied_)
+        recomputeDue();
+    else
+        recomputeOwed();
+    accept();
+}
+
 void Tjinhuo_ts_frm::recomputeDue() {
-    yfjine->setText(plainAmount(total_ * discountOf(zk->text())));
+    discountApplied_ = zk->text();
+    yfjine->setText(moneyText(total_ * discountOf(zk->text())));
     recomputeOwed();
 }
 
 void Tjinhuo_ts_frm::recomputeOwed() {
     qkjine->setText(RzCheckBox1->isChecked()
-                        ? QStringLiteral("0")
-                        : plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+                        ? QStringLiteral("0.00")
+                        : moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
 }
 
 void Tjinhuo_ts_frm::storeOption() {

@@ -29,8 +29,8 @@ bool shouldPrompt(int option, const QString& dueText, const QString& paidText);
 struct PromptValues {
     double total = 0;             // the footer sum of line amounts
     QString discount;             // "折扣："
-    QString due;                  // "应收金额："
-    QString paid;                 // "实收金额："
+    QString due;                  // "应收金额：" ("应付金额：" for a purchase)
+    QString paid;                 // "实收金额：" ("实付金额：" for a purchase)
     bool owedIsDiscount = false;  // "差额为优惠"
     QString owed;                 // "此单欠款："
 };
@@ -47,8 +47,8 @@ public:
     // Page 1.
     QLineEdit* zjine = nullptr;        // "总金额：", read-only
     QLineEdit* zk = nullptr;           // "折扣："
-    QLineEdit* yfjine = nullptr;       // "应收金额："
-    QLineEdit* sfjine = nullptr;       // "实收金额："
+    QLineEdit* yfjine = nullptr;       // "应收金额：" / purchase "应付金额："
+    QLineEdit* sfjine = nullptr;       // "实收金额：" / purchase "实付金额："
     QLabel* qkjine = nullptr;          // "此单欠款："
     QCheckBox* RzCheckBox1 = nullptr;  // "差额为优惠"
     QPushButton* RzBitBtn1 = nullptr;  // "确定"
@@ -68,12 +68,15 @@ public:
     void recomputeDue();
     // The owed label: "0" when "差额为优惠" is ticked, else due − paid.
     void recomputeOwed();
+    // Page 1's "确定": the amounts as the fields show them, then closes.
+    void confirm();
     // Page 2's "确定": stores the option and closes.
     void storeOption();
 
 private:
     PromptKind kind_;
     double total_ = 0;
+    QString discountApplied_;  // the discount text the due amount was last computed with
 };
 
 // Runs page 1 modally; the values as confirmed, nothing when the user cancelled.

@@ -91,6 +91,18 @@ QString plainAmount(double value) {
     return s;
 }
 
+void showAsMoney(QLineEdit* field) {
+    if (field->text().trimmed().isEmpty()) return;
+    const QString shown = moneyText(moneyOf(field->text()));
+    if (shown != field->text()) field->setText(shown);
+}
+
+QString moneyText(double value) {
+    const double rounded = std::round(value * 100.0) / 100.0;
+    const QString s = QString::number(rounded, 'f', 2);
+    return s == "-0.00" ? QStringLiteral("0.00") : s;
+}
+
 const QStringList& barcodeTargetWindows() {
     // The transfer window (diaoboz_frm) joins the list when it exists as a document window.
     static const QStringList order{"jinhuo_xs_frm", "xs_xs_frm", "gsth_xs_frm", "khth_xs_frm",
@@ -135,7 +147,11 @@ void TB_xs_frm::buildControls() {
     Image1->setObjectName("Image1");
     const QPixmap picture(dm().programFolder() + "/data/image/top.jpg");
     if (!picture.isNull()) Image1->setPixmap(picture.scaledToHeight(48));
-    top->addWidget(Image1);
+    // The picture gives way to the fields beside it: its right part is cut rather than the
+    // barcode and quantity squeezed.
+    Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    Image1->setMinimumHeight(48);
+    top->addWidget(Image1, 1);
     RzLabel2 = new QLabel(this);
     RzLabel2->setObjectName("RzLabel2");
     top->addWidget(RzLabel2);
@@ -145,13 +161,22 @@ void TB_xs_frm::buildControls() {
     banner.setPointSize(banner.pointSize() + 6);
     banner.setBold(true);
     bannerLabel->setFont(banner);
-    top->addStretch();
+    top->addSpacing(12);
     top->addWidget(bannerLabel);
-    top->addStretch();
+    top->addSpacing(12);
     top->addWidget(caption("条形码：", this));
     tiaoxingma = edit("tiaoxingma", this);
-    tiaoxingma->setMaximumWidth(200);
+    tiaoxingma->setMinimumWidth(tiaoxingma->fontMetrics().horizontalAdvance("0000000000000") + 16);
+    tiaoxingma->setMaximumWidth(220);
     top->addWidget(tiaoxingma);
+    top->addWidget(caption("数量：", this));
+    barcodeQuantity = edit("barcodeQuantity", this);
+    barcodeQuantity->setMinimumWidth(barcodeQuantity->fontMetrics().horizontalAdvance("00000") +
+                                     16);
+    barcodeQuantity->setMaximumWidth(80);
+    barcodeQuantity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    barcodeQuantity->setEnabled(false);
+    top->addWidget(barcodeQuantity);
     outer->addLayout(top);
 
     // Header.
@@ -251,20 +276,26 @@ void TB_xs_frm::buildControls() {
     owedCaption = caption("此单欠款：", this);
     owedCaption->setObjectName("owedCaption");
     footer->addWidget(owedCaption, 1, 6);
-    RzLabel14 = new QLabel("0", this);
+    RzLabel14 = new QLabel("0.00", this);
     RzLabel14->setObjectName("RzLabel14");
     footer->addWidget(RzLabel14, 1, 7);
     footer->addWidget(caption("其它费用：", this), 2, 0);
     qita = edit("qita", this);
-    qita->setText("0");
+    qita->setText("0.00");
     footer->addWidget(qita, 2, 1);
     // Amounts take digits and one point only: a letter typed into "实付金额：" would otherwise
     // read as 0 and put the whole document on credit.
-    for (QLineEdit* amount : {yfjine, zk, sfjine, qita})
+    for (QLineEdit* amount : {yfjine, zk, sfjine, qita, barcodeQuantity}) {
         NumericKeyGuard::install(amount);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     RzCheckBox1 = new QCheckBox(QStringLiteral("欠款为优惠"), this);
     RzCheckBox1->setObjectName("RzCheckBox1");
     footer->addWidget(RzCheckBox1, 2, 2, 1, 2);
+    // The account ("中国工商银行6222…") and the remark need the room; the amounts are short.
+    footer->setColumnStretch(1, 2);
+    footer->setColumnStretch(3, 3);
+    footer->setColumnStretch(5, 3);
     outer->addLayout(footer);
 
     // Bottom.
@@ -298,6 +329,7 @@ void TB_xs_frm::buildControls() {
 
     // Wiring.
     connect(tiaoxingma, &QLineEdit::returnPressed, this, &TB_xs_frm::enterBarcode);
+    connect(barcodeQuantity, &QLineEdit::returnPressed, this, &TB_xs_frm::enterBarcodeQuantity);
     connect(addGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::addGoods);
     connect(deleteGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::deleteLine);
     connect(addLineAction, &QAction::triggered, this, &TB_xs_frm::addGoods);
@@ -313,6 +345,8 @@ void TB_xs_frm::buildControls() {
     connect(discountAction, &QAction::triggered, this,
             [this] { editCurrentLine(LineField::Discount); });
     connect(zk, &QLineEdit::editingFinished, this, &TB_xs_frm::recomputeAmounts);
+    for (QLineEdit* e : {yfjine, sfjine, qita})
+        connect(e, &QLineEdit::editingFinished, this, [e] { showAsMoney(e); });
     // The owed label follows due and paid as they are typed, so that a save started straight
     // from the paid field never stores an owed amount of the text before.
     for (QLineEdit* e : {yfjine, sfjine}) {
@@ -328,7 +362,11 @@ void TB_xs_frm::buildControls() {
     connect(printOptionsLink, &QPushButton::clicked, this, [this] { openPrintOptions(); });
     connect(promptOptionsLink, &QPushButton::clicked, this, [this] { openPromptOptions(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &TB_xs_frm::closeDocument);
+    // Read-only fields are no Tab stops: Tab goes from one field the user types into to the
+    // next. A click still reaches them (Up and Down step the warehouses in ck).
+    for (QLineEdit* e : {ck, bianhao, ywy, gscc})
+        e->setFocusPolicy(Qt::ClickFocus);
     for (QWidget* w :
          {static_cast<QWidget*>(ck), static_cast<QWidget*>(ywy), static_cast<QWidget*>(gscc),
           headerPanel, static_cast<QWidget*>(hideColumnPane)})
@@ -525,6 +563,20 @@ void TB_xs_frm::hideSelectedColumn() {
     DBGridEh1->hideSelectedColumn();
 }
 
+void TB_xs_frm::reject() {
+    // Esc reaches the window from any field, and a closed window's lines are gone for good.
+    if (!closingOnPurpose_ && !lines_.isEmpty() &&
+        !askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？")))
+        return;
+    closingOnPurpose_ = false;
+    QDialog::reject();
+}
+
+void TB_xs_frm::closeDocument() {
+    closingOnPurpose_ = true;
+    reject();
+}
+
 LineContext TB_xs_frm::lineContext() {
     LineContext c;
     c.kind = kind_;
@@ -597,14 +649,25 @@ double TB_xs_frm::lineQuantityTotal() const {
 }
 
 void TB_xs_frm::recomputeAmounts() {
-    yfjine->setText(plainAmount(lineAmountTotal() * discountOf(zk->text())));
-    RzLabel14->setText(plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+    discountApplied_ = zk->text();
+    yfjine->setText(moneyText(lineAmountTotal() * discountOf(zk->text())));
+    RzLabel14->setText(moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+}
+
+void TB_xs_frm::syncAmountsWithFields() {
+    // A save started from a field (a shortcut, Enter on a button reached without a click)
+    // comes before the field's leave event: what leaving it would have computed is computed
+    // here, so the document holds the amounts the fields show.
+    for (QLineEdit* e : {yfjine, sfjine, qita})
+        showAsMoney(e);
+    if (zk->text() != discountApplied_) recomputeAmounts();
+    recomputeOwed();
 }
 
 void TB_xs_frm::recomputeOwed() {
     RzLabel14->setText(RzCheckBox1->isChecked()
-                           ? QStringLiteral("0")
-                           : plainAmount(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+                           ? QStringLiteral("0.00")
+                           : moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
 }
 
 int TB_xs_frm::pickerCaller() const {
@@ -686,6 +749,7 @@ void TB_xs_frm::deleteLine() {
     }
     giveBackSizedStock();
     lines_.remove();
+    forgetBarcodeLine();
     recomputeAmounts();
 }
 
@@ -729,6 +793,41 @@ void TB_xs_frm::enterBarcode() {
     if (!addByBarcode(goods)) return;
     tiaoxingma->clear();
     recomputeAmounts();
+    // Barcode, quantity, next barcode: the keyboard goes on to the quantity of this line.
+    barcodeLine_ = lines_.position();
+    barcodeQuantity->setEnabled(true);
+    barcodeQuantity->setText(plainAmount(lines_.asDouble("shuliang")));
+    barcodeQuantity->setFocus();
+    barcodeQuantity->selectAll();
+}
+
+void TB_xs_frm::enterBarcodeQuantity() {
+    const int row = barcodeLine_;
+    if (row >= 0 && row < lines_.recordCount()) {
+        lines_.setPosition(row);
+        const double before = lines_.asDouble("shuliang");
+        bool ok = false;
+        const double quantity = barcodeQuantity->text().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(quantity) && quantity > 0 && quantity != before &&
+            allowLineQuantity(row, before, quantity)) {
+            lines_.setPosition(row);
+            const QString priceColumn = QString::fromUtf8(kindInfo(kind_).priceColumn);
+            lines_.edit();
+            lines_.setValue("shuliang", quantity);
+            lines_.setValue("xjjine", lineAmount(lines_.asDouble(priceColumn), quantity,
+                                                 lines_.asDouble("zhekou")));
+            lines_.post();
+            recomputeAmounts();
+        }
+    }
+    forgetBarcodeLine();
+    tiaoxingma->setFocus();
+}
+
+void TB_xs_frm::forgetBarcodeLine() {
+    barcodeLine_ = -1;
+    barcodeQuantity->clear();
+    barcodeQuantity->setEnabled(false);
 }
 
 int TB_xs_frm::findLine(const QString& goods) const {
@@ -794,7 +893,7 @@ PostingResult TB_xs_frm::postDocument(const DocumentHeader& header,
 bool TB_xs_frm::save() {
     // A half-typed counterpart never reaches the document: the field shows its record again.
     if (counterpartPicker_ && counterpartPicker_->isVisible()) counterpartPicker_->cancel();
-    recomputeOwed();
+    syncAmountsWithFields();
     if (!checkBeforeSave()) return false;
     if (!confirmSave()) return false;
     const DocumentHeader header = headerValues();
@@ -815,18 +914,20 @@ bool TB_xs_frm::save() {
 }
 
 void TB_xs_frm::resetDocument() {
+    forgetBarcodeLine();
     drawNumber();
     lines_.cancelUpdates();
     sizes_.clear();
     yfjine->clear();
     sfjine->clear();
     bz->clear();
-    RzLabel14->setText("0");
-    qita->setText("0");
+    RzLabel14->setText("0.00");
+    qita->setText("0.00");
     zk->setText("1");
 }
 
 void TB_xs_frm::clearLines() {
+    forgetBarcodeLine();
     lines_.cancelUpdates();
     sizes_.clear();
     recomputeAmounts();
@@ -845,6 +946,8 @@ bool TB_xs_frm::promptBeforeSaving(PromptKind kind) {
     if (!confirmed) return false;
     zk->setText(confirmed->discount);
     yfjine->setText(confirmed->due);
+    // The prompt computed its due amount from its own discount field.
+    discountApplied_ = confirmed->discount;
     sfjine->setText(confirmed->paid);
     RzCheckBox1->setChecked(confirmed->owedIsDiscount);
     recomputeOwed();

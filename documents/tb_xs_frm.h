@@ -37,6 +37,11 @@ double moneyOf(const QString& text);
 double discountOf(const QString& text);
 // A plain decimal text of an amount (at most four decimals, no trailing zeros): 12.5, 100, -3.25.
 QString plainAmount(double value);
+// Money as the amount fields and the owed label show it: two decimals, 12.50, 100.00, -3.25.
+QString moneyText(double value);
+// Rewrites a typed amount as money ("10" → "10.00"), so that what is saved is what the field
+// shows; an empty field stays empty.
+void showAsMoney(QLineEdit* field);
 
 // The document windows a goods item chosen in the barcode chooser goes to, in this order.
 const QStringList& barcodeTargetWindows();
@@ -67,6 +72,7 @@ public:
     QLabel* RzLabel2 = nullptr;             // store name, store number as tool tip
     QLabel* bannerLabel = nullptr;          // "-----进货单-----" and the like, set by the window
     QLineEdit* tiaoxingma = nullptr;        // "条形码："
+    QLineEdit* barcodeQuantity = nullptr;   // "数量：" of the line the last barcode added
     QWidget* headerPanel = nullptr;         // a click here closes the counterpart picker
     QLineEdit* ck = nullptr;                // "仓库："
     QLabel* ghshangLabel = nullptr;         // "供货商：" / "客户："
@@ -135,6 +141,8 @@ public:
     void recomputeAmounts();
     // The owed label from yfjine − sfjine, "0" when RzCheckBox1 is ticked.
     void recomputeOwed();
+    // Before a save: the amounts as leaving the discount and payment fields would set them.
+    void syncAmountsWithFields();
     double lineAmountTotal() const;
     double lineQuantityTotal() const;
 
@@ -144,8 +152,12 @@ public:
     void deleteLine();
     // "修改单价" / "修改数量" / "修改折扣".
     void editCurrentLine(LineField field);
-    // Barcode entry (Enter in tiaoxingma).
+    // Barcode entry (Enter in tiaoxingma). The line it added or grew takes the focus to
+    // barcodeQuantity.
     void enterBarcode();
+    // Enter in barcodeQuantity: that line gets the quantity typed, and the focus goes back to
+    // the barcode for the next goods item. An unreadable or non-positive text changes nothing.
+    void enterBarcodeQuantity();
     // Adds the current row of goods (found by barcode or chosen in the barcode chooser) by this
     // window's rules: the window's checks, then quantity + 1 on an existing line without a size
     // or a new line. Does not recompute the amounts.
@@ -162,6 +174,11 @@ public:
     void stepWarehouse(int delta);
     // "隐藏列": hides the line grid's selected column.
     void hideSelectedColumn();
+    // Esc and the window's close button: with lines entered, asks
+    // "单据尚未保存，确定要关闭吗？" first and stays open on No.
+    void reject() override;
+    // Closes without asking: "取消", and windows that keep the lines elsewhere ("临时保存").
+    void closeDocument();
 
     // Whether the goods picker is open over this window.
     bool pickerOpen() const { return picker_ != nullptr; }
@@ -212,6 +229,14 @@ protected:
         Q_UNUSED(newQuantity);
         return true;
     }
+    // Before barcodeQuantity sets a line's quantity from oldQuantity to newQuantity; sales ask
+    // about short stock here. False leaves the line as it was.
+    virtual bool allowLineQuantity(int row, double oldQuantity, double newQuantity) {
+        Q_UNUSED(row);
+        Q_UNUSED(oldQuantity);
+        Q_UNUSED(newQuantity);
+        return true;
+    }
     // The goods picker's caller kind (a Tsp_jiben_frm1::Caller).
     virtual int pickerCaller() const;
     // After a successful save and before the reset.
@@ -253,6 +278,8 @@ private:
     int findLine(const QString& goods) const;
     // Gives a sized line's quantity back to its sized stock before the line goes.
     void giveBackSizedStock();
+    // The lines changed under barcodeQuantity: it no longer names a line.
+    void forgetBarcodeLine();
 
     db::ResultSet warehouses_;  // the default warehouses, stepped by Up/Down in ck
     db::ResultSet goodsLookup_;
@@ -260,6 +287,10 @@ private:
     int priceLevel_ = 0;
     QString memberLevel_;
     bool gridBuilt_ = false;
+    bool closingOnPurpose_ = false;
+    int barcodeLine_ = -1;  // the row barcodeQuantity changes
+    // The discount text the amount due was last computed with.
+    QString discountApplied_;
     bool shownOnce_ = false;
     int linesAtPickerOpen_ = 0;
 };

@@ -156,6 +156,7 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
     layout->addWidget(banner);
 
     auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RzEdit1 = makeEdit(this, "RzEdit1", "0");
     RzEdit3 = makeEdit(this, "RzEdit3", "1");
     RzEdit2 = makeEdit(this, "RzEdit2", "1");
@@ -192,6 +193,7 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(360);
 
     for (QLineEdit* edit : {RzEdit1, RzEdit3, RzEdit2}) {
         NumericKeyGuard::install(edit);
@@ -377,6 +379,7 @@ LineEditDialog::LineEditDialog(LineContext& context, LineField field, QWidget* p
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(300);
     fieldEdit()->setFocus();
     fieldEdit()->selectAll();
 }

@@ -1,6 +1,7 @@
 #include "documents/xs_xs_frm.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -20,6 +21,7 @@
 #include "documents/prompt.h"
 #include "documents/sales_data.h"
 #include "documents/sales_widgets.h"
+#include "masterdata/kh_data.h"
 #include "masterdata/pickers.h"
 #include "masterdata/tb_jiben_frm.h"
 #include "reports/reportdesigner.h"
@@ -60,6 +62,28 @@ Txs_xs_frm::Txs_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::Sale, parent) 
     salesModePane->installEventFilter(this);
     placeBeside(hideColumnPane, salesModePane, false);
 
+    memberPanel = new QWidget(this);
+    memberPanel->setObjectName(QStringLiteral("memberPanel"));
+    auto* member = new QHBoxLayout(memberPanel);
+    member->setContentsMargins(0, 0, 0, 0);
+    const auto memberField = [this, member](const char* name, const char* caption) {
+        if (caption) member->addWidget(new QLabel(QString::fromUtf8(caption), memberPanel));
+        auto* value = new QLabel(memberPanel);
+        value->setObjectName(QString::fromUtf8(name));
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        member->addWidget(value);
+        return value;
+    };
+    memberCard = memberField("memberCard", "会员卡号：");
+    member->addSpacing(24);
+    memberPointsCaption = memberField("memberPointsCaption", nullptr);
+    memberPoints = memberField("memberPoints", nullptr);
+    member->addSpacing(24);
+    memberLevelLabel = memberField("memberLevelLabel", "会员等级：");
+    member->addStretch();
+    if (auto* outer = qobject_cast<QBoxLayout*>(layout()))
+        outer->insertWidget(outer->indexOf(headerPanel) + 1, memberPanel);
+
     documentTypeAction = new QAction(QStringLiteral("单据类型"), this);
     documentTypeAction->setObjectName(QStringLiteral("documentTypeAction"));
     gridMenu->insertAction(priceAction, documentTypeAction);
@@ -90,12 +114,12 @@ void Txs_xs_frm::park() {
     // The parked lines become exactly what the window holds: lines taken over from an earlier
     // park and then deleted here must not come back in the next window.
     ParkedSales::instance().park(lines_);
-    reject();
+    closeDocument();
 }
 
 void Txs_xs_frm::cancelDocument() {
     ParkedSales::instance().clear();
-    reject();
+    closeDocument();
 }
 
 void Txs_xs_frm::printDraft() {
@@ -130,6 +154,22 @@ void Txs_xs_frm::editRemark() {
 void Txs_xs_frm::applyPointsRule() {
     if (DBGridEh1->columnOf(QStringLiteral("xjjf")) < 0) return;
     DBGridEh1->setColumnVisible(QStringLiteral("xjjf"), showsLinePoints(dm().settings()));
+}
+
+void Txs_xs_frm::counterpartChanged() {
+    TB_xs_frm::counterpartChanged();
+    showMembership();
+}
+
+void Txs_xs_frm::showMembership() {
+    const QString code = counterpartCode();
+    const CustomerPricing customer = code.isEmpty() ? CustomerPricing{} : customerPricing(code);
+    memberCard->setText(customer.cardNumber);
+    memberPointsCaption->setText(!customer.found   ? QString()
+                                 : customer.member ? customer.pointsCaption() + QStringLiteral("：")
+                                                   : customer.pointsCaption());
+    memberPoints->setText(customer.member ? plainAmount(customer.points) : QString());
+    memberLevelLabel->setText(customer.level);
 }
 
 void Txs_xs_frm::updateMenuItems() {
@@ -192,8 +232,25 @@ bool Txs_xs_frm::allowMoreOf(const db::ResultSet& goods, double newQuantity) {
     return confirmStock(dm(), warehouseCode(), code, inLines, 1);
 }
 
+bool Txs_xs_frm::allowLineQuantity(int row, double oldQuantity, double newQuantity) {
+    if (newQuantity <= oldQuantity) return true;
+    // As the quantity dialog does: the new quantity and the other lines of the same goods
+    // against the warehouse's stock.
+    const int goodsColumn = lines_.columnIndex(QStringLiteral("spbianhao"));
+    const int quantityColumn = lines_.columnIndex(QStringLiteral("shuliang"));
+    const QString code = lines_.valueAt(row, goodsColumn).toString();
+    double others = 0;
+    for (int r = 0; r < lines_.recordCount(); ++r)
+        if (r != row &&
+            lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) == 0)
+            others += lines_.valueAt(r, quantityColumn).toDouble();
+    return confirmStock(dm(), warehouseCode(), code, others, newQuantity);
+}
+
 void Txs_xs_frm::afterSave() {
     ParkedSales::instance().clear();
+    // The sale has added the customer's points.
+    showMembership();
     // A sale made from a reservation returns to the reservation list once it is saved.
     if (findOpenWindow(QStringLiteral("khyd_ck_frm")))
         QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);

@@ -22,6 +22,12 @@ public:
     QPushButton* draftButton = nullptr;     // "打印草稿"
     QAction* documentTypeAction = nullptr;  // "单据类型"
     QAction* remarkAction = nullptr;        // "修改备注"
+    // The chosen customer's membership, under the header.
+    QWidget* memberPanel = nullptr;
+    QLabel* memberCard = nullptr;           // the member card number
+    QLabel* memberPointsCaption = nullptr;  // "会员积分：" or "不是会员"
+    QLabel* memberPoints = nullptr;         // the points of a member
+    QLabel* memberLevelLabel = nullptr;     // "会员等级：" ...
 
     QString salesMode() const { return salesMode_; }
     // Shows the mode and writes it into sfpf of every line.
@@ -43,6 +49,8 @@ public:
     void editRemark();
     // Hides "客户积分" unless the points rule is "sp" (read each time the window is activated).
     void applyPointsRule();
+    // Shows the membership of the customer in ghshang (card, points, level); empty without one.
+    void showMembership();
 
 protected:
     bool checkBeforeSave() override;
@@ -53,10 +61,12 @@ protected:
     double newLinePrice(const db::ResultSet& goods) const override;
     void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
     bool allowMoreOf(const db::ResultSet& goods, double newQuantity) override;
+    bool allowLineQuantity(int row, double oldQuantity, double newQuantity) override;
     void afterSave() override;
     QList<GridColumnDef> ownColumns() const override;
     QString salesWay() const override { return salesMode_; }
     void openCounterpartList() override;
+    void counterpartChanged() override;
     void openPrintOptions() override;
     void openPromptOptions() override;
 

@@ -127,6 +127,12 @@ TSMSForm::TSMSForm(QWidget* parent, const QString& programFolder)
     Button2->setObjectName(QStringLiteral("Button2"));
     btn1 = new QPushButton(u8("读联机前短信"), this);
     btn1->setObjectName(QStringLiteral("btn1"));
+    // Enter in the port box or the number box finishes that box; it must not also start the
+    // modem or send, so no button of the window is a default button.
+    for (QPushButton* b : {Button1, Button2, btn1}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
 
     grid->addWidget(label("发送内容："), 0, 0);
     grid->addWidget(Memo5, 1, 0);
@@ -156,7 +162,7 @@ TSMSForm::TSMSForm(QWidget* parent, const QString& programFolder)
                                        "3、输入“发送内容”  4、“发送 短信”  进行短信发送。"),
                                     statusBar));
     layout->addWidget(statusBar);
-    resize(640, 560);
+    resize(780, 580);
 
     connect(Button1, &QPushButton::clicked, this, &TSMSForm::prepare);
     connect(Button2, &QPushButton::clicked, this, &TSMSForm::send);

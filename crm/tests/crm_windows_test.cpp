@@ -1,8 +1,10 @@
 // The reminder and points windows, driven offscreen over a real database.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +20,7 @@
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/programfoldertest.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -27,6 +30,7 @@
 #include "crm/jf_ck_frm.h"
 #include "crm/points.h"
 #include "crm/reminders.h"
+#include "masterdata/kh_jiben_frm.h"
 #include "masterdata/pickers.h"
 
 using namespace jxc;
@@ -186,6 +190,11 @@ TEST_F(CrmWindows, APickedCustomerShowsItsPointsAndTheUsersStaffIsProposed) {
     handOver(d.ghshang, u8("张三"), "KH1");
     QMetaObject::invokeMethod(&d, "pickedInto", Q_ARG(QString, "ghshang"), Q_ARG(QString, "KH1"));
     EXPECT_EQ(d.remainingLabel->text(), u8("剩余积分：10"));
+    d.show();
+    QApplication::processEvents();
+    // Enter finds the customer by card: no button takes it.
+    EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420, .enterHasMeaning = true}),
+                ::testing::IsEmpty());
 }
 
 TEST_F(CrmWindows, TheListShowsOneCustomerOrAll) {
@@ -222,6 +231,44 @@ TEST_F(CrmWindows, TheListShowsOneCustomerOrAll) {
     EXPECT_EQ(one.customerLabel->text(), u8("客户：张三 积分是18"));
     EXPECT_EQ(one.list().recordCount(), 2);
     EXPECT_EQ(messages.shown(), QStringList{u8("添加成功")});
+}
+
+TEST_F(CrmWindows, CustomerInfoEditsTheListedCustomerInTheOpenCustomersWindow) {
+    db().exec("insert into khinfo(bianhao,mingcheng,jifen) values ('KH0',?,0)", {u8("阿甲")});
+    crm::postPointsMovement(db(), {"KH1", "YWY1", QDate(2026, 3, 4), 5, u8("销售"), "XS1", "XS1"});
+    {
+        Tjf_ck_frm alone;
+        alone.show();
+        EXPECT_FALSE(alone.customerButton->isEnabled()) << "no customers window to edit in";
+        EXPECT_FALSE(alone.customerButton->toolTip().isEmpty()) << "the grey button says why";
+        alone.customerButton->click();
+    }
+
+    Tkh_jiben_frm customers;
+    customers.show();
+    QStringList shown;
+    WindowOpener::instance().onCreated = [&shown](QDialog* d) {
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("mingcheng"));
+        shown << d->objectName() + ":" + (name ? name->text() : QString());
+        QTimer::singleShot(0, d, &QDialog::reject);
+    };
+    // One customer's list, and the list of all with a row of that customer chosen.
+    Tjf_ck_frm one;
+    one.setProperty("khbianhao", "KH1");
+    one.show();
+    ASSERT_TRUE(one.customerButton->isEnabled());
+    // Enter searches: no button takes it.
+    QApplication::processEvents();  // the layout follows the texts set
+    EXPECT_THAT(test::uiViolations(&one, {.enterHasMeaning = true}), ::testing::IsEmpty());
+    one.customerButton->click();
+    Tjf_ck_frm all;
+    all.show();
+    ASSERT_EQ(all.list().recordCount(), 1);
+    all.list().first();
+    all.customerButton->click();
+    WindowOpener::instance().onCreated = nullptr;
+    EXPECT_EQ(shown, QStringList(2, u8("khcz_caozuo_frm:张三")));
+    EXPECT_EQ(customers.query().asString("bianhao"), "KH1");
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/tempfolder.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/inifile.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -128,6 +130,72 @@ TEST_F(SmsWindow, AWrongNumberLengthIsClearedWithAMessage) {
         QApplication::sendEvent(form->Edit4, &key);
     }
     EXPECT_EQ(form->Edit4->text(), "123") << "letters are not accepted";
+}
+
+TEST_F(SmsWindow, EnterInTheNumberOrPortBoxStartsNothing) {
+    form->show();
+    form->activateWindow();
+    // An empty port box: Enter there chooses no port, so no device of the machine is opened.
+    form->ComboBox1->setEditText("");
+    for (QWidget* box :
+         {static_cast<QWidget*>(form->Edit4), static_cast<QWidget*>(form->ComboBox1->lineEdit())}) {
+        box->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(box, &release);
+        EXPECT_TRUE(messages.shown().isEmpty()) << box->objectName().toStdString();
+    }
+    EXPECT_THAT(test::uiViolations(form.get(), {.minWidth = 600, .enterHasMeaning = true}),
+                ::testing::IsEmpty());
+}
+
+// The sounds the window plays are delivered in the program folder's template as PCM WAV files
+// that a sound device can play: RIFF/WAVE, a PCM format chunk, and a short run of samples.
+TEST(SmsSounds, DeliveredAsShortPcmWavFiles) {
+    for (const char* name : {"捌.wav", "tc.wav"}) {
+        const QString path = templateFolder() + "/Sound/" + u8(name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = file.readAll();
+        ASSERT_GE(bytes.size(), 44) << name;
+        EXPECT_EQ(bytes.left(4), "RIFF") << name;
+        EXPECT_EQ(bytes.mid(8, 4), "WAVE") << name;
+        const auto u32 = [&bytes](qsizetype at) {
+            return quint32(quint8(bytes[at])) | quint32(quint8(bytes[at + 1])) << 8 |
+                   quint32(quint8(bytes[at + 2])) << 16 | quint32(quint8(bytes[at + 3])) << 24;
+        };
+        const auto u16 = [&bytes](qsizetype at) {
+            return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8);
+        };
+        EXPECT_EQ(u32(4), quint32(bytes.size() - 8)) << name << ": RIFF size";
+        // Walk the chunks: a PCM fmt chunk, then the samples.
+        quint16 channels = 0, bits = 0;
+        quint32 rate = 0, dataSize = 0;
+        bool pcm = false;
+        for (qsizetype at = 12; at + 8 <= bytes.size();) {
+            const QByteArray id = bytes.mid(at, 4);
+            const quint32 size = u32(at + 4);
+            ASSERT_LE(at + 8 + qsizetype(size), bytes.size()) << name << ": chunk " << id.data();
+            if (id == "fmt ") {
+                pcm = u16(at + 8) == 1;
+                channels = u16(at + 10);
+                rate = u32(at + 12);
+                bits = u16(at + 22);
+            } else if (id == "data") {
+                dataSize = size;
+            }
+            at += 8 + size + (size & 1);
+        }
+        EXPECT_TRUE(pcm) << name;
+        EXPECT_GE(channels, 1) << name;
+        EXPECT_GE(rate, 8000u) << name;
+        EXPECT_TRUE(bits == 8 || bits == 16) << name;
+        ASSERT_GT(dataSize, 0u) << name;
+        const double seconds = double(dataSize) / (rate * channels * (bits / 8));
+        EXPECT_GT(seconds, 0.05) << name;
+        EXPECT_LT(seconds, 2.0) << name << ": a short sound, it delays the sending";
+    }
 }
 
 TEST_F(SmsWindow, TheSavedPortIsFoundByNameWhenShown) {

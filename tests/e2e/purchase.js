@@ -40,17 +40,17 @@ var lines = win.grid("DBGridEh1");
 assert(lines.rows == 2, "two lines: " + lines.rows);
 assert(lines.cell(0, "数量") == "5" && lines.cell(1, "数量") == "5",
        "quantities: " + lines.cell(0, "数量") + " " + lines.cell(1, "数量"));
-assert(win.find("yfjine").text == "60", "due: " + win.find("yfjine").text);
+assert(win.find("yfjine").text == "60.00", "due: " + win.find("yfjine").text);
 
 // Other charges of 10 and 50 paid: 10 stays owed to the supplier.
 win.find("qita").setText("10");
 win.find("sfjine").setText("50");
-assert(win.find("RzLabel14").text == "10", "owed: " + win.find("RzLabel14").text);
+assert(win.find("RzLabel14").text == "10.00", "owed: " + win.find("RzLabel14").text);
 
 // Due and paid differ: the prompt shows the totals first.
 onDialog("jinhuo_ts_frm", function (w) {
-    assert(w.find("zjine").text == "60", "prompt total: " + w.find("zjine").text);
-    assert(w.find("qkjine").text == "10", "prompt owed: " + w.find("qkjine").text);
+    assert(w.find("zjine").text == "60.00", "prompt total: " + w.find("zjine").text);
+    assert(w.find("qkjine").text == "10.00", "prompt owed: " + w.find("qkjine").text);
     w.find("RzBitBtn1").click();
 });
 answer("No");  // 是否打印单据
@@ -60,7 +60,7 @@ assert(messages().indexOf("添加成功") >= 0, "saved: " + messages());
 // The window is ready for the next document.
 assert(win.find("bianhao").text != number, "a new number");
 assert(lines.rows == 0, "lines emptied");
-assert(win.find("zk").text == "1" && win.find("qita").text == "0", "discount and charges reset");
+assert(win.find("zk").text == "1" && win.find("qita").text == "0.00", "discount and charges reset");
 
 // Header and lines.
 var jh = one("select * from jh where liushuihao='" + number + "'");

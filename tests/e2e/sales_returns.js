@@ -34,10 +34,10 @@ scan("111");
 scan("222");
 var lines = win.grid("DBGridEh1");
 assert(lines.rows == 2, "two lines: " + lines.rows);
-assert(win.find("yfjine").text == "25", "receivable 25: " + win.find("yfjine").text);
+assert(win.find("yfjine").text == "25.00", "receivable 25: " + win.find("yfjine").text);
 win.find("sfjine").setText("10");
 win.find("sfjine").key("Enter");
-assert(win.find("RzLabel14").text == "15", "owed 15: " + win.find("RzLabel14").text);
+assert(win.find("RzLabel14").text == "15.00", "owed 15: " + win.find("RzLabel14").text);
 var saleNumber = win.find("bianhao").text;
 
 // Due and paid differ, so the prompt shows; it is confirmed as it stands.
@@ -74,7 +74,7 @@ onDialog("kh_jiben_frm", function (w) {
 win.find("ghshangButton").click();
 assert(win.find("ghshang").text == "李四", "customer from the list: " + win.find("ghshang").text);
 scan("111");
-assert(win.find("yfjine").text == "10", "payable 10: " + win.find("yfjine").text);
+assert(win.find("yfjine").text == "10.00", "payable 10: " + win.find("yfjine").text);
 win.find("sfjine").setText("10");
 win.find("sfjine").key("Enter");
 var returnNumber = win.find("bianhao").text;
@@ -105,7 +105,7 @@ onDialog("ghs_jiben_frm", function (w) {
 win.find("ghshangButton").click();
 assert(win.find("ghshang").text == "五金厂", "supplier from the list: " + win.find("ghshang").text);
 scan("222");
-assert(win.find("yfjine").text == "4", "receivable 4: " + win.find("yfjine").text);
+assert(win.find("yfjine").text == "4.00", "receivable 4: " + win.find("yfjine").text);
 win.find("sfjine").setText("4");
 win.find("sfjine").key("Enter");
 var supplierNumber = win.find("bianhao").text;
@@ -140,7 +140,7 @@ onDialog("sp_jiben_frm1", function (p) {
     p.find("okButton").click();
 });
 win.find("增加商品").click();
-assert(win.find("yfjine").text == "30", "receivable 30: " + win.find("yfjine").text);
+assert(win.find("yfjine").text == "30.00", "receivable 30: " + win.find("yfjine").text);
 win.find("sfjine").setText("30");
 win.find("sfjine").key("Enter");
 var cashNumber = win.find("bianhao").text;

@@ -1,5 +1,7 @@
 // The line-entry, line-edit and remark dialogs of the trade documents.
 
+#include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -8,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/testsupport/uirules.h"
 #include "documents/documents.h"
 #include "documents/tb_xz_frm.h"
 #include "documents/tests/dialogs/dialogs_fixture.h"
@@ -120,6 +123,11 @@ TEST_F(LineDialogs, KindsHaveTheirNamesCaptionsAndButtons) {
         EXPECT_EQ(d.sizeBox->itemData(0).toString(), "0");
         EXPECT_EQ(d.sizeBox->itemText(1), "60x60");
         EXPECT_EQ(d.sizeBox->itemText(2), "100x200");
+        // Enter steps through the fields: no button may take it.
+        d.show();
+        EXPECT_THAT(test::uiViolations(&d, {.minWidth = 300, .enterHasMeaning = true}),
+                    ::testing::IsEmpty())
+            << c.name;
     }
 }
 

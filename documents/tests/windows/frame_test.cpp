@@ -1,6 +1,8 @@
 // The document entry frame: defaults, barcode entry and its chooser, the counterpart picker, the
 // amount fields, warehouse change and line removal.
 
+#include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -9,14 +11,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 
+#include "core/testsupport/uirules.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/counterpartpicker.h"
+#include "documents/gsth_xs_frm.h"
+#include "documents/jinhuo_xs_frm.h"
+#include "documents/khth_xs_frm.h"
 #include "documents/pricehistory.h"
 #include "documents/prompt.h"
 #include "documents/tb_xs_frm.h"
 #include "documents/tests/windows/frame_fixture.h"
 #include "documents/txmxz_frm.h"
+#include "documents/xs_xs_frm.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
 
@@ -93,8 +101,8 @@ TEST_F(FrameFixture, DefaultsWhenCreatedAndShown) {
     EXPECT_EQ(w.ywy->text(), "张三");
     EXPECT_EQ(w.staffCode(), "YWY1");
     EXPECT_EQ(w.zk->text(), "1");
-    EXPECT_EQ(w.qita->text(), "0");
-    EXPECT_EQ(w.RzLabel14->text(), "0");
+    EXPECT_EQ(w.qita->text(), "0.00");
+    EXPECT_EQ(w.RzLabel14->text(), "0.00");
     w.show();
     EXPECT_TRUE(w.bianhao->text().startsWith("JH"));
     EXPECT_EQ(w.DateTimePicker1->date(), QDate::currentDate());
@@ -127,8 +135,8 @@ TEST_F(FrameFixture, BarcodeTwiceGivesOneLineOfTwo) {
     EXPECT_EQ(w.lines().asString("ywybianhao"), "YWY1");
     EXPECT_EQ(w.lines().asDouble("xhsl"), 1);
     EXPECT_TRUE(w.tiaoxingma->text().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "5");
-    EXPECT_EQ(w.RzLabel14->text(), "5");
+    EXPECT_EQ(w.yfjine->text(), "5.00");
+    EXPECT_EQ(w.RzLabel14->text(), "5.00");
     EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 1);
 
     // Nothing found, and no warehouse.
@@ -200,18 +208,18 @@ TEST_F(FrameFixture, EmptyOrUnreadableDiscountCountsAsOne) {
         const char* due;
     };
     for (const Case& c :
-         {Case{"", "3.5"}, Case{"x", "3.5"}, Case{"0.5", "1.75"}, Case{"1", "3.5"}}) {
+         {Case{"", "3.50"}, Case{"x", "3.50"}, Case{"0.5", "1.75"}, Case{"1", "3.50"}}) {
         w.zk->setText(c.zk);
         w.recomputeAmounts();
         EXPECT_EQ(w.yfjine->text(), c.due) << c.zk;
     }
     w.sfjine->setText("2");
     w.recomputeOwed();
-    EXPECT_EQ(w.RzLabel14->text(), "1.5");
+    EXPECT_EQ(w.RzLabel14->text(), "1.50");
     w.RzCheckBox1->click();
-    EXPECT_EQ(w.RzLabel14->text(), "0");
+    EXPECT_EQ(w.RzLabel14->text(), "0.00");
     w.RzCheckBox1->click();
-    EXPECT_EQ(w.RzLabel14->text(), "1.5");
+    EXPECT_EQ(w.RzLabel14->text(), "1.50");
 }
 
 TEST_F(FrameFixture, WarehouseChangeEmptiesTheLines) {
@@ -228,7 +236,7 @@ TEST_F(FrameFixture, WarehouseChangeEmptiesTheLines) {
     w.pickedInto("ck", "CK2");
     EXPECT_EQ(w.lines().recordCount(), 0);
     EXPECT_TRUE(w.sizedStock().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "0");
+    EXPECT_EQ(w.yfjine->text(), "0.00");
     scan(w.tiaoxingma, "690001");
     w.lines().first();
     EXPECT_EQ(w.lines().asString("ckbianhao"), "CK2");
@@ -283,6 +291,93 @@ TEST_F(FrameFixture, CounterpartPickerFiltersAcceptsAndRestores) {
     EXPECT_TRUE(w.counterpartCode().isEmpty());
 }
 
+TEST_F(FrameFixture, CounterpartPickerClosesWhenTheFocusLeavesTheField) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.installCounterpartPicker(CounterpartKind::Supplier);
+    handOver(w.ghshang, "甲供货商", "GY1");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    CounterpartPicker* picker = w.counterpartPicker();
+    w.ghshang->setFocus();
+    type(w.ghshang, "yg");
+    ASSERT_TRUE(picker->isVisible());
+    // Into the list: it stays.
+    picker->grid->view()->setFocus();
+    EXPECT_TRUE(picker->isVisible());
+    w.ghshang->setFocus();
+    // Anywhere else: it closes and the field shows the chosen record again.
+    w.bz->setFocus();
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(w.ghshang->text(), "甲供货商");
+    EXPECT_EQ(w.counterpartCode(), "GY1");
+}
+
+TEST_F(FrameFixture, EnterGoesFromBarcodeToQuantityToTheNextBarcode) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.tiaoxingma->setFocus();
+    scan(w.tiaoxingma, "690001");
+    ASSERT_EQ(w.lines().recordCount(), 1);
+    EXPECT_EQ(w.focusWidget(), w.barcodeQuantity);
+    EXPECT_EQ(w.barcodeQuantity->text(), "1");
+    EXPECT_EQ(w.barcodeQuantity->selectedText(), "1") << "typing replaces it";
+    w.barcodeQuantity->setText("4");
+    key(w.barcodeQuantity, Qt::Key_Return, "\r");
+    EXPECT_EQ(w.focusWidget(), w.tiaoxingma);
+    EXPECT_EQ(w.lines().asDouble("shuliang"), 4);
+    EXPECT_DOUBLE_EQ(w.lines().asDouble("xjjine"), 10);
+    EXPECT_EQ(w.yfjine->text(), "10.00");
+
+    // The next barcode; the same goods again grows its line, and the quantity shows the sum.
+    scan(w.tiaoxingma, "690002");
+    key(w.barcodeQuantity, Qt::Key_Return, "\r");
+    scan(w.tiaoxingma, "690001");
+    EXPECT_EQ(w.barcodeQuantity->text(), "5");
+    // Nothing readable or nothing above zero changes nothing.
+    // (each scan of 690002 adds one to its line)
+    for (const char* typed : {"", "0", "."}) {
+        scan(w.tiaoxingma, "690002");
+        w.barcodeQuantity->setText(typed);
+        key(w.barcodeQuantity, Qt::Key_Return, "\r");
+    }
+    EXPECT_EQ(w.lines().recordCount(), 2);
+    EXPECT_EQ(w.yfjine->text(), moneyText(5 * 2.5 + 4 * 1));
+    EXPECT_FALSE(w.barcodeQuantity->isEnabled()) << "until the next barcode";
+}
+
+TEST_F(FrameFixture, DocumentWindowsKeepTheLayoutRules) {
+    exec(
+        "insert into khinfo (bianhao, mingcheng, pinyin, zbianhao, jifen) values "
+        "('KH1', '深圳市南山区万家装饰工程有限公司', 'wj', 'VIP20260318', 1280)");
+    std::vector<std::unique_ptr<TB_xs_frm>> windows;
+    windows.push_back(std::make_unique<Tjinhuo_xs_frm>());
+    windows.push_back(std::make_unique<Txs_xs_frm>());
+    windows.push_back(std::make_unique<Tkhth_xs_frm>());
+    windows.push_back(std::make_unique<Tgsth_xs_frm>());
+    for (auto& w : windows) {
+        w->show();
+        handOver(w->ghshang, "深圳市南山区万家装饰工程有限公司", "KH1");
+        w->pickedInto("ghshang", "KH1");
+        scan(w->tiaoxingma, "690001");
+        QApplication::processEvents();  // the layout follows the texts set
+        // Enter belongs to the barcode, the quantity and the counterpart field.
+        EXPECT_THAT(test::uiViolations(w.get(), {.minWidth = 900, .enterHasMeaning = true}),
+                    ::testing::IsEmpty())
+            << w->objectName().toStdString();
+        w->closeDocument();
+    }
+}
+
+TEST_F(FrameFixture, ReadOnlyFieldsAreNoTabStops) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    for (QLineEdit* e : w.findChildren<QLineEdit*>())
+        if (e->isReadOnly())
+            EXPECT_FALSE(e->focusPolicy() & Qt::TabFocus) << e->objectName().toStdString();
+    EXPECT_TRUE(w.zk->focusPolicy() & Qt::TabFocus);
+}
+
 TEST_F(FrameFixture, CustomerPickerReadsTheWholesaleClass) {
     exec(
         "insert into khinfo (bianhao, mingcheng, pinyin, zhengjianlx, zbianhao, jifen) values "
@@ -319,13 +414,13 @@ TEST_F(FrameFixture, LineRemovalGivesSizedStockBack) {
     lines.post();
     w.sizedStock().add("SP1", "100*200", "CK1", 4, 3);
     w.recomputeAmounts();
-    EXPECT_EQ(w.yfjine->text(), "16");
+    EXPECT_EQ(w.yfjine->text(), "16.00");
 
     lines.setPosition(1);
     w.deleteLineAction->trigger();
     EXPECT_EQ(lines.recordCount(), 1);
     EXPECT_TRUE(w.sizedStock().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "1");
+    EXPECT_EQ(w.yfjine->text(), "1.00");
     w.deleteGoodsButton->click();
     EXPECT_EQ(lines.recordCount(), 0);
     EXPECT_TRUE(messages.shown().isEmpty());
@@ -389,7 +484,7 @@ TEST_F(FrameFixture, GoodsPickerNeedsAWarehouseAndCancelTakesBackItsLines) {
     EXPECT_FALSE(w.pickerLayoutAction->isVisible());
     EXPECT_EQ(w.lines().recordCount(), 1);
     EXPECT_TRUE(w.sizedStock().isEmpty());
-    EXPECT_EQ(w.yfjine->text(), "1");
+    EXPECT_EQ(w.yfjine->text(), "1.00");
 }
 
 TEST_F(FrameFixture, HideColumnPaneHidesTheSelectedColumn) {

@@ -1,13 +1,17 @@
 // The purchase receipt window: captions and defaults, its checks, the barcode refusals, the
 // saving prompt, a save through the window and a failed save.
 
+#include <gmock/gmock.h>
+
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "core/services/dm.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/inifile.h"
 #include "core/widgets/windowopener.h"
 #include "documents/counterpartpicker.h"
@@ -150,11 +154,11 @@ TEST_F(PurchaseWindow, SaveLandsAndResets) {
     EXPECT_NE(w.bianhao->text(), number);
     EXPECT_EQ(w.lines().recordCount(), 0);
     EXPECT_EQ(w.zk->text(), "1");
-    EXPECT_EQ(w.qita->text(), "0");
+    EXPECT_EQ(w.qita->text(), "0.00");
     EXPECT_TRUE(w.yfjine->text().isEmpty());
     EXPECT_TRUE(w.sfjine->text().isEmpty());
     EXPECT_TRUE(w.bz->text().isEmpty());
-    EXPECT_EQ(w.RzLabel14->text(), "0");
+    EXPECT_EQ(w.RzLabel14->text(), "0.00");
     EXPECT_EQ(w.counterpartCode(), "GY1");
     EXPECT_EQ(w.warehouseCode(), "CK1");
     EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();
@@ -173,10 +177,10 @@ TEST_F(PurchaseWindow, PromptCopiesBackOrStopsTheSave) {
         auto* prompt = qobject_cast<Tjinhuo_ts_frm*>(d);
         ASSERT_NE(prompt, nullptr);
         EXPECT_EQ(prompt->windowTitle(), "进货提示");
-        EXPECT_EQ(prompt->zjine->text(), "3.5");
-        EXPECT_EQ(prompt->yfjine->text(), "3.5");
-        EXPECT_EQ(prompt->sfjine->text(), "2");
-        EXPECT_EQ(prompt->qkjine->text(), "1.5");
+        EXPECT_EQ(prompt->zjine->text(), "3.50");
+        EXPECT_EQ(prompt->yfjine->text(), "3.50");
+        EXPECT_EQ(prompt->sfjine->text(), "2.00");
+        EXPECT_EQ(prompt->qkjine->text(), "1.50");
         prompt->RzBitBtn2->click();
     }});
     EXPECT_FALSE(w.save());
@@ -188,10 +192,10 @@ TEST_F(PurchaseWindow, PromptCopiesBackOrStopsTheSave) {
         auto* prompt = qobject_cast<Tjinhuo_ts_frm*>(d);
         prompt->zk->setText("0.8");
         prompt->recomputeDue();
-        EXPECT_EQ(prompt->yfjine->text(), "2.8");
-        EXPECT_EQ(prompt->qkjine->text(), "0.8");
+        EXPECT_EQ(prompt->yfjine->text(), "2.80");
+        EXPECT_EQ(prompt->qkjine->text(), "0.80");
         prompt->RzCheckBox1->click();
-        EXPECT_EQ(prompt->qkjine->text(), "0");
+        EXPECT_EQ(prompt->qkjine->text(), "0.00");
         prompt->RzBitBtn1->click();
     }});
     ASSERT_TRUE(w.save());
@@ -200,6 +204,111 @@ TEST_F(PurchaseWindow, PromptCopiesBackOrStopsTheSave) {
     EXPECT_DOUBLE_EQ(scalar("select qkjine from jh").toDouble(), 0);
     EXPECT_EQ(scalar("select chae from jh").toString(), "优惠");
     EXPECT_EQ(opened, (QStringList{"jinhuo_ts_frm", "jinhuo_ts_frm"}));
+}
+
+TEST_F(PurchaseWindow, ClosingWithLinesAsksAndNoKeepsThem) {
+    const auto escape = [](QWidget* w) { key(w, Qt::Key_Escape); };
+    {
+        // Nothing entered: Esc closes at once.
+        Tjinhuo_xs_frm w;
+        w.show();
+        escape(w.bz);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(messages.shown().isEmpty());
+    }
+    Tjinhuo_xs_frm w;
+    w.show();
+    scan(w.tiaoxingma, "690001");
+    // Esc from any field, and the window's close button, ask; No keeps the document.
+    messages.answer("No");
+    escape(w.bz);
+    messages.answer("No");
+    escape(w.tiaoxingma);
+    messages.answer("No");
+    w.close();
+    EXPECT_EQ(messages.shown(), QStringList(3, "单据尚未保存，确定要关闭吗？"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.lines().recordCount(), 1);
+    messages.answer("Yes");
+    escape(w.zk);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();
+
+    // "取消" closes without asking, as it always has.
+    Tjinhuo_xs_frm again;
+    again.show();
+    scan(again.tiaoxingma, "690001");
+    messages.clear();
+    again.RzBitBtn2->click();
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+// A save started before the discount or paid field was left (a shortcut, Enter on a button)
+// stores the amounts the fields show.
+TEST_F(PurchaseWindow, SaveTakesTheAmountsTheFieldsShowWithoutLeavingThem) {
+    struct Case {
+        const char* why;
+        const char* discount;
+        const char* paid;
+        double due, owed;
+    };
+    const Case cases[] = {
+        {"discount typed, paid in full", "0.8", "2.8", 2.8, 0},
+        {"discount typed, paid in part", "0.8", "2", 2.8, 0.8},
+        {"paid typed only", "1", "3", 3.5, 0.5},
+        {"discount emptied counts as 1", "", "3.5", 3.5, 0},
+    };
+    m.settings().writeInteger("jinhuo_ts_pas", "ts", 2);
+    Tjinhuo_xs_frm w;
+    w.show();
+    for (const Case& c : cases) {
+        scan(w.tiaoxingma, "690001");
+        scan(w.tiaoxingma, "690002");
+        ASSERT_EQ(w.yfjine->text(), "3.50") << c.why;
+        // setText: no edit or leave event reaches the window.
+        w.zk->setText(c.discount);
+        w.sfjine->setText(c.paid);
+        const QString number = w.bianhao->text();
+        ASSERT_TRUE(w.save()) << c.why;
+        const QString where = " from jh where liushuihao='" + number + "'";
+        EXPECT_DOUBLE_EQ(scalar("select yfjine" + where).toDouble(), c.due) << c.why;
+        EXPECT_DOUBLE_EQ(scalar("select qkjine" + where).toDouble(), c.owed) << c.why;
+    }
+}
+
+TEST_F(PurchaseWindow, PromptSpeaksOfPayingAndGivesBackWhatItShows) {
+    Tjinhuo_xs_frm w;
+    w.show();
+    scan(w.tiaoxingma, "690001");
+    scan(w.tiaoxingma, "690002");
+    w.sfjine->setText("2");
+    onDialogs({[](QDialog* d) {
+        auto* prompt = qobject_cast<Tjinhuo_ts_frm*>(d);
+        ASSERT_NE(prompt, nullptr);
+        auto* form = prompt->findChild<QFormLayout*>();
+        ASSERT_NE(form, nullptr);
+        const auto captionOf = [form](QWidget* field) {
+            auto* label = qobject_cast<QLabel*>(form->labelForField(field));
+            return label ? label->text() : QString();
+        };
+        EXPECT_EQ(captionOf(prompt->yfjine), "应付金额：");
+        EXPECT_EQ(captionOf(prompt->sfjine), "实付金额：");
+        // The discount is typed and "确定" reached without leaving it.
+        prompt->zk->setText("0.8");
+        prompt->RzBitBtn1->click();
+    }});
+    ASSERT_TRUE(w.save());
+    EXPECT_DOUBLE_EQ(scalar("select yfjine from jh").toDouble(), 2.8);
+    EXPECT_DOUBLE_EQ(scalar("select qkjine from jh").toDouble(), 0.8);
+
+    Tjinhuo_ts_frm sales(PromptKind::Sales);
+    sales.show();
+    EXPECT_THAT(test::uiViolations(&sales, {.minWidth = 300}), ::testing::IsEmpty());
+    auto* form = sales.findChild<QFormLayout*>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(form->labelForField(sales.yfjine))->text(), "应收金额：");
+    EXPECT_EQ(qobject_cast<QLabel*>(form->labelForField(sales.sfjine))->text(), "实收金额：");
 }
 
 TEST_F(PurchaseWindow, PromptOptionsAreStored) {

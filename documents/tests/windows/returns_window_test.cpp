@@ -154,7 +154,7 @@ TEST_F(ReturnsWindowTest, BarcodeRulesOfEachReturn) {
     EXPECT_EQ(column(*customer, "danjia").first().toDouble(), 1.5) << "price of class 1: pfjia";
     EXPECT_EQ(column(*customer, "avgprice").first().toDouble(), 1);
     EXPECT_EQ(column(*customer, "tcds").first().toDouble(), 0);
-    EXPECT_EQ(customer->yfjine->text(), "43");
+    EXPECT_EQ(customer->yfjine->text(), "43.00");
 
     auto supplier = openWindow<Tgsth_xs_frm>();
     scan(*supplier, "333");

@@ -117,6 +117,41 @@ TEST_F(SalesWindowTest, OpensWithTheSalesCaptionsColumnsAndDefaults) {
     EXPECT_TRUE(menu.contains(QStringLiteral("修改备注")));
 }
 
+TEST_F(SalesWindowTest, ChoosingACustomerShowsTheMembership) {
+    db().exec("delete from djjf");
+    db().exec("insert into djjf(hydj,jfxx,jfsx) values('银卡',0,100)");
+    db().exec("insert into djjf(hydj,jfxx,jfsx) values('金卡',100,-1)");
+    db().exec("update khinfo set zbianhao='VIP008', jifen=150 where bianhao='KH2'");
+    db().exec("update khinfo set zbianhao='否', jifen=500 where bianhao='KH1'");
+    auto w = openWindow();
+    struct Case {
+        const char* name;
+        const char* code;
+        const char* card;
+        const char* caption;
+        const char* points;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"王五", "KH2", "VIP008", "会员积分：", "150", "金卡"},  // a member above every bound
+        {"李四", "KH1", "", "不是会员", "", ""},                 // "否" is no card
+    };
+    for (const Case& c : cases) {
+        chooseCustomer(*w, QString::fromUtf8(c.name), c.code);
+        EXPECT_EQ(w->memberCard->text(), QString::fromUtf8(c.card)) << c.code;
+        EXPECT_EQ(w->memberPointsCaption->text(), QString::fromUtf8(c.caption)) << c.code;
+        EXPECT_EQ(w->memberPoints->text(), QString::fromUtf8(c.points)) << c.code;
+        EXPECT_EQ(w->memberLevelLabel->text(), QString::fromUtf8(c.level)) << c.code;
+        EXPECT_TRUE(w->memberPanel->isVisible());
+    }
+    // A sale adds points: the panel shows the balance after the save.
+    chooseCustomer(*w, QStringLiteral("王五"), "KH2");
+    scan(*w, "111");
+    w->sfjine->setText(w->yfjine->text());
+    ASSERT_TRUE(w->save()) << messages.shown().join("|").toStdString();
+    EXPECT_EQ(w->memberPoints->text(), "152");
+}
+
 TEST_F(SalesWindowTest, StoredModeAndColumnTitleComeFromTheSettings) {
     m.settings().writeString("xs", "xs", QStringLiteral("批发"));
     m.settings().writeString("xs", "name", QStringLiteral("方式"));
@@ -154,7 +189,7 @@ TEST_F(SalesWindowTest, BarcodeFindsOnlyStockedGoodsAndPricesByTheCustomersClass
     EXPECT_EQ(column(*w, "avgprice").first().toDouble(), 8);
     EXPECT_EQ(column(*w, "tcds").first().toDouble(), 0.5);
     EXPECT_EQ(column(*w, "sfpf"), QStringList{QStringLiteral("零售")});
-    EXPECT_EQ(w->yfjine->text(), "20");
+    EXPECT_EQ(w->yfjine->text(), "20.00");
     EXPECT_TRUE(w->tiaoxingma->text().isEmpty());
 
     chooseCustomer(*w, QStringLiteral("王五"), "KH2");
@@ -264,7 +299,7 @@ TEST_F(SalesWindowTest, ParkedLinesOpenTheNextWindowWithTheirWarehouseAndCustome
     EXPECT_EQ(next->priceLevel(), 1);
     EXPECT_EQ(column(*next, "spbianhao"), QStringList{"SP3"});
     EXPECT_EQ(column(*next, "shuliang"), QStringList{"2"});
-    EXPECT_EQ(next->yfjine->text(), "3") << "two units at the wholesale price 1.5";
+    EXPECT_EQ(next->yfjine->text(), "3.00") << "two units at the wholesale price 1.5";
 
     next->RzBitBtn2->click();
     EXPECT_TRUE(ParkedSales::instance().isEmpty()) << "\"取消\" drops the parked lines";
@@ -296,7 +331,7 @@ TEST_F(SalesWindowTest, ASaveLandsResetsTheWindowAndEmptiesTheParkedLines) {
     auto w = openWindow();
     ASSERT_EQ(w->lines().recordCount(), 1);
     scan(*w, "222");
-    EXPECT_EQ(w->yfjine->text(), "35");
+    EXPECT_EQ(w->yfjine->text(), "35.00");
     w->sfjine->setText("20");
     w->recomputeOwed();
     const QString saved = w->bianhao->text();
@@ -321,7 +356,7 @@ TEST_F(SalesWindowTest, ASaveLandsResetsTheWindowAndEmptiesTheParkedLines) {
     EXPECT_TRUE(w->yfjine->text().isEmpty());
     EXPECT_TRUE(w->sfjine->text().isEmpty());
     EXPECT_EQ(w->zk->text(), "1");
-    EXPECT_EQ(w->qita->text(), "0");
+    EXPECT_EQ(w->qita->text(), "0.00");
     EXPECT_EQ(w->ck->text(), QStringLiteral("一号仓")) << "warehouse and customer stay";
     EXPECT_EQ(w->ghshang->text(), QStringLiteral("李四"));
 }
