@@ -20,16 +20,13 @@
 #include "documents/documentlists.h"
 #include "documents/jinhuo_xs_frm.h"
 #include "documents/sales_data.h"
+#include "documents/tb_xs_frm.h"
 #include "reports/reportengine.h"
 #include "reports/reportvariables.h"
 
 namespace jxc::documents {
 
 namespace {
-
-QString moneyText(double value) {
-    return QString::number(value, 'f', 2);
-}
 
 // A name of a master record by its code, empty when there is none.
 QString nameIn(const char* table, const QString& code) {
