@@ -84,3 +84,13 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 include(CPack)
+
+# The package test builds the package from this build folder, so jxc and jxcsql must be built;
+# the compressed pages come with the program.
+add_dependencies(jxc jxc_package_files)
+if(JXC_BUILD_TESTS)
+    add_test(NAME package
+             COMMAND ${JXC_PACKAGING_DIR}/tests/package_test.sh ${CMAKE_BINARY_DIR}
+                     ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION})
+    set_tests_properties(package PROPERTIES LABELS slow TIMEOUT 600)
+endif()
