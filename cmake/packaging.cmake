@@ -12,6 +12,9 @@ include(GNUInstallDirs)
 
 set(JXC_MAINTAINER "jxc developers <jxc@example.invalid>"
     CACHE STRING "Maintainer named in the Debian package")
+# Where packaging/screenshots/main.png (made by packaging/screenshot.sh) is published.
+set(JXC_SCREENSHOT_URL "https://example.invalid/jxc/screenshots/main.png"
+    CACHE STRING "Public address of the screenshot named in the AppStream metadata")
 set(JXC_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(JXC_PACKAGING_BIN_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(JXC_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/jxc)
