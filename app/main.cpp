@@ -75,7 +75,13 @@ int main(int argc, char** argv) {
     if (scripted) driver = std::make_unique<jxc::AutomationDriver>();
 
     const QString home = parser.value("home");
-    const QString folder = jxc::resolveProgramFolder(home);
+    QString folderError;
+    const QString folder = jxc::resolveProgramFolder(home, &folderError);
+    // A per-user program folder that could not be made from the template: nothing to start on.
+    if (!folderError.isEmpty()) {
+        report(folderError, scripted);
+        return 1;
+    }
     if (isOwnFolder(home) && !QFile::exists(jxc::databasePath(folder))) {
         try {
             jxc::db::schema::createNewDatabase(jxc::databasePath(folder));

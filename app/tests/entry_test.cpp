@@ -11,6 +11,8 @@
 #include "core/util/inifile.h"
 #include "core/util/programfolder.h"
 
+#include <QFileInfo>
+
 namespace {
 
 using jxc::test::ProcessOutcome;
@@ -83,6 +85,40 @@ log("went on");
     other.rollback();
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), "went on");
+}
+
+// Runs the program without --home and $JXC_HOME, so that it makes its own folder under
+// xdgDataHome (the fourth place it looks), and puts the environment back afterwards.
+ProcessOutcome runOnUserDataFolder(const QString& xdgDataHome, const QByteArray& script,
+                                   const jxc::test::TempFolder& dir) {
+    const QByteArray oldXdg = qgetenv("XDG_DATA_HOME"), oldHome = qgetenv("JXC_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("JXC_HOME");
+    qputenv("XDG_DATA_HOME", xdgDataHome.toUtf8());
+    qunsetenv("JXC_HOME");
+    const ProcessOutcome r = jxc({"--script", dir.write("script.js", script)});
+    hadXdg ? qputenv("XDG_DATA_HOME", oldXdg) : qunsetenv("XDG_DATA_HOME");
+    if (hadHome) qputenv("JXC_HOME", oldHome);
+    return r;
+}
+
+TEST(ProgramEntry, FirstStartMakesTheUserDataFolderWithADatabase) {
+    jxc::test::TempFolder dir;
+    const ProcessOutcome r = runOnUserDataFolder(dir.path("xdg"), kStartUp + "log(folder());", dir);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), dir.path("xdg/jxc"));
+    EXPECT_FALSE(jxc::settingsFileMissing(dir.path("xdg/jxc")));
+    EXPECT_TRUE(QFileInfo::exists(jxc::databasePath(dir.path("xdg/jxc"))));
+}
+
+TEST(ProgramEntry, UserDataFolderThatCannotBeMadeEndsWithTheFolderNamed) {
+    jxc::test::TempFolder dir;
+    dir.write("afile", "not a folder");
+    const ProcessOutcome r = runOnUserDataFolder(dir.path("afile/share"), kStartUp, dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(jxc::kPathNotFolderMessage)
+                                   .arg(dir.path("afile/share/jxc"), dir.path("afile"))))
+        << r.err.toStdString();
 }
 
 TEST(ProgramEntry, DatabaseThatCannotOpenIsReported) {

@@ -3,7 +3,9 @@
 #include "core/testsupport/tempfolder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
@@ -104,6 +106,110 @@ TEST_F(ProgramFolderTest, CopyKeepsFilesAlreadyThereAndNeedsATemplate) {
     QDir().mkpath(temp.path("empty-template"));
     EXPECT_FALSE(copyTemplate(temp.path("other")));
     EXPECT_TRUE(settingsFileMissing(temp.path("other")));
+}
+
+// Every file and folder under root, relative to it, sorted.
+QStringList contents(const QString& root) {
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(root).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+TEST_F(ProgramFolderTest, EmptyFoldersOfTheTemplateAreMadeWithoutTheirPlaceholders) {
+    temp.write("template/code/.gitkeep", "");
+    const QString folder = resolveProgramFolder({});
+    EXPECT_TRUE(QFileInfo(folder + "/code").isDir());
+    EXPECT_FALSE(QFileInfo::exists(folder + "/code/.gitkeep"));
+}
+
+// A user data folder that cannot be made: the message names the folder that is wrong, and
+// nothing of a program folder is left behind.
+TEST_F(ProgramFolderTest, UserDataFolderThatCannotBeMadeIsNamedAndNothingIsLeft) {
+    struct Case {
+        const char* why;
+        QString xdg;           // XDG_DATA_HOME
+        QString templateDir;   // JXC_TEMPLATE
+        QString expected;      // the whole message
+        QString mustNotExist;  // what must not be there afterwards
+    };
+    temp.write("afile", "not a folder");
+    QDir().mkpath(temp.path("no-template"));
+    QFile::link(temp.path("gone"), temp.path("dangling"));
+    const auto message = [](const char* text, const QString& a, const QString& b = {}) {
+        return b.isNull() ? QString::fromUtf8(text).arg(a) : QString::fromUtf8(text).arg(a, b);
+    };
+    std::vector<Case> cases = {
+        {"the template is missing", temp.path("xdg"), temp.path("no-template"),
+         message(kTemplateMissingMessage, temp.path("no-template")), temp.path("xdg")},
+        {"XDG_DATA_HOME is a file",
+         temp.path("afile"),
+         temp.path("template"),
+         message(kPathNotFolderMessage, temp.path("afile/jxc"), temp.path("afile")),
+         {}},
+        {"XDG_DATA_HOME under a file",
+         temp.path("afile/share"),
+         temp.path("template"),
+         message(kPathNotFolderMessage, temp.path("afile/share/jxc"), temp.path("afile")),
+         {}},
+        {"XDG_DATA_HOME a link to nowhere", temp.path("dangling"), temp.path("template"),
+         message(kPathNotFolderMessage, temp.path("dangling/jxc"), temp.path("dangling")),
+         temp.path("gone")},
+    };
+    // Permissions do not hold for the superuser.
+    if (geteuid() != 0) {
+        QDir().mkpath(temp.path("readonly"));
+        QFile::setPermissions(temp.path("readonly"),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        cases.push_back({"a read-only home", temp.path("readonly/.local/share"),
+                         temp.path("template"),
+                         message(kFolderNotWritableMessage, temp.path("readonly/.local/share/jxc"),
+                                 temp.path("readonly")),
+                         temp.path("readonly/.local")});
+    }
+    for (const Case& c : cases) {
+        env.set("XDG_DATA_HOME", c.xdg);
+        env.set("JXC_TEMPLATE", c.templateDir);
+        QString error = "stale";
+        const QString folder = resolveProgramFolder({}, &error);
+        EXPECT_EQ(folder, c.xdg + "/jxc") << c.why;
+        EXPECT_EQ(error, c.expected) << c.why;
+        EXPECT_TRUE(settingsFileMissing(folder)) << c.why;
+        if (!c.mustNotExist.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.mustNotExist)) << c.why;
+    }
+    EXPECT_EQ(QFileInfo(temp.path("afile")).size(), 12);
+    QFile::setPermissions(temp.path("readonly"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A folder that can be made reports no message.
+    env.set("XDG_DATA_HOME", temp.path("xdg"));
+    QString error = "stale";
+    resolveProgramFolder({}, &error);
+    EXPECT_EQ(error, QString());
+}
+
+TEST_F(ProgramFolderTest, CopyThatFailsHalfWayTakesBackWhatItMade) {
+    // The user's folder already holds a database, and a file where the template has a folder.
+    temp.write("target/txl.mdb", "the user's database");
+    temp.write("target/report", "in the way");
+    temp.write("template/code/sys.ini", "[grid]");
+    const QStringList before = contents(temp.path("target"));
+    QString error;
+    EXPECT_FALSE(copyTemplate(temp.path("target"), &error));
+    EXPECT_EQ(error, QString::fromUtf8(kPathNotFolderMessage)
+                         .arg(temp.path("target"), temp.path("target/report")));
+    EXPECT_EQ(contents(temp.path("target")), before);
+    EXPECT_EQ(fileBytes(databasePath(temp.path("target"))), "the user's database");
+
+    // Once the way is clear the copy completes.
+    QFile::remove(temp.path("target/report"));
+    EXPECT_TRUE(copyTemplate(temp.path("target"), &error));
+    EXPECT_EQ(error, QString());
+    EXPECT_TRUE(QFileInfo::exists(temp.path("target/report/提货单.fr3")));
+    EXPECT_TRUE(QFileInfo::exists(temp.path("target/code/sys.ini")));
 }
 
 TEST_F(ProgramFolderTest, TemplateFolderFallsBackToTheSourceResources) {
