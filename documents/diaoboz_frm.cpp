@@ -218,6 +218,11 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     DBGridEh1->setResultSet(lines_, lineColumns());
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->restoreLayout(objectName());
+    savedLayout_ = dm().restoreGridLayout(objectName()).has_value();
+}
+
+void Tdiaoboz_frm::linesChanged() {
+    if (!savedLayout_) DBGridEh1->fitColumnWidths();
 }
 
 Tdiaoboz_frm::~Tdiaoboz_frm() = default;
@@ -346,6 +351,7 @@ void Tdiaoboz_frm::addGoods() {
     runModal(std::move(owned));
     picker_ = nullptr;
     updateMenuForPicker();
+    linesChanged();
 }
 
 void Tdiaoboz_frm::deleteLine() {
@@ -366,6 +372,7 @@ void Tdiaoboz_frm::changeQuantity() {
     lines_.setPosition(row);
     TransferLineContext context = lineContext();
     runModal(std::make_unique<Tdiaoboxg_frm>(context, lines_.asString("spbianhao"), row, this));
+    linesChanged();
 }
 
 void Tdiaoboz_frm::enterBarcode() {
@@ -412,11 +419,13 @@ bool Tdiaoboz_frm::receiveBarcodeGoods(const db::ResultSet& goods) {
             lines_.edit();
             lines_.setValue("shuliang", lines_.asDouble("shuliang") + 1);
             lines_.post();
+            linesChanged();
             return true;
         }
     }
     TransferLineContext context = lineContext();
     appendTransferLine(context, code, 1, QString());
+    linesChanged();
     return true;
 }
 

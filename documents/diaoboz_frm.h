@@ -105,6 +105,9 @@ private:
     void drawNumber();
     void updateMenuForPicker();
     void clearLines();
+    // After lines were added or changed: without a saved layout the columns follow their
+    // content, so that a long specification is not cut.
+    void linesChanged();
 
     db::ResultSet lines_;
     QString currentSource_;
@@ -112,6 +115,7 @@ private:
     int linesAtPickerOpen_ = 0;
     bool shownOnce_ = false;
     bool closingOnPurpose_ = false;
+    bool savedLayout_ = false;
 };
 
 }  // namespace jxc::documents
