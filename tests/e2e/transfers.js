@@ -83,6 +83,7 @@ onDialog("diaoboz_frm", function (w) {
     answer("No");  // "是否打印单据"
     w.find("RzBitBtn1").click();
     assert(messages().indexOf("添加成功") >= 0, "saved: " + messages());
+    assert(messages().indexOf("是否打印单据") >= 0, "the print option asks: " + messages());
     assert(w.grid("DBGridEh1").rows == 0, "a new transfer starts empty");
     assert(w.find("ck0").text == "一号仓" && w.find("ck1").text == "二号仓", "the warehouses stay");
     w.find("RzBitBtn2").click();
