@@ -287,7 +287,9 @@ void TB_ck_frm::openView(const QString& number) {
 }
 
 void TB_ck_frm::deleteDocument(const QString& number) {
-    reverseDocument(kind(), dm(), number);
+    // A list of another table deletes by its own rules; it never falls back on a trade reversal.
+    if (!kind_) throw db::DbError(QStringLiteral("此列表不能删除单据"));
+    reverseDocument(*kind_, dm(), number);
 }
 
 bool TB_ck_frm::mayDelete(const QString&) {

@@ -1,5 +1,5 @@
 #pragma once
-// The list of stored trade documents of one kind, base of the four document lists.
+// The list of stored documents of one kind, base of the document lists.
 
 #include <QDialog>
 #include <optional>
@@ -38,6 +38,7 @@ public:
     ~TB_ck_frm() override;
 
     // The trade kind listed; a list of another table (transfers) has none.
+    std::optional<DocumentKind> tradeKind() const { return kind_; }
     DocumentKind kind() const { return kind_.value_or(DocumentKind::Purchase); }
     // The header table listed.
     const QString& table() const { return table_; }
