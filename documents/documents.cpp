@@ -1,6 +1,9 @@
 #include "documents/documents.h"
 
 #include "core/widgets/windowopener.h"
+#include "documents/diaoboz_ck_frm.h"
+#include "documents/diaoboz_frm.h"
+#include "documents/diaoboz_xx_frm.h"
 #include "documents/documentlists.h"
 #include "documents/gsth_ck_frm.h"
 #include "documents/gsth_xs_frm.h"
@@ -48,6 +51,14 @@ void registerDocumentWindows(WindowOpener& opener) {
     opener.registerWindow("khth_xx_frm",
                           [](QWidget* parent) -> QDialog* { return new Tkhth_xx_frm(parent); });
     installDocumentViewOpener();
+
+    // Warehouse transfers: the entry window, the list and the view.
+    opener.registerWindow("diaoboz_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tdiaoboz_frm(parent); });
+    opener.registerWindow("diaoboz_ck_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tdiaoboz_ck_frm(parent); });
+    opener.registerWindow("diaoboz_xx_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tdiaoboz_xx_frm(parent); });
 
     // Dialogs the line dialogs open by name.
     opener.registerWindow("lsjj_frm", [](QWidget* parent) -> QDialog* {

@@ -27,8 +27,21 @@
 namespace jxc::documents {
 
 TB_ck_frm::TB_ck_frm(DocumentKind kind, QWidget* parent, QList<GridColumnDef> ownColumns)
-    : QDialog(parent), kind_(kind), ownColumns_(std::move(ownColumns)) {
-    const ListInfo& info = listInfo(kind);
+    : QDialog(parent),
+      kind_(kind),
+      table_(QString::fromUtf8(kindInfo(kind).headerTable)),
+      ownColumns_(std::move(ownColumns)) {
+    build(listInfo(kind));
+    load(listQuery(table_, {fromDate->date(), toDate->date(), {}, {}}));
+}
+
+TB_ck_frm::TB_ck_frm(const ListInfo& info, const QString& table, QWidget* parent)
+    : QDialog(parent), table_(table) {
+    build(info);
+}
+
+void TB_ck_frm::build(const ListInfo& info) {
+    info_ = &info;
     setObjectName(QString::fromUtf8(info.listWindow));
     setWindowTitle(QString::fromUtf8(info.listCaption));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -84,7 +97,8 @@ TB_ck_frm::TB_ck_frm(DocumentKind kind, QWidget* parent, QList<GridColumnDef> ow
     filters->addWidget(findPartnerButton);
     filters->addWidget(clearPartnerButton);
     filters->addSpacing(12);
-    filters->addWidget(new QLabel(QStringLiteral("仓库："), this));
+    ckLabel = new QLabel(QStringLiteral("仓库："), this);
+    filters->addWidget(ckLabel);
     filters->addWidget(ck);
     filters->addSpacing(12);
     filters->addWidget(new QLabel(QStringLiteral("从："), this));
@@ -141,15 +155,13 @@ TB_ck_frm::TB_ck_frm(DocumentKind kind, QWidget* parent, QList<GridColumnDef> ow
     connect(deleteAction, &QAction::triggered, this, &TB_ck_frm::deleteCurrent);
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { viewCurrent(); });
 
-    load(listQuery(QString::fromUtf8(kindInfo(kind).headerTable),
-                   {fromDate->date(), toDate->date(), {}, {}}));
     DBGridEh1->setLayoutName(objectName());
 }
 
 TB_ck_frm::~TB_ck_frm() = default;
 
 QList<GridColumnDef> TB_ck_frm::columns() const {
-    const ListInfo& info = listInfo(kind_);
+    const ListInfo& info = *info_;
     db::ResultSet& partners = info.customers ? dm().customerLookup() : dm().supplierLookup();
     QList<GridColumnDef> cols;
     GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
@@ -208,21 +220,23 @@ void TB_ck_frm::query() {
         return;
     }
     allDates_ = false;
-    load(listQuery(
-        QString::fromUtf8(kindInfo(kind_).headerTable),
-        {fromDate->date(), toDate->date(), handedCode(ghshang), ck->currentData().toString()}));
+    load(filterQuery());
+}
+
+QString TB_ck_frm::filterQuery() const {
+    return listQuery(table_, {fromDate->date(), toDate->date(), handedCode(ghshang),
+                              ck->currentData().toString()});
 }
 
 void TB_ck_frm::showAll() {
     allDates_ = true;
-    load(allRowsQuery(QString::fromUtf8(kindInfo(kind_).headerTable)));
+    load(allRowsQuery(table_));
 }
 
 void TB_ck_frm::fillReport(reports::ReportEngine& engine) const {
-    engine.load(
-        reports::reportPath(dm().programFolder(), QString::fromUtf8(listInfo(kind_).listTemplate)));
+    engine.load(reports::reportPath(dm().programFolder(), QString::fromUtf8(info_->listTemplate)));
     // The template reads the partner, warehouse and staff names beside their codes.
-    const bool customers = listInfo(kind_).customers;
+    const bool customers = info_->customers;
     QHash<QString, QString> names[3];
     const char* tables[3] = {customers ? "khinfo" : "gy", "ck", "yewuyuan"};
     for (int t = 0; t < 3; ++t) {
@@ -265,7 +279,17 @@ void TB_ck_frm::print() {
 void TB_ck_frm::viewCurrent() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
-    openDocumentView(this, QString::fromUtf8(kindInfo(kind_).headerTable), number);
+    openView(number);
+}
+
+void TB_ck_frm::openView(const QString& number) {
+    openDocumentView(this, table_, number);
+}
+
+void TB_ck_frm::deleteDocument(const QString& number) {
+    // A list of another table deletes by its own rules; it never falls back on a trade reversal.
+    if (!kind_) throw db::DbError(QStringLiteral("此列表不能删除单据"));
+    reverseDocument(*kind_, dm(), number);
 }
 
 bool TB_ck_frm::mayDelete(const QString&) {
@@ -281,7 +305,7 @@ void TB_ck_frm::deleteCurrent() {
     if (!mayDelete(number)) return;
     if (!askYesNo(QStringLiteral("确实要删除所选中的数据么?"), QStringLiteral("提示框"))) return;
     try {
-        reverseDocument(kind_, dm(), number);
+        deleteDocument(number);
     } catch (const db::DbError& e) {
         showWarning(QString::fromUtf8(kDeleteFailed) + QStringLiteral("：") + e.message());
     }
@@ -289,9 +313,8 @@ void TB_ck_frm::deleteCurrent() {
 }
 
 void TB_ck_frm::openPartnerList() {
-    WindowOpener::instance().run(listInfo(kind_).customers ? QStringLiteral("kh_jiben_frm")
-                                                           : QStringLiteral("ghs_jiben_frm"),
-                                 this);
+    WindowOpener::instance().run(
+        info_->customers ? QStringLiteral("kh_jiben_frm") : QStringLiteral("ghs_jiben_frm"), this);
 }
 
 void TB_ck_frm::showEvent(QShowEvent* event) {

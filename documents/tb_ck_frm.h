@@ -1,7 +1,8 @@
 #pragma once
-// The list of stored trade documents of one kind, base of the four document lists.
+// The list of stored documents of one kind, base of the document lists.
 
 #include <QDialog>
+#include <optional>
 
 #include "core/db/resultset.h"
 #include "core/widgets/grid/gridmodel.h"
@@ -36,19 +37,24 @@ public:
     TB_ck_frm(DocumentKind kind, QWidget* parent = nullptr, QList<GridColumnDef> ownColumns = {});
     ~TB_ck_frm() override;
 
-    DocumentKind kind() const { return kind_; }
+    // The trade kind listed; a list of another table (transfers) has none.
+    std::optional<DocumentKind> tradeKind() const { return kind_; }
+    DocumentKind kind() const { return kind_.value_or(DocumentKind::Purchase); }
+    // The header table listed.
+    const QString& table() const { return table_; }
 
     QLabel* bannerLabel = nullptr;
     QLabel* ghshangLabel = nullptr;
     QLineEdit* ghshang = nullptr;  // "客户：" / "供货商：": the pickers hand the partner over
     QToolButton* findPartnerButton = nullptr;   // "查找"
     QToolButton* clearPartnerButton = nullptr;  // "清除"
-    QComboBox* ck = nullptr;                    // "仓库：": "全部" and every warehouse
-    QDateEdit* fromDate = nullptr;              // "从："
-    QDateEdit* toDate = nullptr;                // "到："
-    QPushButton* queryButton = nullptr;         // "查询"
-    QPushButton* allButton = nullptr;           // "全部"
-    QPushButton* printButton = nullptr;         // "打印"
+    QLabel* ckLabel = nullptr;
+    QComboBox* ck = nullptr;             // "仓库：": "全部" and every warehouse
+    QDateEdit* fromDate = nullptr;       // "从："
+    QDateEdit* toDate = nullptr;         // "到："
+    QPushButton* queryButton = nullptr;  // "查询"
+    QPushButton* allButton = nullptr;    // "全部"
+    QPushButton* printButton = nullptr;  // "打印"
     DataGrid* DBGridEh1 = nullptr;
     QLabel* emptyLabel = nullptr;     // "没有记录" over an empty grid
     QAction* viewAction = nullptr;    // "查看"
@@ -56,6 +62,7 @@ public:
     QStatusBar* statusBar = nullptr;
 
     db::ResultSet& rows() { return rows_; }
+    const db::ResultSet& rows() const { return rows_; }
     bool showsAllDates() const { return allDates_; }
     // The document number of the current row; empty when the list is empty.
     QString currentNumber() const;
@@ -66,7 +73,7 @@ public:
     // "全部": every row of the table.
     void showAll();
     // Loads the list's print template over its rows with the list variables.
-    void fillReport(reports::ReportEngine& engine) const;
+    virtual void fillReport(reports::ReportEngine& engine) const;
     // "打印": the preview of the list.
     void print();
     // "查看": the view of the current document; nothing when the list is empty.
@@ -76,17 +83,35 @@ public:
     void deleteCurrent();
 
 protected:
+    // A list of a header table that is no trade document: names from info, no rows until the
+    // member calls reload(); the member supplies columns(), filterQuery(), fillReport(),
+    // openView() and deleteDocument().
+    TB_ck_frm(const ListInfo& info, const QString& table, QWidget* parent = nullptr);
+
     // The member's refusals before the confirmation; false stops the deletion.
     virtual bool mayDelete(const QString& number);
+    // The grid's columns.
+    virtual QList<GridColumnDef> columns() const;
+    // The statement of "查询" for the filters as they are set.
+    virtual QString filterQuery() const;
+    // Opens the view of the document with this number.
+    virtual void openView(const QString& number);
+    // Deletes the document with this number and reverses its effects; throws db::DbError.
+    virtual void deleteDocument(const QString& number);
+    // Reads the rows of the statement and shows them.
+    void load(const QString& sql);
+    // The rows of the current dates again ("查询" without its checks).
+    void reload() { load(filterQuery()); }
 
     void showEvent(QShowEvent* event) override;
 
 private:
-    void load(const QString& sql);
-    QList<GridColumnDef> columns() const;
+    void build(const ListInfo& info);
     void openPartnerList();
 
-    DocumentKind kind_;
+    std::optional<DocumentKind> kind_;
+    QString table_;
+    const ListInfo* info_ = nullptr;
     QList<GridColumnDef> ownColumns_;
     db::ResultSet rows_;
     QString lastSql_;

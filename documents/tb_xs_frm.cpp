@@ -104,7 +104,6 @@ QString moneyText(double value) {
 }
 
 const QStringList& barcodeTargetWindows() {
-    // The transfer window (diaoboz_frm) joins the list when it exists as a document window.
     static const QStringList order{"jinhuo_xs_frm", "xs_xs_frm", "gsth_xs_frm", "khth_xs_frm",
                                    "diaoboz_frm"};
     return order;
@@ -113,10 +112,8 @@ const QStringList& barcodeTargetWindows() {
 int addToOpenDocumentWindows(const db::ResultSet& goods) {
     int added = 0;
     for (const QString& name : barcodeTargetWindows()) {
-        auto* window = qobject_cast<TB_xs_frm*>(findOpenWindow(name));
-        if (!window) continue;
-        if (window->addByBarcode(goods)) ++added;
-        window->recomputeAmounts();
+        auto* window = dynamic_cast<BarcodeReceiver*>(findOpenWindow(name));
+        if (window && window->receiveBarcodeGoods(goods)) ++added;
     }
     return added;
 }
@@ -875,6 +872,12 @@ bool TB_xs_frm::addByBarcode(const db::ResultSet& goods) {
     fillNewLine(lines_, goods);
     lines_.post();
     return true;
+}
+
+bool TB_xs_frm::receiveBarcodeGoods(const db::ResultSet& goods) {
+    const bool added = addByBarcode(goods);
+    recomputeAmounts();
+    return added;
 }
 
 bool TB_xs_frm::checkBeforeSave() {

@@ -7,6 +7,7 @@
 
 #include "core/db/resultset.h"
 #include "core/widgets/grid/gridmodel.h"
+#include "documents/barcodereceiver.h"
 #include "documents/documentdata.h"
 #include "documents/linedialogs.h"
 
@@ -43,10 +44,10 @@ QString moneyText(double value);
 // shows; an empty field stays empty.
 void showAsMoney(QLineEdit* field);
 
-// The document windows a goods item chosen in the barcode chooser goes to, in this order.
+// The windows a goods item chosen in the barcode chooser goes to, in this order.
 const QStringList& barcodeTargetWindows();
-// Adds the current row of goods (a row of sp) by barcode to every open document window, in the
-// order above, and recomputes their amounts. Returns the number of windows it was added to.
+// Adds the current row of goods (a row of sp) by barcode to every open window above that takes
+// goods by barcode (BarcodeReceiver). Returns the number of windows it was added to.
 int addToOpenDocumentWindows(const db::ResultSet& goods);
 
 // Document entry frame (TB_xs_frm): header with warehouse, counterpart, number and date; the
@@ -59,7 +60,7 @@ int addToOpenDocumentWindows(const db::ResultSet& goods);
 // account, staff, store); a derived constructor sets its captions and its default counterpart.
 // The first show builds the grid columns (ownColumns() of the derived window) and every show
 // draws a new number, sets today's date and empties the document.
-class TB_xs_frm : public QDialog {
+class TB_xs_frm : public QDialog, public BarcodeReceiver {
     Q_OBJECT
 public:
     explicit TB_xs_frm(DocumentKind kind, QWidget* parent = nullptr);
@@ -162,6 +163,8 @@ public:
     // window's rules: the window's checks, then quantity + 1 on an existing line without a size
     // or a new line. Does not recompute the amounts.
     bool addByBarcode(const db::ResultSet& goods);
+    // The barcode chooser's choice: addByBarcode, then the amounts.
+    bool receiveBarcodeGoods(const db::ResultSet& goods) override;
     // "确定": checks, prompt, posting, messages, printing, reset. True when saved.
     bool save();
     // Draws a new number, reopens the empty caches, clears the amounts (zk "1", qita "0").

@@ -14,7 +14,8 @@ class DataGrid;
 namespace jxc::documents {
 
 // Barcode chooser (txmxz_frm, "条形码相同项选择"): the goods found by one barcode; "确定", Enter
-// or a double click adds the chosen goods to every open document window, "取消" adds nothing.
+// or a double click adds the chosen goods to every open window that takes goods by barcode
+// (the document windows and the transfer window), "取消" adds nothing.
 class Ttxmxz_frm : public QDialog {
     Q_OBJECT
 public:

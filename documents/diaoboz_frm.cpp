@@ -1,0 +1,513 @@
+#include "documents/diaoboz_frm.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "core/db/dberror.h"
+#include "core/services/dm.h"
+#include "core/util/inifile.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
+#include "documents/sales_data.h"
+#include "documents/transferreports.h"
+#include "documents/txmxz_frm.h"
+#include "masterdata/pickers.h"
+#include "masterdata/sp_jiben_frm.h"
+#include "masterdata/tb_jiben_frm.h"
+#include "reports/printoptions.h"
+#include "reports/printshow_frm.h"
+#include "reports/reportengine.h"
+
+namespace jxc::documents {
+
+namespace {
+
+const char* const kNoSourceForGoods = "请您先选择调出仓库";
+const char* const kNoSourceForBarcode = "请您先填写调出仓库信息";
+const char* const kNoSourceForTarget = "请先选择 调出仓库";
+
+QLabel* caption(const char* text, QWidget* parent) {
+    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLineEdit* edit(const char* name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromUtf8(name));
+    return e;
+}
+
+QPushButton* button(const char* name, const char* text, QWidget* parent) {
+    auto* b = new QPushButton(QString::fromUtf8(text), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    // Enter belongs to the barcode field and the pickers, never to a default button.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+// A narrow "..." button beside a picked field.
+QPushButton* pickButton(const char* name, QWidget* parent) {
+    QPushButton* b = button(name, "...", parent);
+    b->setStyleSheet("padding: 4px 6px;");
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 18);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+}  // namespace
+
+Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
+    setObjectName("diaoboz_frm");
+    setWindowTitle(QStringLiteral("调拨单"));
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    lines_ = dm().db().open(QStringLiteral("select * from diaoboc where 1=2"));
+    lines_.setBatchUpdates(true);
+    resize(900, 600);
+    auto* outer = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    bannerLabel = new QLabel(QStringLiteral("-----仓库调拨单-----"), this);
+    bannerLabel->setObjectName("bannerLabel");
+    QFont banner = bannerLabel->font();
+    banner.setPointSize(banner.pointSize() + 6);
+    banner.setBold(true);
+    bannerLabel->setFont(banner);
+    top->addStretch();
+    top->addWidget(bannerLabel);
+    top->addStretch();
+    top->addWidget(caption("条形码：", this));
+    tiaoxingma = edit("tiaoxingma", this);
+    tiaoxingma->setMinimumWidth(tiaoxingma->fontMetrics().horizontalAdvance("0000000000000") + 16);
+    tiaoxingma->setMaximumWidth(220);
+    top->addWidget(tiaoxingma);
+    outer->addLayout(top);
+
+    auto* header = new QGridLayout;
+    const auto warehouseField = [this](const char* name, const char* buttonName, QPushButton*& b) {
+        QLineEdit* e = edit(name, this);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->installEventFilter(this);
+        b = pickButton(buttonName, this);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        row->addWidget(e, 1);
+        row->addWidget(b);
+        return std::make_pair(e, row);
+    };
+    auto [source, sourceRow] = warehouseField("ck0", "ck0Button", ck0Button);
+    auto [target, targetRow] = warehouseField("ck1", "ck1Button", ck1Button);
+    ck0 = source;
+    ck1 = target;
+    bianhao = edit("bianhao", this);
+    bianhao->setReadOnly(true);
+    bianhao->setFocusPolicy(Qt::ClickFocus);
+    zddanjuhao = edit("zddanjuhao", this);
+    DateTimePicker1 = new QDateEdit(QDate::currentDate(), this);
+    DateTimePicker1->setObjectName("DateTimePicker1");
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat("yyyy-MM-dd");
+    addGoodsButton = button("addGoodsButton", "增加商品", this);
+    deleteGoodsButton = button("deleteGoodsButton", "删除商品", this);
+    header->addWidget(caption("调出仓库：", this), 0, 0);
+    header->addLayout(sourceRow, 0, 1);
+    header->addWidget(caption("调入仓库：", this), 0, 2);
+    header->addLayout(targetRow, 0, 3);
+    header->addWidget(caption("编号：", this), 0, 4);
+    header->addWidget(bianhao, 0, 5);
+    header->addWidget(caption("自定义编号：", this), 1, 0);
+    header->addWidget(zddanjuhao, 1, 1);
+    header->addWidget(caption("日期：", this), 1, 2);
+    header->addWidget(DateTimePicker1, 1, 3);
+    auto* goodsButtons = new QHBoxLayout;
+    goodsButtons->addStretch();
+    goodsButtons->addWidget(addGoodsButton);
+    goodsButtons->addWidget(deleteGoodsButton);
+    header->addLayout(goodsButtons, 1, 4, 1, 2);
+    for (int c : {1, 3, 5})
+        header->setColumnStretch(c, 1);
+    outer->addLayout(header);
+
+    DBGridEh1 = new DataGrid(this);
+    DBGridEh1->setObjectName("DBGridEh1");
+    DBGridEh1->setReadOnly(true);
+    DBGridEh1->setStretchField("spmingcheng");
+    DBGridEh1->setLayoutName(objectName(), false);
+    DBGridEh1->setFooterVisible(true);
+    outer->addWidget(DBGridEh1, 1);
+    gridMenu = DBGridEh1->popupMenu();
+    gridMenu->clear();
+    const auto menuItem = [this](const char* name, const char* text) {
+        QAction* a = gridMenu->addAction(QString::fromUtf8(text));
+        a->setObjectName(QString::fromUtf8(name));
+        return a;
+    };
+    addLineAction = menuItem("addLineAction", "增加商品");
+    deleteLineAction = menuItem("deleteLineAction", "删除商品");
+    quantityAction = menuItem("quantityAction", "修改数量");
+    saveLayoutAction = menuItem("saveLayoutAction", "保存布局");
+    pickerLayoutAction = menuItem("pickerLayoutAction", "保存布局");
+    pickerLayoutAction->setVisible(false);
+
+    auto* footer = new QGridLayout;
+    ywy = edit("ywy", this);
+    ywy->setReadOnly(true);
+    ywy->setFocusPolicy(Qt::ClickFocus);
+    ywy->installEventFilter(this);
+    bz = edit("bz", this);
+    footer->addWidget(caption("经办业务员：", this), 0, 0);
+    footer->addWidget(ywy, 0, 1);
+    footer->addWidget(caption("备注：", this), 0, 2);
+    footer->addWidget(bz, 0, 3);
+    footer->setColumnStretch(1, 1);
+    footer->setColumnStretch(3, 3);
+    outer->addLayout(footer);
+
+    auto* bottom = new QHBoxLayout;
+    printOptionsLink = button("printOptionsLink", "打印选项", this);
+    printOptionsLink->setFlat(true);
+    RzBitBtn1 = button("RzBitBtn1", "确定", this);
+    RzBitBtn2 = button("RzBitBtn2", "取消", this);
+    bottom->addWidget(printOptionsLink);
+    bottom->addStretch();
+    bottom->addWidget(RzBitBtn1);
+    bottom->addWidget(RzBitBtn2);
+    outer->addLayout(bottom);
+
+    setTabOrder(tiaoxingma, zddanjuhao);
+    setTabOrder(zddanjuhao, DateTimePicker1);
+    setTabOrder(DateTimePicker1, addGoodsButton);
+    setTabOrder(addGoodsButton, deleteGoodsButton);
+    setTabOrder(deleteGoodsButton, DBGridEh1);
+    setTabOrder(DBGridEh1, bz);
+    setTabOrder(bz, RzBitBtn1);
+    setTabOrder(RzBitBtn1, RzBitBtn2);
+
+    connect(tiaoxingma, &QLineEdit::returnPressed, this, &Tdiaoboz_frm::enterBarcode);
+    connect(ck0Button, &QPushButton::clicked, this, &Tdiaoboz_frm::pickSource);
+    connect(ck1Button, &QPushButton::clicked, this, &Tdiaoboz_frm::pickTarget);
+    connect(addGoodsButton, &QPushButton::clicked, this, &Tdiaoboz_frm::addGoods);
+    connect(deleteGoodsButton, &QPushButton::clicked, this, &Tdiaoboz_frm::deleteLine);
+    connect(addLineAction, &QAction::triggered, this, &Tdiaoboz_frm::addGoods);
+    connect(deleteLineAction, &QAction::triggered, this, &Tdiaoboz_frm::deleteLine);
+    connect(quantityAction, &QAction::triggered, this, &Tdiaoboz_frm::changeQuantity);
+    connect(saveLayoutAction, &QAction::triggered, this,
+            [this] { DBGridEh1->saveLayout(objectName()); });
+    connect(pickerLayoutAction, &QAction::triggered, this, [this] {
+        if (picker_) picker_->DBGridEh2->saveLayout(QStringLiteral("diaoboz_xs_frm_sp"));
+    });
+    connect(printOptionsLink, &QPushButton::clicked, this, &Tdiaoboz_frm::openPrintOptions);
+    connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tdiaoboz_frm::closeTransfer);
+
+    DBGridEh1->setResultSet(lines_, lineColumns());
+    DBGridEh1->setFooterVisible(true);
+    DBGridEh1->restoreLayout(objectName());
+    savedLayout_ = dm().restoreGridLayout(objectName()).has_value();
+}
+
+void Tdiaoboz_frm::linesChanged() {
+    if (!savedLayout_) DBGridEh1->fitColumnWidths();
+}
+
+Tdiaoboz_frm::~Tdiaoboz_frm() = default;
+
+QList<GridColumnDef> Tdiaoboz_frm::lineColumns() const {
+    IniFile& ini = dm().settings();
+    db::ResultSet& goods = dm().goodsLookup();
+    const auto goodsColumn = [&](const char* field, const char* key, const char* fallback,
+                                 const char* result) {
+        return GridColumnDef::lookup(QString::fromUtf8(field),
+                                     ini.readString("sp", key, QString::fromUtf8(fallback)),
+                                     "spbianhao", goods, "bianhao", QString::fromUtf8(result));
+    };
+    QList<GridColumnDef> cols;
+    GridColumnDef name = goodsColumn("spmingcheng", "mingcheng", "商品名称", "mingcheng");
+    name.footer = FooterKind::Text;
+    name.footerText = QStringLiteral("合计：");
+    cols << name;
+    GridColumnDef quantity = GridColumnDef::data("shuliang", QStringLiteral("调拨数量"));
+    quantity.footer = FooterKind::Sum;
+    cols << quantity;
+    cols << goodsColumn("spguige", "guige", "商品规格", "guige");
+    cols << goodsColumn("spxinghao", "xinghao", "商品型号", "xinghao");
+    cols << goodsColumn("spyanse", "yanse", "商品颜色", "yanse");
+    cols << GridColumnDef::data("xh", QStringLiteral("计算规格"));
+    return cols;
+}
+
+QString Tdiaoboz_frm::sourceCode() const {
+    return ck0->text().isEmpty() ? QString() : handedCode(ck0);
+}
+QString Tdiaoboz_frm::targetCode() const {
+    return ck1->text().isEmpty() ? QString() : handedCode(ck1);
+}
+QString Tdiaoboz_frm::staffCode() const {
+    return ywy->text().isEmpty() ? QString() : handedCode(ywy);
+}
+
+TransferHeader Tdiaoboz_frm::headerValues() const {
+    TransferHeader h;
+    h.ownNumber = zddanjuhao->text();
+    h.date = DateTimePicker1->date();
+    h.staff = staffCode();
+    h.remark = bz->text();
+    h.source = sourceCode();
+    h.target = targetCode();
+    return h;
+}
+
+QList<TransferLine> Tdiaoboz_frm::lineValues() const {
+    QList<TransferLine> out;
+    const int goods = lines_.columnIndex("spbianhao");
+    const int quantity = lines_.columnIndex("shuliang");
+    const int size = lines_.columnIndex("xh");
+    for (int r = 0; r < lines_.recordCount(); ++r)
+        out.append({lines_.valueAt(r, goods).toString(), lines_.valueAt(r, quantity).toDouble(),
+                    lines_.valueAt(r, size).toString()});
+    return out;
+}
+
+TransferLineContext Tdiaoboz_frm::lineContext() const {
+    return {lines_, bianhao->text(), sourceCode(), ck0->text(), targetCode(), staffCode()};
+}
+
+void Tdiaoboz_frm::pickSource() {
+    WindowOpener::instance().run(QStringLiteral("ck_jiben_frm"), this, [](QDialog* d) {
+        d->setProperty("transferField", QString::fromUtf8(kTransferSourceField));
+    });
+}
+
+void Tdiaoboz_frm::pickTarget() {
+    if (ck0->text().isEmpty()) {
+        showWarning(QString::fromUtf8(kNoSourceForTarget));
+        return;
+    }
+    WindowOpener::instance().run(QStringLiteral("ck_jiben_frm"), this, [](QDialog* d) {
+        d->setProperty("transferField", QString::fromUtf8(kTransferTargetField));
+    });
+}
+
+void Tdiaoboz_frm::pickStaff() {
+    WindowOpener::instance().run(QStringLiteral("ywy_jiben_frm1"), this);
+}
+
+void Tdiaoboz_frm::pickedInto(const QString& field, const QString& code) {
+    // Lines were entered against the source's stock: another source starts them afresh.
+    if (field == QLatin1String(kTransferSourceField) &&
+        code.compare(currentSource_, Qt::CaseInsensitive) != 0) {
+        currentSource_ = code;
+        clearLines();
+    }
+}
+
+void Tdiaoboz_frm::clearLines() {
+    lines_.cancelUpdates();
+}
+
+void Tdiaoboz_frm::updateMenuForPicker() {
+    const bool open = picker_ != nullptr;
+    addLineAction->setVisible(!open);
+    saveLayoutAction->setVisible(!open);
+    pickerLayoutAction->setVisible(open);
+}
+
+void Tdiaoboz_frm::addGoods() {
+    if (picker_) return;
+    if (ck0->text().isEmpty()) {
+        showWarning(QString::fromUtf8(kNoSourceForGoods));
+        return;
+    }
+    auto owned = std::make_unique<Tsp_jiben_frm1>(this);
+    Tsp_jiben_frm1* p = owned.get();
+    p->setCaller(Tsp_jiben_frm1::Caller::Transfer, sourceCode(), ck0->text());
+    p->setCallerLines(lines_);
+    // The line set holds goods codes only; the picker's line grid shows them as this window's
+    // grid does.
+    p->DBGridEh2->setResultSet(lines_, lineColumns());
+    p->DBGridEh2->setFooterVisible(true);
+    p->onPick = [this, p](const db::ResultSet& goods) {
+        TransferLineContext context = lineContext();
+        runModal(std::make_unique<Tdiaoboxg_frm>(context, goods.asString("bianhao"), -1, p));
+    };
+    linesAtPickerOpen_ = lines_.recordCount();
+    picker_ = p;
+    updateMenuForPicker();
+    runModal(std::move(owned));
+    picker_ = nullptr;
+    updateMenuForPicker();
+    linesChanged();
+}
+
+void Tdiaoboz_frm::deleteLine() {
+    if (lines_.isEmpty()) return;
+    const int row = DBGridEh1->currentRow();
+    lines_.setPosition(row >= 0 && row < lines_.recordCount() ? row : lines_.recordCount() - 1);
+    if (picker_ && lines_.position() < linesAtPickerOpen_) {
+        showWarning(QStringLiteral("不能在此窗口删除上次记录"));
+        return;
+    }
+    lines_.remove();
+}
+
+void Tdiaoboz_frm::changeQuantity() {
+    if (lines_.isEmpty()) return;
+    int row = DBGridEh1->currentRow();
+    if (row < 0 || row >= lines_.recordCount()) row = lines_.recordCount() - 1;
+    lines_.setPosition(row);
+    TransferLineContext context = lineContext();
+    runModal(std::make_unique<Tdiaoboxg_frm>(context, lines_.asString("spbianhao"), row, this));
+    linesChanged();
+}
+
+void Tdiaoboz_frm::enterBarcode() {
+    const QString text = tiaoxingma->text().trimmed();
+    if (text.isEmpty()) return;
+    if (ck0->text().isEmpty()) {
+        showWarning(QString::fromUtf8(kNoSourceForBarcode));
+        return;
+    }
+    db::ResultSet goods;
+    try {
+        goods = dm().db().open(stockedBarcodeQuery(text, sourceCode()));
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+        return;
+    }
+    if (goods.isEmpty()) {
+        showWarning(notInWarehouseMessage(ck0->text()));
+        return;
+    }
+    if (goods.recordCount() >= 2) {
+        if (runModal(std::make_unique<Ttxmxz_frm>(goods, this)) == QDialog::Accepted)
+            tiaoxingma->clear();
+        return;
+    }
+    goods.first();
+    if (receiveBarcodeGoods(goods)) tiaoxingma->clear();
+}
+
+bool Tdiaoboz_frm::receiveBarcodeGoods(const db::ResultSet& goods) {
+    if (goods.isEmpty() || goods.eof()) return false;
+    if (ck0->text().isEmpty()) {
+        showWarning(QString::fromUtf8(kNoSourceForBarcode));
+        return false;
+    }
+    const QString code = goods.asString("bianhao");
+    // A line entered with a size keeps its size: only a line without one grows.
+    const int goodsColumn = lines_.columnIndex("spbianhao");
+    const int sizeColumn = lines_.columnIndex("xh");
+    for (int r = 0; r < lines_.recordCount(); ++r) {
+        if (lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) == 0 &&
+            lines_.valueAt(r, sizeColumn).toString().isEmpty()) {
+            lines_.setPosition(r);
+            lines_.edit();
+            lines_.setValue("shuliang", lines_.asDouble("shuliang") + 1);
+            lines_.post();
+            linesChanged();
+            return true;
+        }
+    }
+    TransferLineContext context = lineContext();
+    appendTransferLine(context, code, 1, QString());
+    linesChanged();
+    return true;
+}
+
+bool Tdiaoboz_frm::save() {
+    const TransferHeader header = headerValues();
+    const QList<TransferLine> lines = lineValues();
+    if (const QString refusal = transferRefusal(header, lines); !refusal.isEmpty()) {
+        showWarning(refusal);
+        return false;
+    }
+    QString number;
+    try {
+        number = saveTransfer(dm(), header, lines);
+    } catch (const db::DbError& e) {
+        // Everything was rolled back; what was entered stays for a second attempt.
+        showWarning(QStringLiteral("保存失败") + "\n" + e.message());
+        return false;
+    }
+    bianhao->setText(number);
+    showInfo(QStringLiteral("添加成功"));
+    reports::printAfterSave(QString::fromUtf8(kTransferPrintKey), [this, &number] {
+        reports::ReportEngine engine;
+        prepareTransferReport(engine, dm(), number);
+        engine.show(this);
+    });
+    resetTransfer();
+    return true;
+}
+
+void Tdiaoboz_frm::resetTransfer() {
+    drawNumber();
+    DateTimePicker1->setDate(QDate::currentDate());
+    lines_.cancelUpdates();
+    bz->clear();
+    clearHandOver(ywy);
+    zddanjuhao->clear();
+}
+
+void Tdiaoboz_frm::drawNumber() {
+    try {
+        bianhao->setText(dm().nextNumber(QString::fromUtf8(kTransferPrefix)));
+    } catch (const db::DbError& e) {
+        bianhao->clear();
+        showWarning(e.message());
+        QTimer::singleShot(0, this, &QDialog::reject);
+    }
+}
+
+void Tdiaoboz_frm::openPrintOptions() {
+    runModal(std::make_unique<Tprintshow_frm>(QString::fromUtf8(kTransferPrintKey),
+                                              QString::fromUtf8(kTransferPrintTitle), this));
+}
+
+void Tdiaoboz_frm::reject() {
+    if (!closingOnPurpose_ && !lines_.isEmpty() &&
+        !askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？")))
+        return;
+    closingOnPurpose_ = false;
+    QDialog::reject();
+}
+
+void Tdiaoboz_frm::closeTransfer() {
+    closingOnPurpose_ = true;
+    reject();
+}
+
+void Tdiaoboz_frm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || shownOnce_) return;
+    shownOnce_ = true;
+    DateTimePicker1->setDate(QDate::currentDate());
+    drawNumber();
+    tiaoxingma->setFocus();
+}
+
+bool Tdiaoboz_frm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ck0) pickSource();
+        if (watched == ck1) pickTarget();
+        if (watched == ywy) pickStaff();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace jxc::documents

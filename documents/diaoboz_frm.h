@@ -1,0 +1,121 @@
+#pragma once
+// The warehouse transfer entry window.
+
+#include <QDialog>
+
+#include "core/db/resultset.h"
+#include "core/widgets/grid/gridmodel.h"
+#include "documents/barcodereceiver.h"
+#include "documents/diaoboxg_frm.h"
+#include "documents/transfers.h"
+
+class QAction;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace jxc {
+class DataGrid;
+class Tsp_jiben_frm1;
+}  // namespace jxc
+
+namespace jxc::documents {
+
+// Transfer window (diaoboz_frm, "调拨单"): source and target warehouse, the lines entered by
+// barcode or through the goods picker and the line dialog, staff and remark. "确定" saves the
+// transfer in one transaction (saveTransfer), prints it by the option diaoboz_pas and starts a
+// new one in the same warehouses. Nothing reaches the database before the save.
+class Tdiaoboz_frm : public QDialog, public BarcodeReceiver {
+    Q_OBJECT
+public:
+    explicit Tdiaoboz_frm(QWidget* parent = nullptr);
+    ~Tdiaoboz_frm() override;
+
+    QLabel* bannerLabel = nullptr;             // "-----仓库调拨单-----"
+    QLineEdit* tiaoxingma = nullptr;           // "条形码："
+    QLineEdit* ck0 = nullptr;                  // "调出仓库：", read-only; a click picks it
+    QPushButton* ck0Button = nullptr;          // picks the source
+    QLineEdit* ck1 = nullptr;                  // "调入仓库："
+    QPushButton* ck1Button = nullptr;          // picks the target
+    QLineEdit* bianhao = nullptr;              // "编号：", read-only
+    QLineEdit* zddanjuhao = nullptr;           // "自定义编号："
+    QDateEdit* DateTimePicker1 = nullptr;      // "日期："
+    QPushButton* addGoodsButton = nullptr;     // "增加商品"
+    QPushButton* deleteGoodsButton = nullptr;  // "删除商品"
+    DataGrid* DBGridEh1 = nullptr;             // the lines
+    QLineEdit* ywy = nullptr;                  // "经办业务员：", read-only; a click picks it
+    QLineEdit* bz = nullptr;                   // "备注："
+    QPushButton* printOptionsLink = nullptr;   // "打印选项"
+    QPushButton* RzBitBtn1 = nullptr;          // "确定"
+    QPushButton* RzBitBtn2 = nullptr;          // "取消"
+    QMenu* gridMenu = nullptr;
+    QAction* addLineAction = nullptr;       // "增加商品"
+    QAction* deleteLineAction = nullptr;    // "删除商品"
+    QAction* quantityAction = nullptr;      // "修改数量"
+    QAction* saveLayoutAction = nullptr;    // "保存布局" of the window's grid
+    QAction* pickerLayoutAction = nullptr;  // "保存布局" of the goods picker's line grid
+
+    db::ResultSet& lines() { return lines_; }
+    QString sourceCode() const;
+    QString targetCode() const;
+    QString staffCode() const;
+    TransferHeader headerValues() const;
+    QList<TransferLine> lineValues() const;
+    TransferLineContext lineContext() const;
+    bool pickerOpen() const { return picker_ != nullptr; }
+
+    // The warehouse list for the source, for the target (refused without a source), the staff.
+    void pickSource();
+    void pickTarget();
+    void pickStaff();
+    // "增加商品": the goods picker over the source warehouse with the line dialog.
+    void addGoods();
+    // "删除商品": the current line.
+    void deleteLine();
+    // "修改数量": the line dialog in change mode for the current line.
+    void changeQuantity();
+    // Enter in tiaoxingma.
+    void enterBarcode();
+    // A goods row found by barcode or chosen in the barcode chooser: quantity + 1 on its line
+    // without a size, else a new line of 1.
+    bool receiveBarcodeGoods(const db::ResultSet& goods) override;
+    // "确定": checks, save, "添加成功", printing, a new transfer. True when saved.
+    bool save();
+    // A new number, today's date, no lines, no remark and no staff; the warehouses stay.
+    void resetTransfer();
+    // "打印选项".
+    void openPrintOptions();
+    // Esc and the close button ask before entered lines are thrown away.
+    void reject() override;
+    // "取消": closes without asking.
+    void closeTransfer();
+
+    // A master list wrote its choice into ck0, ck1 or ywy.
+    Q_INVOKABLE void pickedInto(const QString& field, const QString& code);
+
+    QList<GridColumnDef> lineColumns() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void drawNumber();
+    void updateMenuForPicker();
+    void clearLines();
+    // After lines were added or changed: without a saved layout the columns follow their
+    // content, so that a long specification is not cut.
+    void linesChanged();
+
+    db::ResultSet lines_;
+    QString currentSource_;
+    Tsp_jiben_frm1* picker_ = nullptr;
+    int linesAtPickerOpen_ = 0;
+    bool shownOnce_ = false;
+    bool closingOnPurpose_ = false;
+    bool savedLayout_ = false;
+};
+
+}  // namespace jxc::documents
