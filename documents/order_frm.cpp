@@ -29,6 +29,7 @@
 #include "reports/printoptions.h"
 #include "reports/printshow_frm.h"
 #include "reports/reportengine.h"
+#include "reports/reportvariables.h"
 
 namespace jxc::documents {
 
@@ -36,10 +37,9 @@ void fillOrderReport(reports::ReportEngine& engine, OrderKind kind, const QStrin
     const OrderInfo& info = orderInfo(kind);
     Tdm& d = dm();
     engine.load(reports::reportPath(d.programFolder(), QString::fromUtf8(info.entryTemplate)));
-    db::ResultSet rs =
-        d.db().open(QStringLiteral("select * from %1 where liushuihao=?")
-                        .arg(QLatin1String(info.headerTable)),
-                    {number});
+    db::ResultSet rs = d.db().open(
+        QStringLiteral("select * from %1 where liushuihao=?").arg(QLatin1String(info.headerTable)),
+        {number});
     QStringList columns = rs.columnNames();
     QStringList money;
     for (int c = 0; c < rs.columnCount(); ++c)
@@ -229,7 +229,8 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     connect(saveLayoutAction, &QAction::triggered, this,
             [this] { DBGridEh1->saveLayout(objectName()); });
     connect(pickerLayoutAction, &QAction::triggered, this, [this] {
-        if (picker_) picker_->DBGridEh2->saveLayout(QString::fromUtf8(orderInfo(kind_).pickerLayout));
+        if (picker_)
+            picker_->DBGridEh2->saveLayout(QString::fromUtf8(orderInfo(kind_).pickerLayout));
     });
     connect(zk, &QLineEdit::editingFinished, this, &TOrder_frm::recomputeTotal);
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });

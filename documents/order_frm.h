@@ -43,29 +43,29 @@ public:
 
     QLabel* bannerLabel = nullptr;
     QLabel* ghshangLabel = nullptr;
-    QLineEdit* ghshang = nullptr;            // "客户：" / "供货商：", filled by the pickers
-    QPushButton* ghshangButton = nullptr;    // opens the partner list
-    QDateEdit* DateTimePicker1 = nullptr;    // "日期："
-    QLineEdit* bianhao = nullptr;            // "编号：", read-only
-    QLineEdit* zbianhao = nullptr;           // "自编号："
-    QDateEdit* qhriqi = nullptr;             // "预定取货日期："
-    QPushButton* addGoodsButton = nullptr;   // "增加商品"
+    QLineEdit* ghshang = nullptr;           // "客户：" / "供货商：", filled by the pickers
+    QPushButton* ghshangButton = nullptr;   // opens the partner list
+    QDateEdit* DateTimePicker1 = nullptr;   // "日期："
+    QLineEdit* bianhao = nullptr;           // "编号：", read-only
+    QLineEdit* zbianhao = nullptr;          // "自编号："
+    QDateEdit* qhriqi = nullptr;            // "预定取货日期："
+    QPushButton* addGoodsButton = nullptr;  // "增加商品"
     QPushButton* deleteGoodsButton = nullptr;  // "删除商品"
     DataGrid* DBGridEh1 = nullptr;
-    QLineEdit* zk = nullptr;      // "预定折扣："
-    QLineEdit* yfjine = nullptr;  // "预定总额："
-    QLineEdit* sfjine = nullptr;  // "预付款："
-    QLineEdit* bz = nullptr;      // "备注："
-    QPushButton* RzBitBtn1 = nullptr;          // "确定"
-    QPushButton* RzBitBtn2 = nullptr;          // "取消"
-    QPushButton* printOptionsLink = nullptr;   // "打印选项" (new record)
-    QPushButton* printButton = nullptr;        // "打印" (stored record)
-    QPushButton* designButton = nullptr;       // "打印设置" (stored record)
-    QAction* addLineAction = nullptr;          // "添加"
-    QAction* deleteLineAction = nullptr;       // "删除"
-    QAction* saveLayoutAction = nullptr;       // "保存布局"
-    QAction* editLineAction = nullptr;         // "修改"
-    QAction* pickerLayoutAction = nullptr;     // "保存布局" of the goods picker's line grid
+    QLineEdit* zk = nullptr;                  // "预定折扣："
+    QLineEdit* yfjine = nullptr;              // "预定总额："
+    QLineEdit* sfjine = nullptr;              // "预付款："
+    QLineEdit* bz = nullptr;                  // "备注："
+    QPushButton* RzBitBtn1 = nullptr;         // "确定"
+    QPushButton* RzBitBtn2 = nullptr;         // "取消"
+    QPushButton* printOptionsLink = nullptr;  // "打印选项" (new record)
+    QPushButton* printButton = nullptr;       // "打印" (stored record)
+    QPushButton* designButton = nullptr;      // "打印设置" (stored record)
+    QAction* addLineAction = nullptr;         // "添加"
+    QAction* deleteLineAction = nullptr;      // "删除"
+    QAction* saveLayoutAction = nullptr;      // "保存布局"
+    QAction* editLineAction = nullptr;        // "修改"
+    QAction* pickerLayoutAction = nullptr;    // "保存布局" of the goods picker's line grid
 
     db::ResultSet& lines() { return lines_; }
     bool isStored() const { return stored_; }

@@ -29,8 +29,7 @@ double discountValue(const QString& text) {
 // The name of a record of khinfo, gy, ck or sp; nothing when it is gone.
 std::optional<QString> nameOf(db::Database& db, const char* tableName, const QString& code) {
     db::ResultSet rs = db.open(
-        QStringLiteral("select mingcheng from %1 where bianhao = ?").arg(table(tableName)),
-        {code});
+        QStringLiteral("select mingcheng from %1 where bianhao = ?").arg(table(tableName)), {code});
     if (rs.isEmpty()) return std::nullopt;
     rs.first();
     return rs.asString("mingcheng");
@@ -170,8 +169,9 @@ QString saveOrder(Tdm& dm, OrderKind kind, const OrderHeader& h, const QList<Ord
                 values);
     }
     const QString insertLine =
-        QStringLiteral("insert into %1(liushuihao,spbianhao,khbianhao,danjia,xjjine,shuliang,"
-                       "zhekou,sdsl) values(?,?,?,?,?,?,?,?)")
+        QStringLiteral(
+            "insert into %1(liushuihao,spbianhao,khbianhao,danjia,xjjine,shuliang,"
+            "zhekou,sdsl) values(?,?,?,?,?,?,?,?)")
             .arg(lineTable);
     for (const OrderLine& l : lines)
         db.exec(insertLine, {h.number, l.goods, h.partner, db::roundMoney(l.price),
@@ -207,10 +207,9 @@ bool isOrderDone(Tdm& dm, OrderKind kind, const QString& number) {
 }
 
 std::optional<OrderHeader> readOrderHeader(Tdm& dm, OrderKind kind, const QString& number) {
-    db::ResultSet rs =
-        dm.db().open(QStringLiteral("select * from %1 where liushuihao=?")
-                         .arg(table(orderInfo(kind).headerTable)),
-                     {number});
+    db::ResultSet rs = dm.db().open(QStringLiteral("select * from %1 where liushuihao=?")
+                                        .arg(table(orderInfo(kind).headerTable)),
+                                    {number});
     if (rs.isEmpty()) return std::nullopt;
     rs.first();
     OrderHeader h;
@@ -228,10 +227,9 @@ std::optional<OrderHeader> readOrderHeader(Tdm& dm, OrderKind kind, const QStrin
 }
 
 QList<OrderLine> readOrderLines(Tdm& dm, OrderKind kind, const QString& number) {
-    db::ResultSet rs =
-        dm.db().open(QStringLiteral("select * from %1 where liushuihao=?")
-                         .arg(table(orderInfo(kind).lineTable)),
-                     {number});
+    db::ResultSet rs = dm.db().open(
+        QStringLiteral("select * from %1 where liushuihao=?").arg(table(orderInfo(kind).lineTable)),
+        {number});
     QList<OrderLine> lines;
     for (rs.first(); !rs.eof(); rs.next()) {
         OrderLine l;
@@ -290,8 +288,8 @@ DocumentPrefill conversionPrefill(Tdm& dm, OrderKind kind, const QString& number
         row.insert("xh", QString());
         row.insert("xhsl", 1.0);
         if (sale) {
-            db::ResultSet goods = db.open(
-                QStringLiteral("select avgPrice,ygtc from sp where bianhao=?"), {l.goods});
+            db::ResultSet goods =
+                db.open(QStringLiteral("select avgPrice,ygtc from sp where bianhao=?"), {l.goods});
             goods.first();
             row.insert("sfpf", QStringLiteral("客户预定"));
             row.insert("avgprice", goods.isEmpty() ? 0.0 : goods.asDouble("avgPrice"));
