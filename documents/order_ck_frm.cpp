@@ -330,13 +330,16 @@ bool TOrder_ck_frm::convertCurrent() {
         return false;
     }
     const DocumentPrefill prefill = conversionPrefill(dm(), kind_, number, warehouse);
-    const int result = WindowOpener::instance().run(
-        QString::fromUtf8(orderInfo(kind_).targetWindow), this, [&prefill](QDialog* d) {
-            if (auto* w = qobject_cast<TB_xs_frm*>(d)) w->prefill(prefill);
+    bool saved = false;
+    WindowOpener::instance().run(
+        QString::fromUtf8(orderInfo(kind_).targetWindow), this, [&prefill, &saved](QDialog* d) {
+            auto* w = qobject_cast<TB_xs_frm*>(d);
+            if (!w) return;
+            w->prefill(prefill);
+            QObject::connect(w, &TB_xs_frm::documentSaved, w, [&saved] { saved = true; });
         });
     // Marked only once the document made from it is saved: a cancelled conversion leaves the
     // record open.
-    const bool saved = result == QDialog::Accepted;
     if (saved) {
         try {
             markOrderDone(dm(), kind_, number);

@@ -935,6 +935,7 @@ bool TB_xs_frm::save() {
     showInfo(QStringLiteral("添加成功"));
     printAfterSaving(header);
     afterSave();
+    emit documentSaved(header.number);
     resetDocument();
     // A converted document is done once saved: the list that opened it marks its source.
     if (prefill_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);

@@ -190,6 +190,11 @@ public:
     bool isPrefilled() const { return prefill_.has_value(); }
     QLabel* prefillNote = nullptr;  // "预付款：" of a converted document
 
+signals:
+    // A document was saved under that number.
+    void documentSaved(const QString& number);
+
+public:
     // Whether the goods picker is open over this window.
     bool pickerOpen() const { return picker_ != nullptr; }
     Tsp_jiben_frm1* picker() const { return picker_; }

@@ -59,8 +59,7 @@ protected:
 TEST_P(Orders, SavingWritesHeaderAndLinesAndNothingElse) {
     OrderHeader h = newHeader();
     const QStringList before = others();
-    EXPECT_EQ(saveOrder(m, kind(), h, {line("SP1", 2, 10), line("SP2", 3, 5, 1)}, false),
-              u8("否"));
+    EXPECT_EQ(saveOrder(m, kind(), h, {line("SP1", 2, 10), line("SP2", 3, 5, 1)}, false), u8("否"));
     EXPECT_EQ(others(), before);
     EXPECT_EQ(header("khbianhao", h.number), partner());
     EXPECT_DOUBLE_EQ(number("select zjine from " + QLatin1String(info().headerTable)), 35);
