@@ -72,7 +72,6 @@ pickFirst("ck_jiben_frm");
 onDialog("xs_xs_frm", function (w) {
     w.find("sfjine").setText(w.find("yfjine").text);
     w.find("sfjine").key("Enter");
-    onDialog("xs_ts_frm", function (t) { t.find("RzBitBtn1").click(); });
     answer("No");  // "是否打印单据"
     w.find("RzBitBtn1").click();
 });
@@ -102,7 +101,6 @@ onDialog("jinhuo_xs_frm", function (w) {
     assert(w.find("ghshang").text == "五金厂", "the receipt's supplier: " + w.find("ghshang").text);
     w.find("sfjine").setText(w.find("yfjine").text);
     w.find("sfjine").key("Enter");
-    onDialog("jinhuo_ts_frm", function (t) { t.find("RzBitBtn1").click(); });
     answer("No");  // "是否打印单据"
     w.find("RzBitBtn1").click();
 });
