@@ -239,7 +239,7 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     connect(printButton, &QPushButton::clicked, this, &TOrder_frm::print);
     connect(designButton, &QPushButton::clicked, this, &TOrder_frm::design);
 
-    setMinimumSize(860, 520);
+    setMinimumSize(900, 520);
     startNew();
 }
 

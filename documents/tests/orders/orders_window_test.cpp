@@ -8,6 +8,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <gmock/gmock.h>
+
+#include <QApplication>
+
+#include "core/testsupport/uirules.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/documents.h"
 #include "documents/order_ck_frm.h"
@@ -226,6 +231,39 @@ TEST_F(OrderWindows, TheListFiltersMarksAndDeletes) {
     EXPECT_EQ(count("select count(*) from gsydc"), 1);
     Q_UNUSED(done);
     EXPECT_EQ(messages.verify(), QString());
+}
+
+TEST_F(OrderWindows, TheWindowsKeepTheLayoutRules) {
+    const QString reservation = storeOrder(OrderKind::Reservation, {{"SP1", 6, 1, 2, 12, 1}});
+    std::vector<std::unique_ptr<QWidget>> windows;
+    windows.push_back(std::make_unique<Tkh_yuding_frm>());
+    windows.push_back(std::make_unique<Tgs_yuding_frm>());
+    auto stored = std::make_unique<Tkh_yuding_frm>();
+    stored->openStored(reservation);
+    windows.push_back(std::move(stored));
+    windows.push_back(std::make_unique<Tkhyd_ck_frm>());
+    windows.push_back(std::make_unique<Tgsyd_ck_frm>());
+    db::ResultSet goods = db().open("select * from sp where bianhao='SP1'");
+    goods.first();
+    db::ResultSet lines =
+        db().open("select * from khydc where liushuihao=" + db::quoted(reservation));
+    lines.first();
+    for (OrderKind kind : {OrderKind::Reservation, OrderKind::SupplierOrder}) {
+        windows.push_back(
+            std::make_unique<TOrderLine_xz_frm>(kind, lines, goods, reservation, "KH1", 0));
+        windows.push_back(std::make_unique<TOrderLine_xg_frm>(kind, lines));
+    }
+    for (auto& w : windows) {
+        w->show();
+        QApplication::processEvents();
+        const bool dialog =
+            qobject_cast<TOrderLine_xz_frm*>(w.get()) || qobject_cast<TOrderLine_xg_frm*>(w.get());
+        EXPECT_THAT(test::uiViolations(
+                        w.get(), {.minWidth = dialog ? 300 : 900, .enterHasMeaning = !dialog}),
+                    ::testing::IsEmpty())
+            << w->objectName().toStdString();
+        w->hide();
+    }
 }
 
 }  // namespace
