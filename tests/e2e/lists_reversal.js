@@ -140,6 +140,7 @@ onDialog("gsccmx_frm", function (w) {
         ++movementsSeen;
     });
 });
+find("财务管理").click();  // the page that holds the fund movement list
 find("page4_gsccmx_frm").click();
 assert(movementsSeen == 4, "every movement opened its document: " + movementsSeen);
 
