@@ -183,7 +183,9 @@ QList<GridColumnDef> TOrder_ck_frm::columns() const {
     cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));
     cols << summed("yfjine", QStringLiteral("应付金额"));
     cols << summed("sfjine", QStringLiteral("实际付款"));
-    cols << summed("qkjine", QStringLiteral("欠款金额"));
+    GridColumnDef owed = summed("qkjine", QStringLiteral("欠款金额"));
+    owed.decimals = 2;  // a computed column carries no money type
+    cols << owed;
     cols << GridColumnDef::data("zddanjuhao", QStringLiteral("自定义编号"));
     cols << GridColumnDef::data("sfdh", QStringLiteral("是否到货"));
     cols << GridColumnDef::data("beizhu", QStringLiteral("备注"));
