@@ -13,6 +13,8 @@
 #include "documents/khth_ck_frm.h"
 #include "documents/khth_xs_frm.h"
 #include "documents/khth_xx_frm.h"
+#include "documents/order_ck_frm.h"
+#include "documents/order_frm.h"
 #include "documents/pricehistory.h"
 #include "documents/xiangxijh_frm.h"
 #include "documents/xs_ck_frm.h"
@@ -59,6 +61,16 @@ void registerDocumentWindows(WindowOpener& opener) {
                           [](QWidget* parent) -> QDialog* { return new Tdiaoboz_ck_frm(parent); });
     opener.registerWindow("diaoboz_xx_frm",
                           [](QWidget* parent) -> QDialog* { return new Tdiaoboz_xx_frm(parent); });
+
+    // Customer reservations and supplier orders: entry windows and lists.
+    opener.registerWindow("kh_yuding_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tkh_yuding_frm(parent); });
+    opener.registerWindow("khyd_ck_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tkhyd_ck_frm(parent); });
+    opener.registerWindow("gs_yuding_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tgs_yuding_frm(parent); });
+    opener.registerWindow("gsyd_ck_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tgsyd_ck_frm(parent); });
 
     // Dialogs the line dialogs open by name.
     opener.registerWindow("lsjj_frm", [](QWidget* parent) -> QDialog* {

@@ -22,9 +22,9 @@ class Tdm;
 namespace jxc::documents {
 
 // The lines parked by the sales window's "临时保存" (ADOQxs): they live in memory for the rest of
-// the process, until a sales window takes them over and saves them, or "取消" drops them. The
-// customer reservation list fills them to turn a reservation into a sale. They are never written
-// to the database by themselves.
+// the process, until a sales window takes them over and saves them, or "取消" drops them. A sale
+// made from a customer reservation neither takes them over nor drops them. They are never
+// written to the database by themselves.
 class ParkedSales {
 public:
     // The one store of the process.

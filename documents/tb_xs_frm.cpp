@@ -226,6 +226,10 @@ void TB_xs_frm::buildControls() {
     DBGridEh1->setLayoutName(objectName(), false);
     DBGridEh1->setFooterVisible(true);
     outer->addWidget(DBGridEh1, 1);
+    prefillNote = new QLabel(this);
+    prefillNote->setObjectName(QStringLiteral("prefillNote"));
+    prefillNote->setVisible(false);
+    outer->addWidget(prefillNote);
 
     gridMenu = DBGridEh1->popupMenu();
     gridMenu->clear();
@@ -484,6 +488,28 @@ void TB_xs_frm::showEvent(QShowEvent* event) {
     lines_.cancelUpdates();
     sizes_.clear();
     if (counterpartPicker_) counterpartPicker_->hide();
+    recomputeAmounts();
+    if (prefill_) applyPrefill();
+}
+
+void TB_xs_frm::prefill(const DocumentPrefill& values) {
+    prefill_ = values;
+}
+
+void TB_xs_frm::applyPrefill() {
+    setWarehouse(prefill_->warehouseName, prefill_->warehouse);
+    handOver(ghshang, prefill_->partnerName, prefill_->partner);
+    counterpartChanged();
+    lines_.cancelUpdates();
+    for (const auto& row : prefill_->lines) {
+        lines_.append();
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            if (lines_.columnIndex(it.key()) >= 0) lines_.setValue(it.key(), it.value());
+        lines_.post();
+    }
+    lines_.first();
+    prefillNote->setText(prefill_->note);
+    prefillNote->setVisible(!prefill_->note.isEmpty());
     recomputeAmounts();
 }
 
@@ -912,7 +938,10 @@ bool TB_xs_frm::save() {
     showInfo(QStringLiteral("添加成功"));
     printAfterSaving(header);
     afterSave();
+    emit documentSaved(header.number);
     resetDocument();
+    // A converted document is done once saved: the list that opened it marks its source.
+    if (prefill_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
     return true;
 }
 

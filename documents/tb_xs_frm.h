@@ -4,12 +4,14 @@
 
 #include <QDialog>
 #include <QList>
+#include <optional>
 
 #include "core/db/resultset.h"
 #include "core/widgets/grid/gridmodel.h"
 #include "documents/barcodereceiver.h"
 #include "documents/documentdata.h"
 #include "documents/linedialogs.h"
+#include "documents/orders.h"
 
 class QCheckBox;
 class QLabel;
@@ -183,6 +185,19 @@ public:
     // Closes without asking: "取消", and windows that keep the lines elsewhere ("临时保存").
     void closeDocument();
 
+    // A reservation or supplier order turned into this document: after the reset of the first
+    // show the window takes the warehouse, the counterpart and the lines given, and shows the
+    // note (the deposit) under the lines. Call before the window is shown. Once such a document
+    // is saved the window closes accepted. Parked sales lines are neither taken over nor dropped.
+    void prefill(const DocumentPrefill& values);
+    bool isPrefilled() const { return prefill_.has_value(); }
+    QLabel* prefillNote = nullptr;  // "预付款：" of a converted document
+
+signals:
+    // A document was saved under that number.
+    void documentSaved(const QString& number);
+
+public:
     // Whether the goods picker is open over this window.
     bool pickerOpen() const { return picker_ != nullptr; }
     Tsp_jiben_frm1* picker() const { return picker_; }
@@ -296,6 +311,8 @@ private:
     QString discountApplied_;
     bool shownOnce_ = false;
     int linesAtPickerOpen_ = 0;
+    std::optional<DocumentPrefill> prefill_;
+    void applyPrefill();
 };
 
 }  // namespace jxc::documents

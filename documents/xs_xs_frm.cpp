@@ -94,7 +94,9 @@ Txs_xs_frm::Txs_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::Sale, parent) 
     connect(parkButton, &QPushButton::clicked, this, &Txs_xs_frm::park);
     connect(draftButton, &QPushButton::clicked, this, &Txs_xs_frm::printDraft);
     // The frame closes the window on "取消"; the parked lines go with it.
-    connect(RzBitBtn2, &QPushButton::clicked, this, [] { ParkedSales::instance().clear(); });
+    connect(RzBitBtn2, &QPushButton::clicked, this, [this] {
+        if (!isPrefilled()) ParkedSales::instance().clear();
+    });
     connect(documentTypeAction, &QAction::triggered, this, &Txs_xs_frm::openDocumentType);
     connect(remarkAction, &QAction::triggered, this, &Txs_xs_frm::editRemark);
     connect(gridMenu, &QMenu::aboutToShow, this, &Txs_xs_frm::updateMenuItems);
@@ -118,7 +120,8 @@ void Txs_xs_frm::park() {
 }
 
 void Txs_xs_frm::cancelDocument() {
-    ParkedSales::instance().clear();
+    // A sale made from a reservation never held the parked lines.
+    if (!isPrefilled()) ParkedSales::instance().clear();
     closeDocument();
 }
 
@@ -248,12 +251,9 @@ bool Txs_xs_frm::allowLineQuantity(int row, double oldQuantity, double newQuanti
 }
 
 void Txs_xs_frm::afterSave() {
-    ParkedSales::instance().clear();
+    if (!isPrefilled()) ParkedSales::instance().clear();
     // The sale has added the customer's points.
     showMembership();
-    // A sale made from a reservation returns to the reservation list once it is saved.
-    if (findOpenWindow(QStringLiteral("khyd_ck_frm")))
-        QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 }
 
 QList<GridColumnDef> Txs_xs_frm::ownColumns() const {
@@ -280,7 +280,11 @@ void Txs_xs_frm::showEvent(QShowEvent* event) {
     applyPointsRule();
     if (!restored_) {
         restored_ = true;
-        restoreParkedLines();
+        // A sale made from a reservation leaves the parked lines for the next sales window.
+        if (isPrefilled())
+            parkButton->setVisible(false);
+        else
+            restoreParkedLines();
     }
 }
 
