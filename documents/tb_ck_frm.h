@@ -80,8 +80,14 @@ protected:
     virtual bool mayDelete(const QString& number);
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The partner's name gives way when the columns do not fit the grid: the other columns
+    // keep the width of their content, the name takes the room they leave (a cut name shows
+    // in full as the cell's tooltip), never less than a short name's width. A layout the user
+    // saved is left as it is.
+    void fitNameToRoom();
     void load(const QString& sql);
     QList<GridColumnDef> columns() const;
     void openPartnerList();
@@ -92,6 +98,7 @@ private:
     QString lastSql_;
     bool allDates_ = false;
     bool placed_ = false;
+    bool savedLayout_ = false;
 };
 
 }  // namespace jxc::documents

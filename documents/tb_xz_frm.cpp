@@ -18,8 +18,10 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/util/sizeparse.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "documents/tb_xs_frm.h"
 #include "masterdata/floor_frm.h"
 #include "masterdata/partners_form.h"
 
@@ -88,10 +90,7 @@ QLabel* makeBanner(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName("banner");
     label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
+    styleAsBanner(label);
     return label;
 }
 
@@ -160,7 +159,7 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
     RzEdit1 = makeEdit(this, "RzEdit1", "0");
     RzEdit3 = makeEdit(this, "RzEdit3", "1");
     RzEdit2 = makeEdit(this, "RzEdit2", "1");
-    RzEdit4 = makeEdit(this, "RzEdit4", "0");
+    RzEdit4 = makeEdit(this, "RzEdit4", "0.00");
     RzEdit4->setReadOnly(true);
     RzEdit4->setFocusPolicy(Qt::NoFocus);
     sizeBox = new QComboBox(this);
@@ -237,7 +236,7 @@ void Tb_xz_frm::recomputeTotal() {
     const auto discount = readNumber(RzEdit3);
     if (!price || !quantity || !discount) return;
     const double factor = sizeFactor();
-    RzEdit4->setText(numberText(lineAmount(*price, *quantity, *discount, factor > 0 ? factor : 1)));
+    RzEdit4->setText(moneyText(lineAmount(*price, *quantity, *discount, factor > 0 ? factor : 1)));
 }
 
 bool Tb_xz_frm::confirm() {
@@ -276,7 +275,7 @@ bool Tb_xz_frm::confirm() {
         entry.sizeFactor = sizeFactorOf(entry.size);
     }
     RzEdit4->setText(
-        numberText(lineAmount(entry.price, entry.quantity, entry.discount, entry.sizeFactor)));
+        moneyText(lineAmount(entry.price, entry.quantity, entry.discount, entry.sizeFactor)));
     try {
         if (context_.kind == DocumentKind::Sale && !context_.warehouse.isEmpty()) {
             if (const auto stock = stockInWarehouse(context_.warehouse, goodsCode_)) {

@@ -69,16 +69,17 @@ TEST_F(LineDialogs, PriceFollowsKindAndCustomerClass) {
         DocumentKind kind;
         int level;
         const char* price;
+        const char* total;  // money: two decimals
         const char* why;
     } cases[] = {
-        {DocumentKind::Sale, 0, "10", "retail: lsjia"},
-        {DocumentKind::Sale, 1, "9", "class 1: pfjia"},
-        {DocumentKind::Sale, 2, "8", "class 2: pfjia2"},
-        {DocumentKind::Sale, 3, "7", "class 3: pfjia3"},
-        {DocumentKind::Sale, 4, "6", "class 4: pfjia4"},
-        {DocumentKind::CustomerReturn, 2, "8", "customer returns price by class too"},
-        {DocumentKind::Purchase, 3, "5", "purchases take jinjia"},
-        {DocumentKind::SupplierReturn, 3, "5", "supplier returns take jinjia"},
+        {DocumentKind::Sale, 0, "10", "10.00", "retail: lsjia"},
+        {DocumentKind::Sale, 1, "9", "9.00", "class 1: pfjia"},
+        {DocumentKind::Sale, 2, "8", "8.00", "class 2: pfjia2"},
+        {DocumentKind::Sale, 3, "7", "7.00", "class 3: pfjia3"},
+        {DocumentKind::Sale, 4, "6", "6.00", "class 4: pfjia4"},
+        {DocumentKind::CustomerReturn, 2, "8", "8.00", "customer returns price by class too"},
+        {DocumentKind::Purchase, 3, "5", "5.00", "purchases take jinjia"},
+        {DocumentKind::SupplierReturn, 3, "5", "5.00", "supplier returns take jinjia"},
     };
     for (const Case& c : cases) {
         LineContext ctx = context(c.kind);
@@ -87,7 +88,7 @@ TEST_F(LineDialogs, PriceFollowsKindAndCustomerClass) {
         EXPECT_EQ(d.RzEdit1->text(), c.price) << c.why;
         EXPECT_EQ(d.RzEdit3->text(), "1") << c.why;
         EXPECT_EQ(d.RzEdit2->text(), "1") << c.why;
-        EXPECT_EQ(d.RzEdit4->text(), c.price) << c.why;
+        EXPECT_EQ(d.RzEdit4->text(), c.total) << c.why;
         EXPECT_TRUE(d.RzEdit4->isReadOnly());
     }
 }
@@ -138,10 +139,10 @@ TEST_F(LineDialogs, UpAndDownPutRetailAndWholesalePriceInSales) {
     d.RzEdit2->setText("2");
     press(d.RzEdit1, Qt::Key_Up);
     EXPECT_EQ(d.RzEdit1->text(), "10");
-    EXPECT_EQ(d.RzEdit4->text(), "20");
+    EXPECT_EQ(d.RzEdit4->text(), "20.00");
     press(d.RzEdit1, Qt::Key_Down);
     EXPECT_EQ(d.RzEdit1->text(), "9");
-    EXPECT_EQ(d.RzEdit4->text(), "18");
+    EXPECT_EQ(d.RzEdit4->text(), "18.00");
 
     LineContext purchase = context(DocumentKind::Purchase);
     Tb_xz_frm p(purchase, goods("SP1"));
@@ -338,7 +339,7 @@ TEST_F(LineDialogs, EnterMovesToTheNextField) {
     press(d.RzEdit2, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), d.sizeBox) << "the read-only total is skipped";
     EXPECT_TRUE(d.isVisible()) << "Enter does not close the dialog";
-    EXPECT_EQ(d.RzEdit4->text(), "15") << "leaving the quantity recomputes the total";
+    EXPECT_EQ(d.RzEdit4->text(), "15.00") << "leaving the quantity recomputes the total";
     d.reject();
 }
 
