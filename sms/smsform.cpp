@@ -87,13 +87,7 @@ TSMSForm::TSMSForm(QWidget* parent, const QString& programFolder)
     header->setAlignment(Qt::AlignCenter);
     header->setMinimumHeight(48);
     styleAsBanner(header);
-    const QPixmap banner(folder_ + QStringLiteral("/data/image/top.jpg"));
-    if (!banner.isNull()) {
-        QPalette pal = header->palette();
-        pal.setBrush(QPalette::Window, QBrush(banner));
-        header->setPalette(pal);
-        header->setAutoFillBackground(true);
-    }
+    stretchPictureBehind(header, folder_ + QStringLiteral("/data/image/top.jpg"));
     layout->addWidget(header);
 
     auto* grid = new QGridLayout;

@@ -1,6 +1,7 @@
 #include "core/widgets/banner.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <cmath>
@@ -14,6 +15,15 @@ void styleAsBanner(QLabel* label) {
     font.setPixelSize(int(std::lround(base * 1.6)));
     font.setBold(true);
     label->setFont(font);
+}
+
+void stretchPictureBehind(QWidget* widget, const QString& file) {
+    if (widget->objectName().isEmpty() || !QFileInfo(file).isFile()) return;
+    widget->setAttribute(Qt::WA_StyledBackground, true);
+    QString path = QFileInfo(file).absoluteFilePath();
+    path.replace('\\', "/").replace('"', "\\\"");
+    widget->setStyleSheet(
+        QStringLiteral("#%1 { border-image: url(\"%2\"); }").arg(widget->objectName(), path));
 }
 
 }  // namespace jxc
