@@ -47,6 +47,18 @@ QString numberText(double value) {
     return text;
 }
 
+// A price as the price field shows it: money with at least two decimals, and the third and
+// fourth only when the price has them (0.60, 10.00, 0.125), so the field never rounds a price.
+QString priceText(double value) {
+    QString text = numberText(value);
+    const int point = int(text.indexOf('.'));
+    if (point < 0)
+        text += QStringLiteral(".00");
+    else if (text.size() - point - 1 < 2)
+        text += QString(2 - (text.size() - point - 1), '0');
+    return text;
+}
+
 // The value of an entry field; nothing when it is empty or no number.
 std::optional<double> readNumber(const QLineEdit* edit) {
     bool ok = false;
@@ -156,7 +168,7 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    RzEdit1 = makeEdit(this, "RzEdit1", "0");
+    RzEdit1 = makeEdit(this, "RzEdit1", "0.00");
     RzEdit3 = makeEdit(this, "RzEdit3", "1");
     RzEdit2 = makeEdit(this, "RzEdit2", "1");
     RzEdit4 = makeEdit(this, "RzEdit4", "0.00");
@@ -203,8 +215,8 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
 
     const bool purchasePrice =
         context.kind == DocumentKind::Purchase || context.kind == DocumentKind::SupplierReturn;
-    RzEdit1->setText(numberText(purchasePrice ? goods_.asDouble("jinjia")
-                                              : priceForLevel(goods_, context.priceLevel)));
+    RzEdit1->setText(priceText(purchasePrice ? goods_.asDouble("jinjia")
+                                             : priceForLevel(goods_, context.priceLevel)));
     if (context.kind == DocumentKind::Sale) {
         if (const auto rate = memberDiscount(goods_.asString("mc"), context.memberLevel))
             RzEdit3->setText(numberText(*rate));
@@ -326,7 +338,7 @@ bool Tb_xz_frm::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            RzEdit1->setText(numberText(goods_.asDouble(key == Qt::Key_Up ? "lsjia" : "pfjia")));
+            RzEdit1->setText(priceText(goods_.asDouble(key == Qt::Key_Up ? "lsjia" : "pfjia")));
             recomputeTotal();
             return true;
         }
@@ -344,7 +356,7 @@ LineEditDialog::LineEditDialog(LineContext& context, LineField field, QWidget* p
     layout->addWidget(banner);
 
     const db::ResultSet& line = context.lines;
-    RzEdit1 = makeEdit(this, "RzEdit1", numberText(line.asDouble(priceColumnOf(context.kind))));
+    RzEdit1 = makeEdit(this, "RzEdit1", priceText(line.asDouble(priceColumnOf(context.kind))));
     RzEdit2 = makeEdit(this, "RzEdit2", numberText(line.asDouble("shuliang")));
     RzEdit3 = makeEdit(this, "RzEdit3", numberText(line.asDouble("zhekou")));
     const QString priceCaption = context.kind == DocumentKind::SupplierReturn

@@ -44,6 +44,31 @@ sale.find("RzBitBtn1").click();
 sale.find("RzBitBtn2").click();
 log("documents: " + messages().join(" / "));
 
+// The goods picker and the line dialog of a purchase, then the views of both documents.
+var entry = open("jinhuo_xs_frm");
+onDialog("sp_jiben_frm1", function (w) {
+    wait(200);
+    picture("sp_jiben_frm1");
+    onDialog("jinhuo_xz_frm", function (d) {
+        d.find("RzEdit2").setText("3");
+        d.find("RzEdit2").key("Tab");
+        wait(200);
+        picture("jinhuo_xz_frm");
+    });
+    var goods = w.grid("DBGridEh1");
+    goods.select(1);
+    goods.doubleClick();
+});
+entry.find("addGoodsButton").click();
+close();
+[["jinhuo_ck_frm", "xiangxijh_frm"], ["xs_ck_frm", "xs_ckxx_frm"]].forEach(function (pair) {
+    var list = open(pair[0]);
+    list.grid("DBGridEh1").select(0);
+    onDialog(pair[1], function (w) { wait(200); picture(pair[1]); });
+    list.find("viewAction").click();
+    close();
+});
+
 picture("main");
 var pages = [
     ["ywy_jiben_frm", "ghs_jiben_frm", "ck_jiben_frm", "gscc_jiben_frm", "kh_jiben_frm", "sp_jiben_frm", "qtgn_frm"],
