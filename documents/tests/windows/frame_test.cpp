@@ -502,6 +502,20 @@ TEST_F(FrameFixture, HideColumnPaneHidesTheSelectedColumn) {
     EXPECT_TRUE(w.DBGridEh1->isColumnVisible("shuliang"));
 }
 
+TEST_F(FrameFixture, ColumnsFittedWhileEmptyWidenForTheFirstLines) {
+    addGoods("SP7", "博世充电式手电钻", "6907", 12345.5);
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    QApplication::processEvents();
+    scan(w.tiaoxingma, "6907");
+    QApplication::processEvents();
+    // The price and the amount were fitted to their titles while the grid was empty; the
+    // first line's figures are not cut.
+    for (const char* field : {"jinjia", "xjjine"})
+        EXPECT_TRUE(w.DBGridEh1->cellToolTip(0, w.DBGridEh1->columnOf(field)).isEmpty()) << field;
+    w.closeDocument();
+}
+
 TEST_F(FrameFixture, TheBannerStandsOutUnderEverySkin) {
     // Without a skin, and with each skin the program ships (they size every widget's font in
     // pixels, which once left a banner sized in points smaller than the text around it).
