@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
@@ -29,6 +30,7 @@
 #include "reports/reports.h"
 #include "security/security.h"
 #include "shell/mainjc_frm.h"
+#include "shell/navigation.h"
 #include "shell/shell.h"
 #include "sms/smsform.h"
 
@@ -133,6 +135,14 @@ int main(int argc, char** argv) {
             return true;
         };
         driver->setMainWindow(&mainWindow);
+        // A script opens a window with the check of the main window's button for it.
+        driver->setOpenRule(
+            [](const QString& window) -> std::optional<jxc::AutomationDriver::OpenRule> {
+                for (const jxc::NavItem& item : jxc::navigationItems())
+                    if (!item.isAction && item.target == window)
+                        return jxc::AutomationDriver::OpenRule{item.key, item.refusal};
+                return std::nullopt;
+            });
         driver->setStartup([&mainWindow] {
             mainWindow.show();
             return mainWindow.runStartup();

@@ -18,6 +18,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -55,13 +56,7 @@ Thytixing_frm::Thytixing_frm(QWidget* parent) : QDialog(parent), today_(QDate::c
 
     auto* top = new QWidget(tab);
     top->setObjectName(QStringLiteral("topPanel"));
-    const QPixmap banner(dm().programFolder() + QStringLiteral("/data/image/top.jpg"));
-    if (!banner.isNull()) {
-        QPalette pal = top->palette();
-        pal.setBrush(QPalette::Window, QBrush(banner));
-        top->setPalette(pal);
-        top->setAutoFillBackground(true);
-    }
+    stretchPictureBehind(top, dm().programFolder() + QStringLiteral("/data/image/top.jpg"));
     auto* buttons = new QHBoxLayout(top);
     const auto button = [&](const char* name, const char* text) {
         auto* b = new QPushButton(u8(text), top);
@@ -77,6 +72,8 @@ Thytixing_frm::Thytixing_frm(QWidget* parent) : QDialog(parent), today_(QDate::c
     tabLayout->addWidget(top);
 
     grid = new DataGrid(tab);
+    // The reminder's title takes the room the other columns leave.
+    grid->setStretchField(QStringLiteral("content"));
     grid->setObjectName(QStringLiteral("DBGridEh1"));
     grid->setReadOnly(true);
     grid->setLayoutName(kLayoutName, false);

@@ -16,6 +16,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -72,6 +73,8 @@ Tjf_ck_frm::Tjf_ck_frm(QWidget* parent, const QString& customer)
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setReadOnly(true);
+    // The customer's name takes the room the other columns leave.
+    DBGridEh1->setStretchField(QStringLiteral("khmc"));
     layout->addWidget(DBGridEh1, 1);
     showFilterAction = DBGridEh1->popupMenu()->addAction(u8("显示过滤"));
     showFilterAction->setObjectName(QStringLiteral("showFilterAction"));
@@ -215,6 +218,7 @@ Tjf_xs_frm::Tjf_xs_frm(QWidget* parent) : QDialog(parent) {
     auto* banner = new QLabel(u8("-----积分单据-----"), this);
     banner->setObjectName(QStringLiteral("banner"));
     banner->setAlignment(Qt::AlignCenter);
+    styleAsBanner(banner);
     layout->addWidget(banner);
 
     auto* form = new QFormLayout;

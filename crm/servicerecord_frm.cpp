@@ -21,6 +21,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "masterdata/partners_form.h"
 
@@ -42,10 +43,7 @@ TServiceRecord_frm::TServiceRecord_frm(const crm::ServiceRecordKind& kind, QWidg
 
     banner = new QLabel(u8(kind.banner), this);
     banner->setObjectName(QStringLiteral("banner"));
-    QFont font = banner->font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    banner->setFont(font);
+    styleAsBanner(banner);
     banner->setMinimumHeight(40);
     layout->addWidget(banner);
 

@@ -47,8 +47,7 @@ void placeBeside(QWidget* anchor, QWidget* widget, bool after) {
 GridColumnDef linePointsColumn(const QString& title) {
     auto perUnit = std::make_shared<QHash<QString, double>>();
     GridColumnDef column = GridColumnDef::computed(
-        QStringLiteral("xjjf"), title,
-        [perUnit](const GridSource& source, int row) -> QVariant {
+        QStringLiteral("xjjf"), title, [perUnit](const GridSource& source, int row) -> QVariant {
             const QString goods =
                 source.value(row, source.columnIndex(QStringLiteral("spbianhao"))).toString();
             const QString key = goods.toLower();
@@ -61,8 +60,7 @@ GridColumnDef linePointsColumn(const QString& title) {
                              .toDouble());
             return *found *
                    source.value(row, source.columnIndex(QStringLiteral("shuliang"))).toDouble();
-        },
-        2);
+        });
     column.footer = FooterKind::Sum;
     return column;
 }

@@ -17,7 +17,8 @@ namespace jxc::documents {
 void placeBeside(QWidget* anchor, QWidget* widget, bool after = true);
 
 // The computed column xjjf: sp.jifen × shuliang of each line (the points a line earns or takes
-// back), with its footer sum. The points per unit are read once per goods item.
+// back), with its footer sum, shown as a plain number (points are not money). The points per
+// unit are read once per goods item.
 GridColumnDef linePointsColumn(const QString& title);
 
 // After a save, by the window's print option: the saved document in the kind's template with

@@ -3,19 +3,24 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFont>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -50,10 +55,7 @@ void TB_ck_frm::build(const ListInfo& info) {
     bannerLabel = new QLabel(QString::fromUtf8(info.listBanner), this);
     bannerLabel->setObjectName("bannerLabel");
     bannerLabel->setAlignment(Qt::AlignCenter);
-    QFont bannerFont = bannerLabel->font();
-    bannerFont.setPointSizeF(bannerFont.pointSizeF() * 1.6);
-    bannerFont.setBold(true);
-    bannerLabel->setFont(bannerFont);
+    styleAsBanner(bannerLabel);
     layout->addWidget(bannerLabel);
 
     auto* filters = new QHBoxLayout;
@@ -116,6 +118,12 @@ void TB_ck_frm::build(const ListInfo& info) {
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
+    DBGridEh1->setStretchField("partnerName");
+    DBGridEh1->view()->viewport()->installEventFilter(this);
+    // The grid fits its widths on showing, on activation and on new rows; the name gives way
+    // after each of them.
+    connect(DBGridEh1->view()->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { QTimer::singleShot(0, this, &TB_ck_frm::fitNameToRoom); });
     QMenu* menu = DBGridEh1->popupMenu();
     QAction* save = nullptr;
     for (QAction* a : menu->actions()) {
@@ -156,6 +164,11 @@ void TB_ck_frm::build(const ListInfo& info) {
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { viewCurrent(); });
 
     DBGridEh1->setLayoutName(objectName());
+    try {
+        savedLayout_ = dm().restoreGridLayout(objectName()).has_value();
+    } catch (const db::DbError&) {
+        savedLayout_ = false;
+    }
 }
 
 TB_ck_frm::~TB_ck_frm() = default;
@@ -204,6 +217,7 @@ void TB_ck_frm::load(const QString& sql) {
     DBGridEh1->setFooterVisible(true);
     emptyLabel->setVisible(rows_.isEmpty());
     statusBar->showMessage(QStringLiteral("共 %1 张单据").arg(rows_.recordCount()));
+    QTimer::singleShot(0, this, &TB_ck_frm::fitNameToRoom);
 }
 
 QString TB_ck_frm::currentNumber() const {
@@ -323,6 +337,27 @@ void TB_ck_frm::showEvent(QShowEvent* event) {
         placeAsList(this);
     }
     QDialog::showEvent(event);
+}
+
+bool TB_ck_frm::eventFilter(QObject* watched, QEvent* event) {
+    // After the grid has fitted and stretched its columns to the new size.
+    if (event->type() == QEvent::Resize && watched == DBGridEh1->view()->viewport())
+        QTimer::singleShot(0, this, &TB_ck_frm::fitNameToRoom);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TB_ck_frm::fitNameToRoom() {
+    if (savedLayout_) return;
+    QTableView* view = DBGridEh1->view();
+    QHeaderView* header = view->horizontalHeader();
+    const int column = DBGridEh1->columnOf("partnerName");
+    if (column < 0 || header->isSectionHidden(column)) return;
+    int others = 0;
+    for (int i = 0; i < header->count(); ++i)
+        if (i != column && !header->isSectionHidden(i)) others += header->sectionSize(i);
+    const int least = view->fontMetrics().horizontalAdvance(QString(6, QChar(0x540D))) + 16;
+    const int target = std::max(least, view->viewport()->width() - others);
+    if (target < header->sectionSize(column)) header->resizeSection(column, target);
 }
 
 }  // namespace jxc::documents

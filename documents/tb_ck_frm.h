@@ -104,9 +104,15 @@ protected:
     void reload() { load(filterQuery()); }
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build(const ListInfo& info);
+    // The partner's name gives way when the columns do not fit the grid: the other columns
+    // keep the width of their content, the name takes the room they leave (a cut name shows
+    // in full as the cell's tooltip), never less than a short name's width. A layout the user
+    // saved is left as it is.
+    void fitNameToRoom();
     void openPartnerList();
 
     std::optional<DocumentKind> kind_;
@@ -117,6 +123,7 @@ private:
     QString lastSql_;
     bool allDates_ = false;
     bool placed_ = false;
+    bool savedLayout_ = false;
 };
 
 }  // namespace jxc::documents

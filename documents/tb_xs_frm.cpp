@@ -24,6 +24,7 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -154,10 +155,7 @@ void TB_xs_frm::buildControls() {
     top->addWidget(RzLabel2);
     bannerLabel = new QLabel(this);
     bannerLabel->setObjectName("bannerLabel");
-    QFont banner = bannerLabel->font();
-    banner.setPointSize(banner.pointSize() + 6);
-    banner.setBold(true);
-    bannerLabel->setFont(banner);
+    styleAsBanner(bannerLabel);
     top->addSpacing(12);
     top->addWidget(bannerLabel);
     top->addSpacing(12);
@@ -457,6 +455,11 @@ void TB_xs_frm::buildGrid() {
     DBGridEh1->setResultSet(lines_, cols);
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->restoreLayout(objectName());
+    try {
+        savedLayout_ = dm().restoreGridLayout(objectName()).has_value();
+    } catch (const db::DbError&) {
+        savedLayout_ = false;
+    }
     gridBuilt_ = true;
 }
 
@@ -675,6 +678,21 @@ void TB_xs_frm::recomputeAmounts() {
     discountApplied_ = zk->text();
     yfjine->setText(moneyText(lineAmountTotal() * discountOf(zk->text())));
     RzLabel14->setText(moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+    keepLinesReadable();
+}
+
+void TB_xs_frm::keepLinesReadable() {
+    if (!gridBuilt_ || savedLayout_) return;
+    const int name = DBGridEh1->columnOf("spmingcheng");
+    QTableView* view = DBGridEh1->view();
+    for (int c = 0; c < DBGridEh1->model()->columnCount(); ++c) {
+        if (c == name || view->isColumnHidden(c)) continue;
+        for (int r = 0; r < lines_.recordCount(); ++r)
+            if (!DBGridEh1->cellToolTip(r, c).isEmpty()) {
+                DBGridEh1->fitColumnWidths();
+                return;
+            }
+    }
 }
 
 void TB_xs_frm::syncAmountsWithFields() {

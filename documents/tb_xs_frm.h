@@ -144,6 +144,9 @@ public:
     void recomputeAmounts();
     // The owed label from yfjine − sfjine, "0" when RzCheckBox1 is ticked.
     void recomputeOwed();
+    // Widths fitted while the document was empty cut the first prices and amounts: the columns
+    // fit their content again when a line would be cut, unless the user saved a layout.
+    void keepLinesReadable();
     // Before a save: the amounts as leaving the discount and payment fields would set them.
     void syncAmountsWithFields();
     double lineAmountTotal() const;
@@ -305,6 +308,7 @@ private:
     int priceLevel_ = 0;
     QString memberLevel_;
     bool gridBuilt_ = false;
+    bool savedLayout_ = false;  // the user saved a layout of the line grid
     bool closingOnPurpose_ = false;
     int barcodeLine_ = -1;  // the row barcodeQuantity changes
     // The discount text the amount due was last computed with.

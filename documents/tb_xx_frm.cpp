@@ -15,6 +15,7 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/windowopener.h"
 #include "documents/documentlists.h"
@@ -51,10 +52,7 @@ TB_xx_frm::TB_xx_frm(DocumentKind kind, QWidget* parent) : QDialog(parent), kind
     bannerLabel = new QLabel(QString::fromUtf8(info.viewBanner), this);
     bannerLabel->setObjectName("bannerLabel");
     bannerLabel->setAlignment(Qt::AlignCenter);
-    QFont bannerFont = bannerLabel->font();
-    bannerFont.setPointSizeF(bannerFont.pointSizeF() * 1.6);
-    bannerFont.setBold(true);
-    bannerLabel->setFont(bannerFont);
+    styleAsBanner(bannerLabel);
     layout->addWidget(bannerLabel);
 
     const auto field = [this](const char* name) {

@@ -18,8 +18,10 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/util/sizeparse.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "documents/tb_xs_frm.h"
 #include "masterdata/floor_frm.h"
 #include "masterdata/partners_form.h"
 
@@ -42,6 +44,18 @@ QString numberText(double value) {
     while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
         text.chop(1);
     if (text == "-0") text = "0";
+    return text;
+}
+
+// A price as the price field shows it: money with at least two decimals, and the third and
+// fourth only when the price has them (0.60, 10.00, 0.125), so the field never rounds a price.
+QString priceText(double value) {
+    QString text = numberText(value);
+    const int point = int(text.indexOf('.'));
+    if (point < 0)
+        text += QStringLiteral(".00");
+    else if (text.size() - point - 1 < 2)
+        text += QString(2 - (text.size() - point - 1), '0');
     return text;
 }
 
@@ -88,10 +102,7 @@ QLabel* makeBanner(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setObjectName("banner");
     label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    label->setFont(font);
+    styleAsBanner(label);
     return label;
 }
 
@@ -157,10 +168,10 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
 
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    RzEdit1 = makeEdit(this, "RzEdit1", "0");
+    RzEdit1 = makeEdit(this, "RzEdit1", "0.00");
     RzEdit3 = makeEdit(this, "RzEdit3", "1");
     RzEdit2 = makeEdit(this, "RzEdit2", "1");
-    RzEdit4 = makeEdit(this, "RzEdit4", "0");
+    RzEdit4 = makeEdit(this, "RzEdit4", "0.00");
     RzEdit4->setReadOnly(true);
     RzEdit4->setFocusPolicy(Qt::NoFocus);
     sizeBox = new QComboBox(this);
@@ -204,8 +215,8 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
 
     const bool purchasePrice =
         context.kind == DocumentKind::Purchase || context.kind == DocumentKind::SupplierReturn;
-    RzEdit1->setText(numberText(purchasePrice ? goods_.asDouble("jinjia")
-                                              : priceForLevel(goods_, context.priceLevel)));
+    RzEdit1->setText(priceText(purchasePrice ? goods_.asDouble("jinjia")
+                                             : priceForLevel(goods_, context.priceLevel)));
     if (context.kind == DocumentKind::Sale) {
         if (const auto rate = memberDiscount(goods_.asString("mc"), context.memberLevel))
             RzEdit3->setText(numberText(*rate));
@@ -237,7 +248,7 @@ void Tb_xz_frm::recomputeTotal() {
     const auto discount = readNumber(RzEdit3);
     if (!price || !quantity || !discount) return;
     const double factor = sizeFactor();
-    RzEdit4->setText(numberText(lineAmount(*price, *quantity, *discount, factor > 0 ? factor : 1)));
+    RzEdit4->setText(moneyText(lineAmount(*price, *quantity, *discount, factor > 0 ? factor : 1)));
 }
 
 bool Tb_xz_frm::confirm() {
@@ -276,7 +287,7 @@ bool Tb_xz_frm::confirm() {
         entry.sizeFactor = sizeFactorOf(entry.size);
     }
     RzEdit4->setText(
-        numberText(lineAmount(entry.price, entry.quantity, entry.discount, entry.sizeFactor)));
+        moneyText(lineAmount(entry.price, entry.quantity, entry.discount, entry.sizeFactor)));
     try {
         if (context_.kind == DocumentKind::Sale && !context_.warehouse.isEmpty()) {
             if (const auto stock = stockInWarehouse(context_.warehouse, goodsCode_)) {
@@ -327,7 +338,7 @@ bool Tb_xz_frm::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            RzEdit1->setText(numberText(goods_.asDouble(key == Qt::Key_Up ? "lsjia" : "pfjia")));
+            RzEdit1->setText(priceText(goods_.asDouble(key == Qt::Key_Up ? "lsjia" : "pfjia")));
             recomputeTotal();
             return true;
         }
@@ -345,7 +356,7 @@ LineEditDialog::LineEditDialog(LineContext& context, LineField field, QWidget* p
     layout->addWidget(banner);
 
     const db::ResultSet& line = context.lines;
-    RzEdit1 = makeEdit(this, "RzEdit1", numberText(line.asDouble(priceColumnOf(context.kind))));
+    RzEdit1 = makeEdit(this, "RzEdit1", priceText(line.asDouble(priceColumnOf(context.kind))));
     RzEdit2 = makeEdit(this, "RzEdit2", numberText(line.asDouble("shuliang")));
     RzEdit3 = makeEdit(this, "RzEdit3", numberText(line.asDouble("zhekou")));
     const QString priceCaption = context.kind == DocumentKind::SupplierReturn

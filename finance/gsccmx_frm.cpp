@@ -15,6 +15,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -57,8 +58,8 @@ Tgsccmx_frm::Tgsccmx_frm(QWidget* parent) : QDialog(parent) {
 
     banner = new QLabel(this);
     banner->setObjectName("banner");
-    const QPixmap picture(dm().programFolder() + "/data/image/top.jpg");
-    if (!picture.isNull()) banner->setPixmap(picture);
+    banner->setMinimumHeight(60);
+    stretchPictureBehind(banner, dm().programFolder() + "/data/image/top.jpg");
     layout->addWidget(banner);
 
     auto* filters = new QHBoxLayout;
@@ -116,6 +117,8 @@ Tgsccmx_frm::Tgsccmx_frm(QWidget* parent) : QDialog(parent) {
         b->setAutoDefault(false);
 
     movementGrid = new DataGrid(this);
+    // The partner's name takes the room the other columns leave.
+    movementGrid->setStretchField("khmc");
     movementGrid->setObjectName("movementGrid");
     movementGrid->setReadOnly(true);
     // The list offers only "保存布局" of the grid's own items.

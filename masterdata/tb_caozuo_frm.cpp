@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "core/services/dm.h"
+#include "core/widgets/banner.h"
 
 namespace jxc {
 
@@ -54,10 +55,7 @@ TTb_caozuo_frm::TTb_caozuo_frm(QWidget* parent) : QDialog(parent) {
 
     RzPanel1 = new QLabel(this);
     RzPanel1->setObjectName("RzPanel1");
-    QFont font = RzPanel1->font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    RzPanel1->setFont(font);
+    styleAsBanner(RzPanel1);
     RzPanel1->setMinimumHeight(44);
     RzPanel1->setContentsMargins(12, 0, 12, 0);
     RzPanel1->setStyleSheet(

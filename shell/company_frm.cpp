@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/dberror.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "shell/company.h"
 
@@ -32,10 +33,7 @@ TCompany_frm::TCompany_frm(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(420);
     auto* header = new QLabel(QStringLiteral("公司信息"), this);
     header->setObjectName("header");
-    QFont big = header->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    header->setFont(big);
+    styleAsBanner(header);
     layout->addWidget(header);
 
     auto* form = new QFormLayout;

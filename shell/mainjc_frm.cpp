@@ -21,6 +21,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/resourceloader.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "shell/backup.h"
 #include "shell/company.h"
@@ -169,10 +170,7 @@ QWidget* TMainjc_frm::buildPages() {
         }
         auto* title = new QLabel(categories[p].page, page);
         title->setObjectName(QStringLiteral("pageTitle%1").arg(p));
-        QFont big = title->font();
-        big.setPointSize(big.pointSize() + 6);
-        big.setBold(true);
-        title->setFont(big);
+        styleAsBanner(title);
         outer->addWidget(title, 0, 0, 1, 3, Qt::AlignLeft | Qt::AlignTop);
         // The panel of buttons sits in the middle of its page.
         outer->addWidget(panel, 1, 1);

@@ -6,6 +6,7 @@
 #include "core/services/dm.h"
 #include "core/util/resourceloader.h"
 #include "core/widgets/windowopener.h"
+#include "shell/mainjc_frm.h"
 
 namespace jxc {
 
@@ -20,16 +21,12 @@ Tqtgn_frm::Tqtgn_frm(QWidget* parent) : QDialog(parent) {
     floorSet->setObjectName("btnFloorSet");
     floorSet->setText(QStringLiteral("计算规格"));
     floorSet->setMinimumSize(120, 56);
-    const ProgramResources& res = ResourceLoader::resources();
-    if (!res.buttonUp.isNull()) {
-        QIcon icon(QPixmap::fromImage(res.buttonUp));
-        icon.addPixmap(QPixmap::fromImage(res.buttonDown), QIcon::Active);
-        floorSet->setIcon(icon);
-        floorSet->setIconSize(res.buttonUp.size());
-        floorSet->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    }
-    // The settings window of special-model goods arrives with the goods attributes.
-    floorSet->setEnabled(WindowOpener::instance().isRegistered("floor_set_frm"));
+    // A text button like the function buttons of the main window's pages.
+    // The settings window of special-model goods arrives with the goods attributes; until then
+    // the button says why it is greyed.
+    const bool available = WindowOpener::instance().isRegistered("floor_set_frm");
+    floorSet->setEnabled(available);
+    if (!available) floorSet->setToolTip(kNotProvidedText);
     connect(floorSet, &QToolButton::clicked, this, [this] {
         WindowOpener::instance().open("floor_set_frm", this, QStringLiteral("没有权限"));
     });

@@ -21,6 +21,7 @@
 
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 
@@ -85,17 +86,8 @@ TSMSForm::TSMSForm(QWidget* parent, const QString& programFolder)
     header->setObjectName(QStringLiteral("header"));
     header->setAlignment(Qt::AlignCenter);
     header->setMinimumHeight(48);
-    QFont big = header->font();
-    big.setPointSize(big.pointSize() + 6);
-    big.setBold(true);
-    header->setFont(big);
-    const QPixmap banner(folder_ + QStringLiteral("/data/image/top.jpg"));
-    if (!banner.isNull()) {
-        QPalette pal = header->palette();
-        pal.setBrush(QPalette::Window, QBrush(banner));
-        header->setPalette(pal);
-        header->setAutoFillBackground(true);
-    }
+    styleAsBanner(header);
+    stretchPictureBehind(header, folder_ + QStringLiteral("/data/image/top.jpg"));
     layout->addWidget(header);
 
     auto* grid = new QGridLayout;

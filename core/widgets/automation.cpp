@@ -656,7 +656,11 @@ QJSValue AutomationDriver::open(const QString& windowName) {
     }
     QDialog* window = nullptr;
     try {
-        if (!checkPermission(windowName)) return QJSValue(QJSValue::NullValue);
+        const std::optional<OpenRule> rule =
+            openRule_ ? openRule_(windowName) : std::optional<OpenRule>{};
+        const QString key = rule ? rule->key : windowName;
+        if (!key.isEmpty() && !checkPermission(key, rule ? rule->refusal : QString()))
+            return QJSValue(QJSValue::NullValue);
         window = opener.create(windowName, mainWindow_.data());
     } catch (const db::DbError& e) {
         // As the program's opener does: the user is told, the window does not open.
@@ -748,13 +752,17 @@ bool AutomationDriver::close() {
     if (!window) return false;
     bool closed = true;
     if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        // A window may refuse (a document with lines asks first, and "No" keeps it open): it
+        // then stays the script's window, to be driven and closed again later.
         dialog->reject();
-        for (int i = 0; i < opened_.size(); ++i)
-            if (opened_[i] == dialog) {
-                opened_.removeAt(i);
-                dialog->deleteLater();
-                break;
-            }
+        closed = !dialog->isVisible();
+        if (closed)
+            for (int i = 0; i < opened_.size(); ++i)
+                if (opened_[i] == dialog) {
+                    opened_.removeAt(i);
+                    dialog->deleteLater();
+                    break;
+                }
     } else {
         closed = window->close();
     }

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractItemView;
 #include <QDialog>
@@ -81,6 +82,16 @@ public:
     // runs it; the first call that needs a window runs it when the script has not.
     void setStartup(std::function<bool()> startup) { startup_ = std::move(startup); }
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
+    // How the main window guards a window: the permission key it checks (empty: the window
+    // opens without a check) and the refusal text. open() follows it, so a script opens a
+    // window as the user's button does; a window the rule does not know is checked under its
+    // own name.
+    struct OpenRule {
+        QString key;
+        QString refusal;
+    };
+    using OpenRuleOf = std::function<std::optional<OpenRule>(const QString& window)>;
+    void setOpenRule(OpenRuleOf rule) { openRule_ = std::move(rule); }
 
     // Runs the script file; 0 on success, 1 with errorText() on a failed assert, an uncaught
     // error, an unexpected window or question, or an unused answer.
@@ -100,6 +111,8 @@ public:
     Q_INVOKABLE void onDialog(const QString& windowName, const QJSValue& handler);
     Q_INVOKABLE QStringList messages() const;
     Q_INVOKABLE QJSValue sql(const QString& select);
+    // Closes the innermost window; false when it stayed open (a document with lines asks
+    // first): it then stays the script's window.
     Q_INVOKABLE bool close();
     Q_INVOKABLE void fail(const QString& text);
     Q_INVOKABLE void log(const QString& text);
@@ -140,6 +153,7 @@ private:
     QJSEngine engine_;
     std::unique_ptr<ScriptedMessageService> messages_;
     std::function<bool()> startup_;
+    OpenRuleOf openRule_;
     QPointer<QWidget> mainWindow_;
     bool started_ = false;
     bool running_ = true;

@@ -8,13 +8,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 
 #include "core/db/schema.h"
@@ -231,6 +234,25 @@ TEST_F(CrmWindows, TheListShowsOneCustomerOrAll) {
     EXPECT_EQ(one.customerLabel->text(), u8("客户：张三 积分是18"));
     EXPECT_EQ(one.list().recordCount(), 2);
     EXPECT_EQ(messages.shown(), QStringList{u8("添加成功")});
+}
+
+TEST_F(CrmWindows, ThePointsListShowsLongNamesWholeAndTheEntryItsBanner) {
+    db().exec(u8("update khinfo set mingcheng='杭州西湖区锦绣家园装修工程队' where bianhao='KH1'"));
+    crm::postPointsMovement(db(), {"KH1", "YWY1", QDate(2026, 3, 4), 5, u8("销售"), "XS1", "XS1"});
+    Tjf_ck_frm list;
+    list.show();
+    list.resize(1229, 650);
+    QApplication::processEvents();
+    // The name takes the room the other columns leave instead of being cut beside empty room.
+    QHeaderView* header = list.DBGridEh1->view()->horizontalHeader();
+    EXPECT_EQ(header->length(), list.DBGridEh1->view()->viewport()->width());
+    EXPECT_TRUE(list.DBGridEh1->cellToolTip(0, list.DBGridEh1->columnOf("khmc")).isEmpty());
+
+    Tjf_xs_frm entry;
+    entry.show();
+    auto* banner = entry.findChild<QLabel*>(QStringLiteral("banner"));
+    ASSERT_NE(banner, nullptr);
+    EXPECT_GE(QFontInfo(banner->font()).pixelSize(), QFontInfo(entry.font()).pixelSize() * 1.4);
 }
 
 TEST_F(CrmWindows, CustomerInfoEditsTheListedCustomerInTheOpenCustomersWindow) {

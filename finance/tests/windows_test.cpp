@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -263,6 +266,24 @@ TEST_F(MovementList, ShowsEveryMovementWithAccountAndStaffNamesAndTheSum) {
     for (QAction* a : g->popupMenu()->actions())
         menu << a->text();
     EXPECT_EQ(menu, QStringList{"保存布局"});
+}
+
+TEST_F(MovementList, TheBannerPictureSpansTheWindowAndTheNameTakesTheRoomLeft) {
+    Tgsccmx_frm w;
+    w.show();
+    w.resize(1229, 650);
+    QApplication::processEvents();
+    // The picture covers the band to its right end, however wide the window.
+    const QImage band = w.banner->grab().toImage();
+    ASSERT_GT(band.width(), 1000);
+    const QColor right = band.pixelColor(band.width() - 3, band.height() / 2);
+    EXPECT_NE(right, w.palette().color(QPalette::Window)) << right.name().toStdString();
+    EXPECT_NE(right, w.banner->palette().color(QPalette::Window)) << right.name().toStdString();
+    // The partner's name stretches, not the last column.
+    DataGrid* g = w.movementGrid;
+    QHeaderView* header = g->view()->horizontalHeader();
+    EXPECT_EQ(header->length(), g->view()->viewport()->width());
+    EXPECT_GT(header->sectionSize(g->columnOf("khmc")), header->sectionSize(g->columnOf("mx")));
 }
 
 TEST_F(MovementList, FiltersByAccountStaffAndDatesAndKeepsTheDateFilterOnFind) {

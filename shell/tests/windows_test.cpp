@@ -300,6 +300,9 @@ TEST(OtherFunctions, ButtonWaitsForTheUnitWindow) {
     EXPECT_EQ(w.windowTitle(), "其它功能");
     auto* button = w.findChild<QToolButton*>("btnFloorSet");
     EXPECT_EQ(button->isEnabled(), WindowOpener::instance().isRegistered("floor_set_frm"));
+    // A greyed button says why; the button reads like the main window's function buttons.
+    if (!button->isEnabled()) EXPECT_EQ(button->toolTip(), kNotProvidedText);
+    EXPECT_TRUE(button->icon().isNull());
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ onDialog("gsccmx_frm", function (w) {
         ++movementsSeen;
     });
 });
-find("category4").click();
+find("category4").click();  // 财务管理: its page holds the button
 find("page4_gsccmx_frm").click();
 assert(movementsSeen == 4, "every movement opened its document: " + movementsSeen);
 

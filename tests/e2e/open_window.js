@@ -19,3 +19,9 @@ assert(list.rows == 1 && list.cell(0, 0) == "admin", "users: " + list.items);
 list.select("admin");
 assert(list.current == 0, "selected");
 close();
+
+// A window the main window opens without a permission check opens so from a script too.
+var reminders = open("hytixing_frm");
+assert(reminders && reminders.text == "事件提醒", "reminders: " + (reminders ? reminders.text : reminders));
+assert(messages().indexOf("没有权限") < 0, "no refusal: " + messages());
+close();

@@ -90,4 +90,13 @@ assert(near(one("select jine from gscc where bianhao='ZH1'").jine, 940), "accoun
 var mx = one("select * from gsccmx where lsh='" + number + "'");
 assert(mx.mx == "公司欠款进货" && near(mx.jine, -60) && mx.gl == "jh" && mx.kahao == "ZH1",
        "fund movement: " + JSON.stringify(mx));
-close();
+
+// A new line makes the window ask before closing: "No" keeps it, and it can still be used.
+scan("111");
+answer("No");  // 单据尚未保存，确定要关闭吗？
+assert(!close(), "No keeps the window");
+assert(win.visible && lines.rows == 1, "the line is still there");
+scan("111");
+assert(lines.cell(0, "数量") == "2", "still usable: " + lines.cell(0, "数量"));
+answer("Yes");
+assert(close(), "Yes closes it");

@@ -130,7 +130,7 @@ win.find("ghshang").setText("ls");
 win.find("ghshang").key("Enter");
 onDialog("sp_jiben_frm1", function (p) {
     onDialog("xs_xz_frm", function (d) {
-        assert(d.find("RzEdit1").text == "10", "retail price offered: " + d.find("RzEdit1").text);
+        assert(d.find("RzEdit1").text == "10.00", "retail price offered: " + d.find("RzEdit1").text);
         d.find("RzEdit2").setText("3");
         d.find("okButton").click();
     });

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/widgets/automation.h"
+#include "core/widgets/windowopener.h"
 
 using namespace jxc;
 
@@ -70,4 +71,59 @@ TEST(AutomationGrid, ActingOnAClosedWindowEndsTheScript) {
     EXPECT_EQ(code, 1);
     // Reading what a closed window held is allowed; typing into it is not.
     EXPECT_TRUE(driver.errorText().contains("窗口已经关闭")) << driver.errorText().toStdString();
+}
+
+namespace {
+
+// A window that, like a document with lines, stays open when its closing is refused.
+class RefusingWindow : public QDialog {
+public:
+    bool refuse = true;
+    void reject() override {
+        if (!refuse) QDialog::reject();
+    }
+};
+
+}  // namespace
+
+TEST(AutomationGrid, CloseTellsWhetherTheWindowReallyClosed) {
+    auto window = std::make_unique<RefusingWindow>();
+    window->setObjectName("xs_xs_frm");
+    auto* field = new QLineEdit(window.get());
+    field->setObjectName("tiaoxingma");
+    (new QVBoxLayout(window.get()))->addWidget(field);
+    window->show();
+    QObject::connect(field, &QLineEdit::textChanged, window.get(),
+                     [&window](const QString& t) { window->refuse = t != "done"; });
+    AutomationDriver driver;
+    const int code = driver.runSource(QStringLiteral(R"JS(
+        var win = find("xs_xs_frm");
+        assert(!close(), "a window that refuses stays open");
+        assert(win.visible, "and can be seen");
+        win.find("tiaoxingma").setText("done");
+        assert(close(), "it closes once it agrees");
+    )JS"));
+    EXPECT_EQ(code, 0) << driver.errorText().toStdString();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST(AutomationGrid, OpenFollowsTheMainWindowsRuleForTheWindow) {
+    WindowOpener::instance().registerWindow("unguarded_frm", [](QWidget* parent) {
+        auto* w = new QDialog(parent);
+        w->setObjectName("unguarded_frm");
+        w->setWindowTitle("unguarded");
+        return w;
+    });
+    AutomationDriver driver;
+    // The main window opens it without a check: no permission is looked up.
+    driver.setOpenRule([](const QString& window) -> std::optional<AutomationDriver::OpenRule> {
+        if (window == "unguarded_frm") return AutomationDriver::OpenRule{};
+        return std::nullopt;
+    });
+    const int code = driver.runSource(QStringLiteral(R"JS(
+        var w = open("unguarded_frm");
+        assert(w && w.text == "unguarded", "opened: " + w);
+        assert(close(), "closed");
+    )JS"));
+    EXPECT_EQ(code, 0) << driver.errorText().toStdString();
 }

@@ -69,16 +69,17 @@ TEST_F(LineDialogs, PriceFollowsKindAndCustomerClass) {
         DocumentKind kind;
         int level;
         const char* price;
+        const char* total;  // money: two decimals
         const char* why;
     } cases[] = {
-        {DocumentKind::Sale, 0, "10", "retail: lsjia"},
-        {DocumentKind::Sale, 1, "9", "class 1: pfjia"},
-        {DocumentKind::Sale, 2, "8", "class 2: pfjia2"},
-        {DocumentKind::Sale, 3, "7", "class 3: pfjia3"},
-        {DocumentKind::Sale, 4, "6", "class 4: pfjia4"},
-        {DocumentKind::CustomerReturn, 2, "8", "customer returns price by class too"},
-        {DocumentKind::Purchase, 3, "5", "purchases take jinjia"},
-        {DocumentKind::SupplierReturn, 3, "5", "supplier returns take jinjia"},
+        {DocumentKind::Sale, 0, "10.00", "10.00", "retail: lsjia"},
+        {DocumentKind::Sale, 1, "9.00", "9.00", "class 1: pfjia"},
+        {DocumentKind::Sale, 2, "8.00", "8.00", "class 2: pfjia2"},
+        {DocumentKind::Sale, 3, "7.00", "7.00", "class 3: pfjia3"},
+        {DocumentKind::Sale, 4, "6.00", "6.00", "class 4: pfjia4"},
+        {DocumentKind::CustomerReturn, 2, "8.00", "8.00", "customer returns price by class too"},
+        {DocumentKind::Purchase, 3, "5.00", "5.00", "purchases take jinjia"},
+        {DocumentKind::SupplierReturn, 3, "5.00", "5.00", "supplier returns take jinjia"},
     };
     for (const Case& c : cases) {
         LineContext ctx = context(c.kind);
@@ -87,8 +88,24 @@ TEST_F(LineDialogs, PriceFollowsKindAndCustomerClass) {
         EXPECT_EQ(d.RzEdit1->text(), c.price) << c.why;
         EXPECT_EQ(d.RzEdit3->text(), "1") << c.why;
         EXPECT_EQ(d.RzEdit2->text(), "1") << c.why;
-        EXPECT_EQ(d.RzEdit4->text(), c.price) << c.why;
+        EXPECT_EQ(d.RzEdit4->text(), c.total) << c.why;
         EXPECT_TRUE(d.RzEdit4->isReadOnly());
+    }
+}
+
+TEST_F(LineDialogs, PricesShowAsMoneyWithoutLosingDecimals) {
+    struct Case {
+        double price;
+        const char* shown;
+    } cases[] = {{0.6, "0.60"}, {12, "12.00"}, {0.125, "0.125"}, {3.1416, "3.1416"}};
+    for (const Case& c : cases) {
+        exec(QStringLiteral("update sp set jinjia=%1 where bianhao='SP1'").arg(c.price));
+        LineContext ctx = context(DocumentKind::Purchase);
+        Tb_xz_frm d(ctx, goods("SP1"));
+        EXPECT_EQ(d.RzEdit1->text(), c.shown) << c.price;
+        // What is saved is what the field shows.
+        ASSERT_TRUE(d.confirm());
+        EXPECT_DOUBLE_EQ(ctx.lines.asDouble("jinjia"), c.price);
     }
 }
 
@@ -137,16 +154,16 @@ TEST_F(LineDialogs, UpAndDownPutRetailAndWholesalePriceInSales) {
     Tb_xz_frm d(sale, goods("SP1"));
     d.RzEdit2->setText("2");
     press(d.RzEdit1, Qt::Key_Up);
-    EXPECT_EQ(d.RzEdit1->text(), "10");
-    EXPECT_EQ(d.RzEdit4->text(), "20");
+    EXPECT_EQ(d.RzEdit1->text(), "10.00");
+    EXPECT_EQ(d.RzEdit4->text(), "20.00");
     press(d.RzEdit1, Qt::Key_Down);
-    EXPECT_EQ(d.RzEdit1->text(), "9");
-    EXPECT_EQ(d.RzEdit4->text(), "18");
+    EXPECT_EQ(d.RzEdit1->text(), "9.00");
+    EXPECT_EQ(d.RzEdit4->text(), "18.00");
 
     LineContext purchase = context(DocumentKind::Purchase);
     Tb_xz_frm p(purchase, goods("SP1"));
     press(p.RzEdit1, Qt::Key_Up);
-    EXPECT_EQ(p.RzEdit1->text(), "5") << "the price keys belong to the sales dialog";
+    EXPECT_EQ(p.RzEdit1->text(), "5.00") << "the price keys belong to the sales dialog";
 }
 
 TEST_F(LineDialogs, MemberDiscountNeedsClassLevelAndRate) {
@@ -338,7 +355,7 @@ TEST_F(LineDialogs, EnterMovesToTheNextField) {
     press(d.RzEdit2, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), d.sizeBox) << "the read-only total is skipped";
     EXPECT_TRUE(d.isVisible()) << "Enter does not close the dialog";
-    EXPECT_EQ(d.RzEdit4->text(), "15") << "leaving the quantity recomputes the total";
+    EXPECT_EQ(d.RzEdit4->text(), "15.00") << "leaving the quantity recomputes the total";
     d.reject();
 }
 
@@ -435,10 +452,10 @@ TEST_F(LineDialogs, EditDialogShowsOneFieldPrefilled) {
         const char* caption;
         const char* text;
     } cases[] = {
-        {DocumentKind::Purchase, LineField::Price, "jinhuoxg_frm", "进货修改", "10"},
+        {DocumentKind::Purchase, LineField::Price, "jinhuoxg_frm", "进货修改", "10.00"},
         {DocumentKind::Sale, LineField::Quantity, "xiaoshouxg_frm", "销售单修改", "3"},
         {DocumentKind::CustomerReturn, LineField::Discount, "khthxg_frm", "客户退货单修改", "1"},
-        {DocumentKind::SupplierReturn, LineField::Price, "gsthxg_frm", "公司退货单修改", "10"},
+        {DocumentKind::SupplierReturn, LineField::Price, "gsthxg_frm", "公司退货单修改", "10.00"},
     };
     for (const Case& c : cases) {
         LineContext ctx = context(c.kind);

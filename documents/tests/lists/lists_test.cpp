@@ -5,11 +5,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include "core/util/amountwords.h"
@@ -180,6 +183,35 @@ TEST_F(Lists, ColumnsAndFootersSumTheMoneyAndQuantities) {
     EXPECT_EQ(returns.DBGridEh1->columnTitle("yfjine"), "应收金额");
     EXPECT_EQ(returns.DBGridEh1->columnTitle("sfjine"), "实收金额");
     EXPECT_EQ(returns.DBGridEh1->columnOf("sfpf"), -1);
+}
+
+TEST_F(Lists, ColumnsFitTheGridAndTheNameTakesTheRoomLeft) {
+    db().exec(
+        u8("update khinfo set mingcheng='杭州市西湖区锦绣家园装饰装修工程有限公司第三施工队' "
+           "where bianhao='KH1'"));
+    store(DocumentKind::Sale, kMarch5, {line("SP1", 2, 10)}, 5.0);
+    // The width the list has on a 1366×768 screen, and a wide screen's.
+    for (const int width : {1229, 1700}) {
+        documents::Txs_ck_frm list;
+        list.show();
+        list.resize(width, 650);
+        setRange(list, kMarch1, kMarch10);
+        list.queryButton->click();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QHeaderView* header = list.DBGridEh1->view()->horizontalHeader();
+        const int viewport = list.DBGridEh1->view()->viewport()->width();
+        // Every column, the last ("还款记录") included, is inside the grid: no scrolling.
+        EXPECT_LE(header->length(), viewport) << width;
+        EXPECT_FALSE(list.DBGridEh1->view()->horizontalScrollBar()->isVisible()) << width;
+        // The name takes what the others leave; a cut name shows in full as its tooltip.
+        const int name = list.DBGridEh1->columnOf("partnerName");
+        EXPECT_GE(header->length(), viewport - 1) << width;
+        if (width == 1229)
+            EXPECT_FALSE(list.DBGridEh1->cellToolTip(0, name).isEmpty());
+        else
+            EXPECT_TRUE(list.DBGridEh1->cellToolTip(0, name).isEmpty());
+    }
 }
 
 TEST_F(Lists, PopupOffersViewDeleteSaveLayoutAndTheSaleRepaymentGreyed) {

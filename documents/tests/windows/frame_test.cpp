@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -497,6 +500,47 @@ TEST_F(FrameFixture, HideColumnPaneHidesTheSelectedColumn) {
     QApplication::sendEvent(w.hideColumnPane, &click);
     EXPECT_FALSE(w.DBGridEh1->isColumnVisible("zhekou"));
     EXPECT_TRUE(w.DBGridEh1->isColumnVisible("shuliang"));
+}
+
+TEST_F(FrameFixture, ColumnsFittedWhileEmptyWidenForTheFirstLines) {
+    addGoods("SP7", "博世充电式手电钻", "6907", 12345.5);
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    QApplication::processEvents();
+    scan(w.tiaoxingma, "6907");
+    QApplication::processEvents();
+    // The price and the amount were fitted to their titles while the grid was empty; the
+    // first line's figures are not cut.
+    for (const char* field : {"jinjia", "xjjine"})
+        EXPECT_TRUE(w.DBGridEh1->cellToolTip(0, w.DBGridEh1->columnOf(field)).isEmpty()) << field;
+    w.closeDocument();
+}
+
+TEST_F(FrameFixture, TheBannerStandsOutUnderEverySkin) {
+    // Without a skin, and with each skin the program ships (they size every widget's font in
+    // pixels, which once left a banner sized in points smaller than the text around it).
+    for (const QString skin :
+         {QString(), QStringLiteral("default.qss"), QStringLiteral("blue.qss")}) {
+        QString sheet;
+        if (!skin.isEmpty()) {
+            QFile file(QStringLiteral(JXC_RESOURCES_DIR "/data/skindata/") + skin);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << skin.toStdString();
+            sheet = QString::fromUtf8(file.readAll());
+        }
+        qApp->setStyleSheet(sheet);
+        Txs_xs_frm w;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.bannerLabel->text(), "-----销售单-----");
+        const QFontInfo banner(w.bannerLabel->font());
+        const QFontInfo body(w.bianhao->font());
+        EXPECT_GE(banner.pixelSize(), body.pixelSize() * 1.4) << skin.toStdString();
+        EXPECT_TRUE(banner.bold()) << skin.toStdString();
+        EXPECT_GE(w.bannerLabel->contentsRect().width(),
+                  QFontMetrics(w.bannerLabel->font()).horizontalAdvance(w.bannerLabel->text()))
+            << skin.toStdString();
+    }
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace

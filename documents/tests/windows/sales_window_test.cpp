@@ -152,6 +152,26 @@ TEST_F(SalesWindowTest, ChoosingACustomerShowsTheMembership) {
     EXPECT_EQ(w->memberPoints->text(), "152");
 }
 
+TEST_F(SalesWindowTest, NumbersShowPlainAndMoneyWithTwoDecimalsInGridFooterAndFields) {
+    db().exec("update sp set lsjia=48.5 where bianhao='SP1'");
+    auto w = openWindow();
+    for (int i = 0; i < 3; ++i)
+        scan(*w, "111");
+    GridModel* model = w->DBGridEh1->model();
+    const auto cell = [&](const char* field) {
+        return model->text(0, w->DBGridEh1->columnOf(QString::fromLatin1(field)));
+    };
+    EXPECT_EQ(cell("shuliang"), "3");
+    EXPECT_EQ(cell("danjia"), "48.50");
+    EXPECT_EQ(cell("xjjine"), "145.50");
+    EXPECT_EQ(cell("xjjf"), "6") << "points are a number, not money";
+    EXPECT_EQ(w->DBGridEh1->footerText("shuliang"), "3");
+    EXPECT_EQ(w->DBGridEh1->footerText("xjjf"), "6");
+    // The same figure in the footer and in the amount field.
+    EXPECT_EQ(w->DBGridEh1->footerText("xjjine"), "145.50");
+    EXPECT_EQ(w->yfjine->text(), "145.50");
+}
+
 TEST_F(SalesWindowTest, StoredModeAndColumnTitleComeFromTheSettings) {
     m.settings().writeString("xs", "xs", QStringLiteral("批发"));
     m.settings().writeString("xs", "name", QStringLiteral("方式"));
