@@ -27,10 +27,6 @@ namespace jxc::documents {
 
 namespace {
 
-QString moneyText(double value) {
-    return QString::number(value, 'f', 2);
-}
-
 // A name of a master record by its code, empty when there is none.
 QString nameIn(const char* table, const QString& code) {
     if (code.isEmpty()) return {};
