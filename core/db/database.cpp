@@ -152,6 +152,30 @@ void Database::Impl::execSqlite(const QString& sql, const QString& jetSql) {
     }
 }
 
+void Database::Impl::execRepeated(const QString& sql) {
+    sqlite3_stmt* st = repeatedStatements.value(sql, nullptr);
+    if (!st) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                               &st, nullptr) != SQLITE_OK) {
+            const int code = sqlite3_extended_errcode(db);
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+            syncTransactionState();
+            throw DbError(msg, sql, code);
+        }
+        repeatedStatements.insert(sql, st);
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const int code = sqlite3_extended_errcode(db);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+        syncTransactionState();
+        throw DbError(msg, sql, code);
+    }
+    sqlite3_reset(st);
+}
+
 QStringList Database::Impl::readTables() {
     if (tableCacheValid) return tableCache;
     tableCache.clear();
@@ -206,6 +230,9 @@ void Database::Impl::clearStatements() {
     for (const ParamStatement& ps : std::as_const(paramStatements))
         sqlite3_finalize(ps.stmt);
     paramStatements.clear();
+    for (sqlite3_stmt* st : std::as_const(repeatedStatements))
+        sqlite3_finalize(st);
+    repeatedStatements.clear();
 }
 
 std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
@@ -780,9 +807,9 @@ ResultSet Database::open(const QString& sql, const QVariantList& params) {
 void Database::begin() {
     requireOpen(*d_, "begin");
     if (d_->depth == 0)
-        d_->execSqlite("BEGIN IMMEDIATE");
+        d_->execRepeated(QStringLiteral("BEGIN IMMEDIATE"));
     else
-        d_->execSqlite(QStringLiteral("SAVEPOINT jxc_%1").arg(d_->depth));
+        d_->execRepeated(QStringLiteral("SAVEPOINT jxc_%1").arg(d_->depth));
     ++d_->depth;
 }
 
@@ -791,7 +818,7 @@ void Database::commit() {
     if (d_->depth == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
     if (d_->depth == 1) {
         try {
-            d_->execSqlite("COMMIT");
+            d_->execRepeated(QStringLiteral("COMMIT"));
         } catch (...) {
             // A commit that cannot finish leaves nothing half written.
             char* err = nullptr;
@@ -801,7 +828,7 @@ void Database::commit() {
             throw;
         }
     } else {
-        d_->execSqlite(QStringLiteral("RELEASE jxc_%1").arg(d_->depth - 1));
+        d_->execRepeated(QStringLiteral("RELEASE jxc_%1").arg(d_->depth - 1));
     }
     --d_->depth;
 }

@@ -63,10 +63,14 @@ struct Database::Impl {
         Translation translation;
     };
     QHash<QString, ParamStatement> paramStatements;
+    QHash<QString, sqlite3_stmt*> repeatedStatements;
 
     Impl();
     [[noreturn]] void fail(const QString& statement) const;
     void execSqlite(const QString& sql, const QString& jetSql = {});
+    // Runs one statement without values that comes again and again (BEGIN, COMMIT, SAVEPOINT
+    // and RELEASE of nested transactions), prepared once.
+    void execRepeated(const QString& sql);
     QList<ColumnInfo> readColumns(const QString& table);
     QStringList readTables();
     void schemaChanged();
@@ -124,12 +128,16 @@ public:
     // Brings the folded pool up to date with the text pool.
     void fold() const;
     double number(size_t row) const;  // Int, Double, Bool
-    qint64 word(size_t row) const { return word_[row]; }
+    qint64 word(size_t row) const { return row < word_.size() ? word_[row] : 0; }
 
 private:
+    // The words stop after the last row that is not null: a column of nulls takes a byte a row.
     void push(Kind k, qint64 w) {
+        if (k != Null) {
+            word_.resize(kind_.size());
+            word_.push_back(w);
+        }
         kind_.push_back(k);
-        word_.push_back(w);
     }
     qint64 encode(const QVariant& v, Kind* k);
 

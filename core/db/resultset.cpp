@@ -243,9 +243,11 @@ void ColumnStore::pushUtf8(const char* text, int bytes) {
     }
     size_t length = size_t(i);
     if (i < bytes) {
+        // As QString::fromUtf8: a byte order mark opening the text is dropped, one inside kept.
         QStringDecoder decoder(
             QStringConverter::Utf8,
-            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+            i == 0 ? QStringConverter::Flag::Stateless
+                   : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
         QChar* begin = reinterpret_cast<QChar*>(out);
         QChar* end = decoder.appendToBuffer(begin + i, QByteArrayView(text + i, bytes - i));
         length = size_t(end - begin);
@@ -311,12 +313,14 @@ void ColumnStore::push(const QVariant& v) {
 
 void ColumnStore::set(size_t row, const QVariant& v) {
     Kind k;
-    word_[row] = encode(v, &k);
+    const qint64 w = encode(v, &k);
+    if (row >= word_.size()) word_.resize(kind_.size());
+    word_[row] = w;
     kind_[row] = quint8(k) | (kind_[row] & kChanged);
 }
 
 QVariant ColumnStore::value(size_t row) const {
-    const qint64 w = word_[row];
+    const qint64 w = word(row);
     switch (kind(row)) {
         case Null:
             return {};
@@ -342,12 +346,12 @@ QVariant ColumnStore::value(size_t row) const {
 }
 
 QStringView ColumnStore::text(size_t row) const {
-    const qint64 w = word_[row];
+    const qint64 w = word(row);
     return QStringView(chars_.data() + (w >> 24), qsizetype(w & kMaxTextLength));
 }
 
 QStringView ColumnStore::foldedText(size_t row) const {
-    const qint64 w = word_[row];
+    const qint64 w = word(row);
     return QStringView(folded_.data() + (w >> 24), qsizetype(w & kMaxTextLength));
 }
 
@@ -379,7 +383,7 @@ void ColumnStore::fold() const {
 }
 
 double ColumnStore::number(size_t row) const {
-    const qint64 w = word_[row];
+    const qint64 w = word(row);
     switch (kind(row)) {
         case Int:
         case Bool:
@@ -393,19 +397,22 @@ double ColumnStore::number(size_t row) const {
 
 void ColumnStore::erase(size_t row) {
     kind_.erase(kind_.begin() + qsizetype(row));
-    word_.erase(word_.begin() + qsizetype(row));
+    if (row < word_.size()) word_.erase(word_.begin() + qsizetype(row));
 }
 
 void ColumnStore::keep(const std::vector<char>& flags) {
-    size_t out = 0;
+    size_t out = 0, words = 0;
     for (size_t i = 0; i < kind_.size(); ++i) {
         if (!flags[i]) continue;
         kind_[out] = kind_[i];
-        word_[out] = word_[i];
+        if (i < word_.size()) {
+            word_[out] = word_[i];
+            words = out + 1;
+        }
         ++out;
     }
     kind_.resize(out);
-    word_.resize(out);
+    word_.resize(words);
 }
 
 // ---------------------------------------------------------------------------------------------
