@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "core/db/schema.h"
@@ -115,7 +116,7 @@ double rawFloorMs() {
     static const double ms = [] {
         sqlite3* h = nullptr;
         sqlite3_open_v2(databasePath(fixture().dir.path()).toUtf8().constData(), &h,
-                        SQLITE_OPEN_READONLY, nullptr);
+                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         double best = 1e9;
         for (int i = 0; i < 5; ++i)
             best = std::min(best, readRawOnce(h));
@@ -128,8 +129,8 @@ double rawFloorMs() {
 void BM_ReadRawSqlite(benchmark::State& state) {
     Fixture& f = fixture();
     sqlite3* h = nullptr;
-    sqlite3_open_v2(databasePath(f.dir.path()).toUtf8().constData(), &h, SQLITE_OPEN_READONLY,
-                    nullptr);
+    sqlite3_open_v2(databasePath(f.dir.path()).toUtf8().constData(), &h,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     for (auto _ : state)
         readRawOnce(h);
     sqlite3_close(h);
@@ -215,23 +216,24 @@ BENCHMARK(BM_QueryAndGridOpen)->Unit(benchmark::kMillisecond);
 void BM_KeywordFilter(benchmark::State& state) {
     Fixture& f = fixture();
     double worst = 0, worstWall = 0;
+    db::ResultSet rs;
+    std::optional<DataGrid> grid;
     for (auto _ : state) {
         state.PauseTiming();
-        db::ResultSet rs = f.m.db().open("select * from sp");
-        DataGrid grid;
-        openGrid(grid, rs);
+        grid.reset();  // the last run's list goes outside the measured time
+        rs = f.m.db().open("select * from sp");
+        grid.emplace();
+        openGrid(*grid, rs);
         state.ResumeTiming();
         Stopwatch t;
         rs.setKeywordFilter({"bianhao", "mingcheng", "pinyin"}, "mc9999");
         QApplication::processEvents();
-        grid.view()->viewport()->repaint();
+        grid->view()->viewport()->repaint();
         worst = std::max(worst, t.cpuMs());
         worstWall = std::max(worstWall, t.wallMs());
         benchmark::DoNotOptimize(rs.recordCount());
         state.counters["matched"] = rs.recordCount();
-        state.PauseTiming();
     }
-    state.ResumeTiming();
     state.counters["worst_cpu_ms"] = worst;
     state.counters["worst_wall_ms"] = worstWall;
     state.counters["x_raw"] = worst / rawFloorMs();
@@ -243,23 +245,24 @@ BENCHMARK(BM_KeywordFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SortByName(benchmark::State& state) {
     Fixture& f = fixture();
     double worst = 0, worstWall = 0;
+    db::ResultSet rs;
+    std::optional<DataGrid> grid;
     bool ascending = true;
     for (auto _ : state) {
         state.PauseTiming();
-        db::ResultSet rs = f.m.db().open("select * from sp");
-        DataGrid grid;
-        openGrid(grid, rs);
+        grid.reset();  // the last run's list goes outside the measured time
+        rs = f.m.db().open("select * from sp");
+        grid.emplace();
+        openGrid(*grid, rs);
         state.ResumeTiming();
         Stopwatch t;
-        grid.sortByColumn("mingcheng", ascending);
+        grid->sortByColumn("mingcheng", ascending);
         QApplication::processEvents();
-        grid.view()->viewport()->repaint();
+        grid->view()->viewport()->repaint();
         worst = std::max(worst, t.cpuMs());
         worstWall = std::max(worstWall, t.wallMs());
         ascending = !ascending;
-        state.PauseTiming();
     }
-    state.ResumeTiming();
     state.counters["worst_cpu_ms"] = worst;
     state.counters["worst_wall_ms"] = worstWall;
     state.counters["x_raw"] = worst / rawFloorMs();

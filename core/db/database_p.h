@@ -5,7 +5,12 @@
 
 #include <QHash>
 #include <QStringView>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/db/database.h"
@@ -86,6 +91,76 @@ struct Database::Impl {
     void syncTransactionState();
 };
 
+// A growable array of plain values that grows in place where the allocator can (realloc), so
+// reading a large result does not copy its columns over and over as they grow.
+template <typename T>
+class PodArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    PodArray() = default;
+    PodArray(const PodArray& o) { *this = o; }
+    PodArray(PodArray&& o) noexcept { swap(o); }
+    PodArray& operator=(const PodArray& o) {
+        if (this != &o) {
+            resize(0);
+            reserve(o.size_);
+            if (o.size_) std::memcpy(data_, o.data_, o.size_ * sizeof(T));
+            size_ = o.size_;
+        }
+        return *this;
+    }
+    PodArray& operator=(PodArray&& o) noexcept {
+        PodArray tmp(std::move(o));
+        swap(tmp);
+        return *this;
+    }
+    ~PodArray() { std::free(data_); }
+    void swap(PodArray& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(capacity_, o.capacity_);
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    void reserve(size_t n) {
+        if (n <= capacity_) return;
+        T* p = static_cast<T*>(std::realloc(data_, n * sizeof(T)));
+        if (!p) throw std::bad_alloc();
+        data_ = p;
+        capacity_ = n;
+    }
+    // New elements are zero.
+    void resize(size_t n) {
+        if (n > capacity_) reserve(std::max(n, capacity_ + capacity_ / 2 + 16));
+        if (n > size_) std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
+        size_ = n;
+    }
+    void push_back(T v) {
+        if (size_ == capacity_) reserve(capacity_ + capacity_ / 2 + 16);
+        data_[size_++] = v;
+    }
+    void erase(size_t i) {
+        std::memmove(static_cast<void*>(data_ + i), data_ + i + 1, (size_ - i - 1) * sizeof(T));
+        --size_;
+    }
+    void append(const T* p, size_t n) {
+        const size_t at = size_;
+        resize(size_ + n);
+        if (n) std::memcpy(static_cast<void*>(data_ + at), p, n * sizeof(T));
+    }
+
+private:
+    T* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
 // The values of one result column, stored by type: a kind byte per row (which also serves as the
 // null mask and marks a value changed by an edit) and one 64-bit word per row holding an
 // integer, a double's bits, a yes/no, a date as its Julian day, a date and time in milliseconds
@@ -141,9 +216,9 @@ private:
     }
     qint64 encode(const QVariant& v, Kind* k);
 
-    std::vector<quint8> kind_;
-    std::vector<qint64> word_;
-    std::vector<char16_t> chars_;
+    PodArray<quint8> kind_;
+    PodArray<qint64> word_;
+    PodArray<char16_t> chars_;
     mutable std::vector<char16_t> folded_;
     std::vector<QVariant> others_;
 };

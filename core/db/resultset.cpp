@@ -244,10 +244,12 @@ void ColumnStore::pushUtf8(const char* text, int bytes) {
     size_t length = size_t(i);
     if (i < bytes) {
         // As QString::fromUtf8: a byte order mark opening the text is dropped, one inside kept.
-        QStringDecoder decoder(
+        static thread_local QStringDecoder atStart(QStringConverter::Utf8,
+                                                   QStringConverter::Flag::Stateless);
+        static thread_local QStringDecoder inside(
             QStringConverter::Utf8,
-            i == 0 ? QStringConverter::Flag::Stateless
-                   : QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder& decoder = i == 0 ? atStart : inside;
         QChar* begin = reinterpret_cast<QChar*>(out);
         QChar* end = decoder.appendToBuffer(begin + i, QByteArrayView(text + i, bytes - i));
         length = size_t(end - begin);
@@ -293,7 +295,7 @@ qint64 ColumnStore::encode(const QVariant& v, Kind* k) {
             const QString s = v.toString();
             if (s.size() > kMaxTextLength) break;
             const size_t offset = chars_.size();
-            chars_.insert(chars_.end(), s.utf16(), s.utf16() + s.size());
+            chars_.append(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
             *k = Text;
             return (qint64(offset) << 24) | qint64(s.size());
         }
@@ -396,8 +398,8 @@ double ColumnStore::number(size_t row) const {
 }
 
 void ColumnStore::erase(size_t row) {
-    kind_.erase(kind_.begin() + qsizetype(row));
-    if (row < word_.size()) word_.erase(word_.begin() + qsizetype(row));
+    kind_.erase(row);
+    if (row < word_.size()) word_.erase(row);
 }
 
 void ColumnStore::keep(const std::vector<char>& flags) {
