@@ -212,3 +212,41 @@ TEST_F(ResultSetTest, FailedApplyKeepsTheCacheToApplyAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Nested transactions run the same savepoint statements again and again; each round must start
+// from a clean statement, whether the inner part was kept or rolled back.
+TEST_F(ResultSetTest, NestedTransactionsKeepOrDropTheirPartRoundAfterRound) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Transaction outer(db);
+        db.exec("insert into t(name) values(?)", {QString("kept%1").arg(round)});
+        {
+            Transaction inner(db);
+            db.exec("insert into t(name) values(?)", {QString("inner%1").arg(round)});
+            if (round != 1) inner.commit();  // round 1 drops its inner part
+        }
+        {
+            Transaction inner(db);
+            Transaction innermost(db);
+            db.exec("insert into t(name) values(?)", {QString("deep%1").arg(round)});
+            innermost.commit();
+            inner.commit();
+        }
+        outer.commit();
+    }
+    {
+        Transaction dropped(db);
+        db.exec("insert into t(name) values('never')");
+    }
+    EXPECT_EQ(
+        texts(db.open("select name from t order by id"), "name"),
+        (QStringList{"kept0", "inner0", "deep0", "kept1", "deep1", "kept2", "inner2", "deep2"}));
+    Transaction after(db);  // the connection is out of every transaction again
+    db.exec("insert into t(name) values('last')");
+    after.commit();
+    EXPECT_EQ(db.scalar("select count(*) from t").toInt(), 9);
+}
+
+}  // namespace
