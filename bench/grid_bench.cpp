@@ -169,7 +169,7 @@ void BM_OpenResultSet(benchmark::State& state) {
     state.counters["best_cpu_ms"] = best;
     state.counters["x_raw"] = best / rawFloorMs();
 }
-BENCHMARK(BM_OpenResultSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenResultSet)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // A grid over an open result set of 100 000 rows: model, fitted widths, footer, first paint.
 void BM_GridOpen(benchmark::State& state) {
@@ -209,7 +209,7 @@ void BM_QueryAndGridOpen(benchmark::State& state) {
     state.counters["rss_kB"] = double(residentKb());
     state.counters["open_rss_kB"] = double(after - before);
 }
-BENCHMARK(BM_QueryAndGridOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryAndGridOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // (d) A keyword typed into the goods list: the rows matching in code, name or pinyin, shown.
 // Each run starts from a freshly read list, as after opening the window. Target under 50 ms.
