@@ -140,6 +140,7 @@ onDialog("gsccmx_frm", function (w) {
         ++movementsSeen;
     });
 });
+find("category4").click();  // the fund movement list sits on the finance page
 find("page4_gsccmx_frm").click();
 assert(movementsSeen == 4, "every movement opened its document: " + movementsSeen);
 
