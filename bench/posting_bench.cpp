@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <ctime>
 #include <variant>
 #include <vector>
 
@@ -221,6 +223,59 @@ void BM_SaleSave20_RawSqlite(benchmark::State& state) {
     sqlite3_close(raw);
 }
 BENCHMARK(BM_SaleSave20_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+// (f) The 20-line credit sale through the posting against its floor, the raw statements, in the
+// same run: one sale of each in turn, so both see the same disk and the same load. Reports the
+// median wall and CPU time of each and their ratios (target: at most 1.2).
+double threadCpuUs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e6 + ts.tv_nsec / 1e3;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_SaleSave20_PostingVsRaw(benchmark::State& state) {
+    Shop postingShop(20), rawShop(20);
+    Tdm m;
+    m.start(postingShop.dir.path());
+    sqlite3* raw = nullptr;
+    sqlite3_open(rawShop.file().toUtf8().constData(), &raw);
+    sqlite3_exec(raw, "pragma journal_mode=WAL; pragma synchronous=FULL", nullptr, nullptr,
+                 nullptr);
+    const QList<DocumentLine> lines = saleLines(20);
+    std::vector<double> postWall, postCpu, rawWall, rawCpu;
+    {
+        RawSale sale(raw);
+        int doc = 0;
+        QElapsedTimer t;
+        for (auto _ : state) {
+            const QString number = QString("XS%1").arg(++doc);
+            const DocumentHeader h = saleHeader(number, lines);
+            double cpu = threadCpuUs();
+            t.start();
+            benchmark::DoNotOptimize(postSale(m, h, lines, {}));
+            postWall.push_back(t.nsecsElapsed() / 1e3);
+            postCpu.push_back(threadCpuUs() - cpu);
+            cpu = threadCpuUs();
+            t.start();
+            sale.save(number, lines);
+            rawWall.push_back(t.nsecsElapsed() / 1e3);
+            rawCpu.push_back(threadCpuUs() - cpu);
+        }
+    }
+    sqlite3_close(raw);
+    state.counters["posting_us"] = median(postWall);
+    state.counters["raw_us"] = median(rawWall);
+    state.counters["x_raw"] = median(postWall) / median(rawWall);
+    state.counters["posting_cpu_us"] = median(postCpu);
+    state.counters["raw_cpu_us"] = median(rawCpu);
+    state.counters["x_raw_cpu"] = median(postCpu) / median(rawCpu);
+}
+BENCHMARK(BM_SaleSave20_PostingVsRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Deleting a 20-line credit sale with points through the reversal. Each sale is posted outside the
 // measured time.

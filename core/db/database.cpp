@@ -152,6 +152,30 @@ void Database::Impl::execSqlite(const QString& sql, const QString& jetSql) {
     }
 }
 
+void Database::Impl::execRepeated(const QString& sql) {
+    sqlite3_stmt* st = repeatedStatements.value(sql, nullptr);
+    if (!st) {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                               &st, nullptr) != SQLITE_OK) {
+            const int code = sqlite3_extended_errcode(db);
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+            syncTransactionState();
+            throw DbError(msg, sql, code);
+        }
+        repeatedStatements.insert(sql, st);
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const int code = sqlite3_extended_errcode(db);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_reset(st);
+        syncTransactionState();
+        throw DbError(msg, sql, code);
+    }
+    sqlite3_reset(st);
+}
+
 QStringList Database::Impl::readTables() {
     if (tableCacheValid) return tableCache;
     tableCache.clear();
@@ -206,6 +230,9 @@ void Database::Impl::clearStatements() {
     for (const ParamStatement& ps : std::as_const(paramStatements))
         sqlite3_finalize(ps.stmt);
     paramStatements.clear();
+    for (sqlite3_stmt* st : std::as_const(repeatedStatements))
+        sqlite3_finalize(st);
+    repeatedStatements.clear();
 }
 
 std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
@@ -610,6 +637,132 @@ qint64 Database::lastInsertId() const {
     return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0;
 }
 
+namespace {
+
+// "yyyy-MM-dd" as a Julian day; false when the text is not exactly such a date.
+bool isoDateDay(const unsigned char* t, int n, qint64* day) {
+    if (n != 10 || t[4] != '-' || t[7] != '-') return false;
+    int v[8];
+    static constexpr int at[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        const unsigned char c = t[at[i]];
+        if (c < '0' || c > '9') return false;
+        v[i] = c - '0';
+    }
+    const QDate d(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    if (!d.isValid()) return false;
+    *day = d.toJulianDay();
+    return true;
+}
+
+// Reads every row into the result's column stores: one pass of sqlite3_step with typed column
+// reads. The common pairs of declared type and stored value go straight to the store; the rest
+// take the general conversion, so every cell reads as fromStorage() would give it.
+void readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<JetType>& types,
+              ResultSet::Data& data, const QString& jetSql) {
+    const int n = sqlite3_column_count(h);
+    std::vector<ColumnStore*> out(size_t(n), nullptr);
+    std::vector<JetType> type(size_t(n), JetType::Unknown);
+    for (int i = 0, c = 0; i < n; ++i) {
+        if (i == rowIdColumn) continue;
+        out[size_t(i)] = &data.store[size_t(c)];
+        type[size_t(i)] = types[c];
+        ++c;
+    }
+    for (;;) {
+        const int rc = sqlite3_step(h);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            sqlite3* db = sqlite3_db_handle(h);
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), jetSql,
+                          sqlite3_extended_errcode(db));
+        }
+        data.rowids.push_back(rowIdColumn >= 0 ? sqlite3_column_int64(h, rowIdColumn) : -1);
+        data.states.push_back(ResultSet::RowState::Unchanged);
+        for (int i = 0; i < n; ++i) {
+            ColumnStore* col = out[size_t(i)];
+            if (!col) continue;
+            const int stored = sqlite3_column_type(h, i);
+            if (stored == SQLITE_NULL) {
+                col->pushNull();
+                continue;
+            }
+            const JetType t = type[size_t(i)];
+            switch (t) {
+                case JetType::Text:
+                case JetType::Memo:
+                    if (stored == SQLITE_TEXT) {
+                        const auto* text = sqlite3_column_text(h, i);
+                        col->pushUtf8(reinterpret_cast<const char*>(text),
+                                      sqlite3_column_bytes(h, i));
+                        continue;
+                    }
+                    break;
+                case JetType::Currency:
+                    if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) {
+                        col->pushDouble(roundMoney(sqlite3_column_double(h, i)));
+                        continue;
+                    }
+                    break;
+                case JetType::Double:
+                    if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) {
+                        col->pushDouble(sqlite3_column_double(h, i));
+                        continue;
+                    }
+                    break;
+                case JetType::Long:
+                case JetType::AutoNumber:
+                    if (stored == SQLITE_INTEGER) {
+                        col->pushInt(sqlite3_column_int64(h, i));
+                        continue;
+                    }
+                    if (stored == SQLITE_FLOAT) {
+                        col->pushDouble(sqlite3_column_double(h, i));
+                        continue;
+                    }
+                    break;
+                case JetType::YesNo:
+                    if (stored == SQLITE_INTEGER) {
+                        col->pushBool(sqlite3_column_int64(h, i) != 0);
+                        continue;
+                    }
+                    break;
+                case JetType::DateTime:
+                    if (stored == SQLITE_TEXT) {
+                        qint64 day;
+                        if (isoDateDay(sqlite3_column_text(h, i), sqlite3_column_bytes(h, i),
+                                       &day)) {
+                            col->pushDate(day);
+                            continue;
+                        }
+                    }
+                    break;
+                case JetType::Unknown:
+                    if (stored == SQLITE_INTEGER) {
+                        col->pushInt(sqlite3_column_int64(h, i));
+                        continue;
+                    }
+                    if (stored == SQLITE_FLOAT) {
+                        col->pushDouble(sqlite3_column_double(h, i));
+                        continue;
+                    }
+                    if (stored == SQLITE_TEXT) {
+                        const auto* text = sqlite3_column_text(h, i);
+                        col->pushUtf8(reinterpret_cast<const char*>(text),
+                                      sqlite3_column_bytes(h, i));
+                        continue;
+                    }
+                    break;
+                default:
+                    break;
+            }
+            col->push(fromStorage(t, st.raw(i)));
+        }
+    }
+}
+
+}  // namespace
+
 ResultSet Database::open(const QString& sql, const QVariantList& params) {
     requireOpen(*d_, sql);
     Translation tr;
@@ -640,18 +793,8 @@ ResultSet Database::open(const QString& sql, const QVariantList& params) {
             types.push_back(type);
         }
         if (rowIdColumn >= 0) data->updateTable = tr.updateTable;
-        while (st.step()) {
-            ResultSet::Data::Row row;
-            row.values.reserve(types.size());
-            for (int i = 0, c = 0; i < n; ++i) {
-                if (i == rowIdColumn) {
-                    row.rowid = sqlite3_column_int64(st.handle(), i);
-                    continue;
-                }
-                row.values.push_back(fromStorage(types[c++], st.raw(i)));
-            }
-            data->rows.push_back(std::move(row));
-        }
+        data->resetStore();
+        readRows(st.handle(), st, rowIdColumn, types, *data, sql);
     } catch (...) {
         d_->syncTransactionState();
         throw;
@@ -664,9 +807,9 @@ ResultSet Database::open(const QString& sql, const QVariantList& params) {
 void Database::begin() {
     requireOpen(*d_, "begin");
     if (d_->depth == 0)
-        d_->execSqlite("BEGIN IMMEDIATE");
+        d_->execRepeated(QStringLiteral("BEGIN IMMEDIATE"));
     else
-        d_->execSqlite(QStringLiteral("SAVEPOINT jxc_%1").arg(d_->depth));
+        d_->execRepeated(QStringLiteral("SAVEPOINT jxc_%1").arg(d_->depth));
     ++d_->depth;
 }
 
@@ -675,7 +818,7 @@ void Database::commit() {
     if (d_->depth == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
     if (d_->depth == 1) {
         try {
-            d_->execSqlite("COMMIT");
+            d_->execRepeated(QStringLiteral("COMMIT"));
         } catch (...) {
             // A commit that cannot finish leaves nothing half written.
             char* err = nullptr;
@@ -685,7 +828,7 @@ void Database::commit() {
             throw;
         }
     } else {
-        d_->execSqlite(QStringLiteral("RELEASE jxc_%1").arg(d_->depth - 1));
+        d_->execRepeated(QStringLiteral("RELEASE jxc_%1").arg(d_->depth - 1));
     }
     --d_->depth;
 }

@@ -4,7 +4,14 @@
 #include <sqlite3.h>
 
 #include <QHash>
+#include <QStringView>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <new>
+#include <type_traits>
+#include <vector>
 
 #include "core/db/database.h"
 #include "core/db/translator.h"
@@ -61,10 +68,14 @@ struct Database::Impl {
         Translation translation;
     };
     QHash<QString, ParamStatement> paramStatements;
+    QHash<QString, sqlite3_stmt*> repeatedStatements;
 
     Impl();
     [[noreturn]] void fail(const QString& statement) const;
     void execSqlite(const QString& sql, const QString& jetSql = {});
+    // Runs one statement without values that comes again and again (BEGIN, COMMIT, SAVEPOINT
+    // and RELEASE of nested transactions), prepared once.
+    void execRepeated(const QString& sql);
     QList<ColumnInfo> readColumns(const QString& table);
     QStringList readTables();
     void schemaChanged();
@@ -80,13 +91,146 @@ struct Database::Impl {
     void syncTransactionState();
 };
 
+// A growable array of plain values that grows in place where the allocator can (realloc), so
+// reading a large result does not copy its columns over and over as they grow.
+template <typename T>
+class PodArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    PodArray() = default;
+    PodArray(const PodArray& o) { *this = o; }
+    PodArray(PodArray&& o) noexcept { swap(o); }
+    PodArray& operator=(const PodArray& o) {
+        if (this != &o) {
+            resize(0);
+            reserve(o.size_);
+            if (o.size_) std::memcpy(data_, o.data_, o.size_ * sizeof(T));
+            size_ = o.size_;
+        }
+        return *this;
+    }
+    PodArray& operator=(PodArray&& o) noexcept {
+        PodArray tmp(std::move(o));
+        swap(tmp);
+        return *this;
+    }
+    ~PodArray() { std::free(data_); }
+    void swap(PodArray& o) noexcept {
+        std::swap(data_, o.data_);
+        std::swap(size_, o.size_);
+        std::swap(capacity_, o.capacity_);
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    void reserve(size_t n) {
+        if (n <= capacity_) return;
+        T* p = static_cast<T*>(std::realloc(data_, n * sizeof(T)));
+        if (!p) throw std::bad_alloc();
+        data_ = p;
+        capacity_ = n;
+    }
+    // New elements are zero.
+    void resize(size_t n) {
+        if (n > capacity_) reserve(std::max(n, capacity_ + capacity_ / 2 + 16));
+        if (n > size_) std::memset(static_cast<void*>(data_ + size_), 0, (n - size_) * sizeof(T));
+        size_ = n;
+    }
+    void push_back(T v) {
+        if (size_ == capacity_) reserve(capacity_ + capacity_ / 2 + 16);
+        data_[size_++] = v;
+    }
+    void erase(size_t i) {
+        std::memmove(static_cast<void*>(data_ + i), data_ + i + 1, (size_ - i - 1) * sizeof(T));
+        --size_;
+    }
+    void append(const T* p, size_t n) {
+        const size_t at = size_;
+        resize(size_ + n);
+        if (n) std::memcpy(static_cast<void*>(data_ + at), p, n * sizeof(T));
+    }
+
+private:
+    T* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// The values of one result column, stored by type: a kind byte per row (which also serves as the
+// null mask and marks a value changed by an edit) and one 64-bit word per row holding an
+// integer, a double's bits, a yes/no, a date as its Julian day, a date and time in milliseconds
+// from the Julian epoch, or where the row's text lies in the column's character pool. Values of
+// any other kind (blobs, the odd exotic variant) are kept aside as they are. Reading a cell gives
+// the same QVariant a per-cell store would have held.
+class ColumnStore {
+public:
+    enum Kind : quint8 { Null, Int, Double, Bool, Date, DateTime, Text, Other };
+    static constexpr quint8 kChanged = 0x80;
+
+    size_t size() const { return kind_.size(); }
+    void reserve(size_t rows);
+    void clear();
+
+    Kind kind(size_t row) const { return Kind(kind_[row] & ~kChanged); }
+    bool changed(size_t row) const { return kind_[row] & kChanged; }
+    void setChanged(size_t row, bool on);
+
+    // Appending, for the tight read loop and new rows.
+    void pushNull() { push(Null, 0); }
+    void pushInt(qint64 v) { push(Int, v); }
+    void pushDouble(double v);
+    void pushBool(bool v) { push(Bool, v ? 1 : 0); }
+    void pushDate(qint64 julianDay) { push(Date, julianDay); }
+    // UTF-8 text decoded straight into the pool, as QString::fromUtf8 would decode it.
+    void pushUtf8(const char* text, int bytes);
+    void push(const QVariant& v);
+
+    QVariant value(size_t row) const;
+    void set(size_t row, const QVariant& v);  // keeps the row's changed mark
+    void erase(size_t row);
+    // Keeps the rows whose flag is set, in order.
+    void keep(const std::vector<char>& flags);
+
+    // Typed reads without a QVariant; valid for the kinds they name.
+    QStringView text(size_t row) const;
+    // The case-folded text, for case-insensitive matching by plain comparison.
+    QStringView foldedText(size_t row) const;
+    // Brings the folded pool up to date with the text pool.
+    void fold() const;
+    double number(size_t row) const;  // Int, Double, Bool
+    qint64 word(size_t row) const { return row < word_.size() ? word_[row] : 0; }
+
+private:
+    // The words stop after the last row that is not null: a column of nulls takes a byte a row.
+    void push(Kind k, qint64 w) {
+        if (k != Null) {
+            word_.resize(kind_.size());
+            word_.push_back(w);
+        }
+        kind_.push_back(k);
+    }
+    qint64 encode(const QVariant& v, Kind* k);
+
+    PodArray<quint8> kind_;
+    PodArray<qint64> word_;
+    PodArray<char16_t> chars_;
+    mutable std::vector<char16_t> folded_;
+    std::vector<QVariant> others_;
+};
+
 // The rows and state behind a ResultSet handle.
 struct ResultSet::Data {
-    struct Row {
+    // One row copied out, to restore an edit that is cancelled or a write that failed.
+    struct RowCopy {
         QVector<QVariant> values;
+        QVector<bool> changed;
         qint64 rowid = -1;
         RowState state = ResultSet::RowState::Unchanged;
-        QVector<bool> changed;
     };
     struct Term {
         int column = -1;
@@ -103,6 +247,10 @@ struct ResultSet::Data {
         } op = Op::Contains;
         QString text;
         bool joinAnd = false;  // joined to the previous term by "and"
+        // Worked out once per filtering pass.
+        QString folded;
+        double number = 0;
+        bool isNumber = false;
     };
 
     Database* db = nullptr;
@@ -110,7 +258,10 @@ struct ResultSet::Data {
     QVariantList params;
     bool open = false;
     QVector<ResultColumn> columns;
-    std::vector<Row> rows;
+    // The rows, by column; rowids and states by row.
+    std::vector<ColumnStore> store;
+    std::vector<qint64> rowids;
+    std::vector<RowState> states;
     std::vector<int> view;
     int cursor = 0;
     bool bof = true;
@@ -122,14 +273,25 @@ struct ResultSet::Data {
     QString updateTable;
     bool batch = false;
     EditState state = EditState::Browse;
-    Row editBackup;
+    RowCopy editBackup;
     int editRow = -1;
     std::map<int, Listener> listeners;
     int nextListener = 1;
 
+    int rowCount() const { return int(rowids.size()); }
+    // Sets up one empty column store per column.
+    void resetStore();
+    void appendRow();
+    void eraseRow(int row);
+    // Keeps the rows whose flag is set, in order.
+    void keepRows(const std::vector<char>& flags);
+    RowCopy copyRow(int row) const;
+    void restoreRow(int row, const RowCopy& copy);
+    QVariant cell(int row, int column) const { return store[column].value(row); }
+
     // Recomputes the visible rows; the cursor stays on the current row or goes to the first.
     void rebuildView(bool keepCurrent = true);
-    bool passes(const Row& row) const;
+    bool passes(int row) const;
     void notify();
     int currentRow() const;  // index into rows, -1 when none
 };

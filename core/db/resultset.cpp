@@ -1,7 +1,9 @@
 #include "core/db/resultset.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 #include "core/db/database.h"
 #include "core/db/database_p.h"
@@ -179,7 +181,300 @@ Term likeTerm(int column, const QString& pattern) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
+// ColumnStore
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+constexpr qint64 kMaxTextLength = (qint64(1) << 24) - 1;
+
+qint64 doubleBits(double v) {
+    qint64 w;
+    std::memcpy(&w, &v, sizeof w);
+    return w;
+}
+
+double bitsDouble(qint64 w) {
+    double v;
+    std::memcpy(&v, &w, sizeof v);
+    return v;
+}
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+}  // namespace
+
+void ColumnStore::reserve(size_t rows) {
+    kind_.reserve(rows);
+    word_.reserve(rows);
+}
+
+void ColumnStore::clear() {
+    kind_ = {};
+    word_ = {};
+    chars_ = {};
+    folded_ = {};
+    others_ = {};
+}
+
+void ColumnStore::setChanged(size_t row, bool on) {
+    if (on)
+        kind_[row] |= kChanged;
+    else
+        kind_[row] &= quint8(~kChanged);
+}
+
+void ColumnStore::pushDouble(double v) {
+    push(Double, doubleBits(v));
+}
+
+void ColumnStore::pushUtf8(const char* text, int bytes) {
+    const size_t offset = chars_.size();
+    // UTF-8 never takes fewer bytes than the UTF-16 units it decodes to.
+    chars_.resize(offset + size_t(bytes));
+    char16_t* out = chars_.data() + offset;
+    int i = 0;
+    while (i < bytes && static_cast<unsigned char>(text[i]) < 0x80) {
+        out[i] = char16_t(text[i]);
+        ++i;
+    }
+    size_t length = size_t(i);
+    if (i < bytes) {
+        // As QString::fromUtf8: a byte order mark opening the text is dropped, one inside kept.
+        static thread_local QStringDecoder atStart(QStringConverter::Utf8,
+                                                   QStringConverter::Flag::Stateless);
+        static thread_local QStringDecoder inside(
+            QStringConverter::Utf8,
+            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder& decoder = i == 0 ? atStart : inside;
+        QChar* begin = reinterpret_cast<QChar*>(out);
+        QChar* end = decoder.appendToBuffer(begin + i, QByteArrayView(text + i, bytes - i));
+        length = size_t(end - begin);
+    }
+    chars_.resize(offset + length);
+    if (qint64(length) > kMaxTextLength) {
+        const QString s(reinterpret_cast<const QChar*>(chars_.data() + offset), qsizetype(length));
+        chars_.resize(offset);
+        others_.push_back(s);
+        push(Other, qint64(others_.size()) - 1);
+        return;
+    }
+    push(Text, (qint64(offset) << 24) | qint64(length));
+}
+
+qint64 ColumnStore::encode(const QVariant& v, Kind* k) {
+    switch (v.isValid() ? v.typeId() : QMetaType::UnknownType) {
+        case QMetaType::UnknownType:
+            *k = Null;
+            return 0;
+        case QMetaType::LongLong:
+            *k = Int;
+            return v.toLongLong();
+        case QMetaType::Double:
+            *k = Double;
+            return doubleBits(v.toDouble());
+        case QMetaType::Bool:
+            *k = Bool;
+            return v.toBool() ? 1 : 0;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            if (!d.isValid()) break;
+            *k = Date;
+            return d.toJulianDay();
+        }
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            if (!dt.isValid() || dt.timeSpec() != Qt::LocalTime) break;
+            *k = DateTime;
+            return dt.date().toJulianDay() * kMsPerDay + dt.time().msecsSinceStartOfDay();
+        }
+        case QMetaType::QString: {
+            const QString s = v.toString();
+            if (s.size() > kMaxTextLength) break;
+            const size_t offset = chars_.size();
+            chars_.append(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size()));
+            *k = Text;
+            return (qint64(offset) << 24) | qint64(s.size());
+        }
+        default:
+            break;
+    }
+    others_.push_back(v);
+    *k = Other;
+    return qint64(others_.size()) - 1;
+}
+
+void ColumnStore::push(const QVariant& v) {
+    Kind k;
+    const qint64 w = encode(v, &k);
+    push(k, w);
+}
+
+void ColumnStore::set(size_t row, const QVariant& v) {
+    Kind k;
+    const qint64 w = encode(v, &k);
+    if (row >= word_.size()) word_.resize(kind_.size());
+    word_[row] = w;
+    kind_[row] = quint8(k) | (kind_[row] & kChanged);
+}
+
+QVariant ColumnStore::value(size_t row) const {
+    const qint64 w = word(row);
+    switch (kind(row)) {
+        case Null:
+            return {};
+        case Int:
+            return QVariant(qlonglong(w));
+        case Double:
+            return QVariant(bitsDouble(w));
+        case Bool:
+            return QVariant(w != 0);
+        case Date:
+            return QVariant(QDate::fromJulianDay(w));
+        case DateTime: {
+            const qint64 day = floorDiv(w, kMsPerDay);
+            return QVariant(QDateTime(QDate::fromJulianDay(day),
+                                      QTime::fromMSecsSinceStartOfDay(int(w - day * kMsPerDay))));
+        }
+        case Text:
+            return QVariant(text(row).toString());
+        case Other:
+            return others_[size_t(w)];
+    }
+    return {};
+}
+
+QStringView ColumnStore::text(size_t row) const {
+    const qint64 w = word(row);
+    return QStringView(chars_.data() + (w >> 24), qsizetype(w & kMaxTextLength));
+}
+
+QStringView ColumnStore::foldedText(size_t row) const {
+    const qint64 w = word(row);
+    return QStringView(folded_.data() + (w >> 24), qsizetype(w & kMaxTextLength));
+}
+
+void ColumnStore::fold() const {
+    // The pool only grows (edits append), so only its new end needs folding. Folding keeps
+    // each character's length, so folded text lies where its text lies.
+    size_t i = folded_.size();
+    const size_t n = chars_.size();
+    if (i > n) i = 0;  // the pool was rebuilt
+    folded_.resize(n);
+    while (i < n) {
+        const char16_t c = chars_[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(chars_[i + 1])) {
+            const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, chars_[i + 1]));
+            if (QChar::requiresSurrogates(f)) {
+                folded_[i] = QChar::highSurrogate(f);
+                folded_[i + 1] = QChar::lowSurrogate(f);
+            } else {
+                folded_[i] = c;
+                folded_[i + 1] = chars_[i + 1];
+            }
+            i += 2;
+            continue;
+        }
+        folded_[i] = c < 0x80 ? ((c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c)
+                              : char16_t(QChar::toCaseFolded(char32_t(c)));
+        ++i;
+    }
+}
+
+double ColumnStore::number(size_t row) const {
+    const qint64 w = word(row);
+    switch (kind(row)) {
+        case Int:
+        case Bool:
+            return double(w);
+        case Double:
+            return bitsDouble(w);
+        default:
+            return value(row).toDouble();
+    }
+}
+
+void ColumnStore::erase(size_t row) {
+    kind_.erase(row);
+    if (row < word_.size()) word_.erase(row);
+}
+
+void ColumnStore::keep(const std::vector<char>& flags) {
+    size_t out = 0, words = 0;
+    for (size_t i = 0; i < kind_.size(); ++i) {
+        if (!flags[i]) continue;
+        kind_[out] = kind_[i];
+        if (i < word_.size()) {
+            word_[out] = word_[i];
+            words = out + 1;
+        }
+        ++out;
+    }
+    kind_.resize(out);
+    word_.resize(words);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Data
+
+void Data::resetStore() {
+    store.assign(size_t(columns.size()), ColumnStore());
+    rowids.clear();
+    states.clear();
+}
+
+void Data::appendRow() {
+    for (ColumnStore& c : store)
+        c.pushNull();
+    rowids.push_back(-1);
+    states.push_back(ResultSet::RowState::Inserted);
+}
+
+void Data::eraseRow(int row) {
+    for (ColumnStore& c : store)
+        c.erase(size_t(row));
+    rowids.erase(rowids.begin() + row);
+    states.erase(states.begin() + row);
+}
+
+void Data::keepRows(const std::vector<char>& flags) {
+    for (ColumnStore& c : store)
+        c.keep(flags);
+    size_t out = 0;
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        if (!flags[i]) continue;
+        rowids[out] = rowids[i];
+        states[out] = states[i];
+        ++out;
+    }
+    rowids.resize(out);
+    states.resize(out);
+}
+
+Data::RowCopy Data::copyRow(int row) const {
+    RowCopy copy;
+    copy.values.reserve(int(store.size()));
+    copy.changed.reserve(int(store.size()));
+    for (const ColumnStore& c : store) {
+        copy.values.push_back(c.value(size_t(row)));
+        copy.changed.push_back(c.changed(size_t(row)));
+    }
+    copy.rowid = rowids[size_t(row)];
+    copy.state = states[size_t(row)];
+    return copy;
+}
+
+void Data::restoreRow(int row, const RowCopy& copy) {
+    for (size_t c = 0; c < store.size(); ++c) {
+        store[c].set(size_t(row), copy.values.value(int(c)));
+        store[c].setChanged(size_t(row), copy.changed.value(int(c)));
+    }
+    rowids[size_t(row)] = copy.rowid;
+    states[size_t(row)] = copy.state;
+}
 
 int Data::currentRow() const {
     if (cursor < 0 || cursor >= int(view.size())) return -1;
@@ -192,7 +487,59 @@ void Data::notify() {
         fn();
 }
 
-bool Data::passes(const Row& row) const {
+namespace {
+
+int sign(int c) {
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool compareOk(Term::Op op, int c) {
+    switch (op) {
+        case Term::Op::Equals:
+            return c == 0;
+        case Term::Op::NotEquals:
+            return c != 0;
+        case Term::Op::Less:
+            return c < 0;
+        case Term::Op::Greater:
+            return c > 0;
+        case Term::Op::LessEq:
+            return c <= 0;
+        default:
+            return c >= 0;
+    }
+}
+
+// One term against a value of any kind, as read.
+bool matchesValue(const Term& t, const QVariant& v) {
+    const QString text = displayText(v);
+    switch (t.op) {
+        case Term::Op::Contains:
+            return text.contains(t.text, Qt::CaseInsensitive);
+        case Term::Op::StartsWith:
+            return text.startsWith(t.text, Qt::CaseInsensitive);
+        case Term::Op::EndsWith:
+            return text.endsWith(t.text, Qt::CaseInsensitive);
+        default:
+            break;
+    }
+    int c;
+    const int type = v.typeId();
+    if (t.isNumber &&
+        (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Bool)) {
+        const double x = v.toDouble();
+        c = x < t.number ? -1 : (x > t.number ? 1 : 0);
+    } else if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        c = QString::compare(text, t.text);
+    } else {
+        c = QString::compare(text, t.text, Qt::CaseInsensitive);
+    }
+    return compareOk(t.op, c);
+}
+
+}  // namespace
+
+bool Data::passes(int row) const {
     if (!filtered || terms.isEmpty()) return true;
     bool result = false;
     bool first = true;
@@ -201,54 +548,34 @@ bool Data::passes(const Row& row) const {
         if (t.column < 0) {
             ok = false;
         } else {
-            const QVariant& v = row.values[t.column];
-            const QString text = displayText(v);
-            switch (t.op) {
-                case Term::Op::Contains:
-                    ok = text.contains(t.text, Qt::CaseInsensitive);
-                    break;
-                case Term::Op::StartsWith:
-                    ok = text.startsWith(t.text, Qt::CaseInsensitive);
-                    break;
-                case Term::Op::EndsWith:
-                    ok = text.endsWith(t.text, Qt::CaseInsensitive);
-                    break;
-                default: {
-                    int c;
-                    bool isNumber = false;
-                    const double n = t.text.toDouble(&isNumber);
-                    const int type = v.typeId();
-                    if (isNumber && (type == QMetaType::Double || type == QMetaType::LongLong ||
-                                     type == QMetaType::Bool)) {
-                        const double x = v.toDouble();
-                        c = x < n ? -1 : (x > n ? 1 : 0);
-                    } else if (v.typeId() == QMetaType::QDate ||
-                               v.typeId() == QMetaType::QDateTime) {
-                        c = QString::compare(displayText(v), t.text);
-                    } else {
-                        c = QString::compare(text, t.text, Qt::CaseInsensitive);
-                    }
-                    switch (t.op) {
-                        case Term::Op::Equals:
-                            ok = c == 0;
-                            break;
-                        case Term::Op::NotEquals:
-                            ok = c != 0;
-                            break;
-                        case Term::Op::Less:
-                            ok = c < 0;
-                            break;
-                        case Term::Op::Greater:
-                            ok = c > 0;
-                            break;
-                        case Term::Op::LessEq:
-                            ok = c <= 0;
-                            break;
-                        default:
-                            ok = c >= 0;
-                            break;
-                    }
+            // Texts and numbers are matched on the stored column; other kinds as read.
+            const ColumnStore& col = store[size_t(t.column)];
+            const ColumnStore::Kind k = col.kind(size_t(row));
+            if (k == ColumnStore::Text) {
+                const QStringView h = col.foldedText(size_t(row));
+                switch (t.op) {
+                    case Term::Op::Contains:
+                        ok = h.contains(t.folded);
+                        break;
+                    case Term::Op::StartsWith:
+                        ok = h.startsWith(t.folded);
+                        break;
+                    case Term::Op::EndsWith:
+                        ok = h.endsWith(t.folded);
+                        break;
+                    default:
+                        ok = compareOk(t.op, sign(h.compare(t.folded)));
+                        break;
                 }
+            } else if (t.isNumber &&
+                       (k == ColumnStore::Int || k == ColumnStore::Double ||
+                        k == ColumnStore::Bool) &&
+                       t.op != Term::Op::Contains && t.op != Term::Op::StartsWith &&
+                       t.op != Term::Op::EndsWith) {
+                const double x = col.number(size_t(row));
+                ok = compareOk(t.op, x < t.number ? -1 : (x > t.number ? 1 : 0));
+            } else {
+                ok = matchesValue(t, col.value(size_t(row)));
             }
         }
         if (first)
@@ -262,30 +589,69 @@ bool Data::passes(const Row& row) const {
     return result;
 }
 
+namespace {
+
+// Orders two rows of one column as compareValues() orders their values, reading the stored
+// kinds directly where it can.
+int compareCells(const ColumnStore& col, int a, int b) {
+    using K = ColumnStore::Kind;
+    const K ka = col.kind(size_t(a)), kb = col.kind(size_t(b));
+    if (ka == K::Null || kb == K::Null) return ka == kb ? 0 : (ka == K::Null ? -1 : 1);
+    const auto numeric = [](K k) { return k == K::Int || k == K::Double || k == K::Bool; };
+    if (numeric(ka) && numeric(kb)) {
+        const double x = col.number(size_t(a)), y = col.number(size_t(b));
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (ka == K::Text && kb == K::Text)
+        return sign(col.foldedText(size_t(a)).compare(col.foldedText(size_t(b))));
+    if ((ka == K::Date || ka == K::DateTime) && (kb == K::Date || kb == K::DateTime)) {
+        const auto ms = [&](K k, int r) {
+            return k == K::Date ? col.word(size_t(r)) * 86400000 : col.word(size_t(r));
+        };
+        const qint64 x = ms(ka, a), y = ms(kb, b);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return compareValues(col.value(size_t(a)), col.value(size_t(b)));
+}
+
+}  // namespace
+
 void Data::rebuildView(bool keepCurrent) {
     const int keep = keepCurrent ? currentRow() : -1;
     view.clear();
-    view.reserve(rows.size());
-    for (int i = 0; i < int(rows.size()); ++i) {
-        const Row& r = rows[i];
-        if (r.state == ResultSet::RowState::Deleted) continue;
+    const int n = rowCount();
+    view.reserve(size_t(n));
+    const bool filtering = filtered && !terms.isEmpty();
+    if (filtering) {
+        for (Term& t : terms) {
+            t.folded = t.text.toCaseFolded();
+            t.number = t.text.toDouble(&t.isNumber);
+            if (t.column >= 0 && t.column < int(store.size())) store[size_t(t.column)].fold();
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (states[size_t(i)] == ResultSet::RowState::Deleted) continue;
         // A row being inserted stays visible whatever the filter says, until it is posted.
         if (i == editRow && state == EditState::Insert) {
             view.push_back(i);
             continue;
         }
-        if (passes(r)) view.push_back(i);
+        if (!filtering || passes(i)) view.push_back(i);
     }
     if (!sortColumn.isEmpty()) {
         int col = -1;
         for (int i = 0; i < columns.size(); ++i)
             if (columns[i].name.compare(sortColumn, Qt::CaseInsensitive) == 0) col = i;
         if (col >= 0) {
-            const bool asc = sortAscending;
-            std::stable_sort(view.begin(), view.end(), [&](int a, int b) {
-                const int c = compareValues(rows[a].values[col], rows[b].values[col]);
-                return asc ? c < 0 : c > 0;
-            });
+            // The rows stay where they are; only their order in the view changes.
+            const ColumnStore& c = store[size_t(col)];
+            c.fold();
+            if (sortAscending)
+                std::stable_sort(view.begin(), view.end(),
+                                 [&](int a, int b) { return compareCells(c, a, b) < 0; });
+            else
+                std::stable_sort(view.begin(), view.end(),
+                                 [&](int a, int b) { return compareCells(c, a, b) > 0; });
         }
     }
     cursor = 0;
@@ -309,9 +675,9 @@ bool ResultSet::isOpen() const {
 
 void ResultSet::close() {
     d_->open = false;
-    d_->rows.clear();
-    d_->view.clear();
     d_->columns.clear();
+    d_->resetStore();
+    d_->view.clear();
     d_->state = EditState::Browse;
     d_->editRow = -1;
     d_->notify();
@@ -395,7 +761,7 @@ bool ResultSet::bof() const {
 QVariant ResultSet::value(int column) const {
     const int r = d_->currentRow();
     if (r < 0 || column < 0 || column >= d_->columns.size()) return {};
-    return d_->rows[r].values[column];
+    return d_->cell(r, column);
 }
 
 QVariant ResultSet::value(const QString& name) const {
@@ -456,7 +822,7 @@ QDateTime ResultSet::asDateTime(const QString& name) const {
 QVariant ResultSet::valueAt(int row, int column) const {
     if (row < 0 || row >= int(d_->view.size()) || column < 0 || column >= d_->columns.size())
         return {};
-    return d_->rows[d_->view[row]].values[column];
+    return d_->cell(d_->view[size_t(row)], column);
 }
 
 void ResultSet::setFilter(const QString& filter) {
@@ -583,12 +949,8 @@ void requireUpdatable(const ResultSet& rs, const Data& d) {
 void ResultSet::append() {
     requireUpdatable(*this, *d_);
     if (d_->state != EditState::Browse) post();
-    Data::Row row;
-    row.values.resize(d_->columns.size());
-    row.changed.fill(false, d_->columns.size());
-    row.state = ResultSet::RowState::Inserted;
-    d_->rows.push_back(row);
-    d_->editRow = int(d_->rows.size()) - 1;
+    d_->appendRow();
+    d_->editRow = d_->rowCount() - 1;
     d_->state = EditState::Insert;
     d_->view.push_back(d_->editRow);
     d_->cursor = int(d_->view.size()) - 1;
@@ -602,9 +964,7 @@ void ResultSet::edit() {
     const int r = d_->currentRow();
     if (r < 0) throw DbError(QStringLiteral("没有当前记录"), d_->sql);
     d_->editRow = r;
-    d_->editBackup = d_->rows[r];
-    if (d_->rows[r].changed.size() != d_->columns.size())
-        d_->rows[r].changed.fill(false, d_->columns.size());
+    d_->editBackup = d_->copyRow(r);
     d_->state = EditState::Edit;
 }
 
@@ -612,18 +972,18 @@ void ResultSet::setValue(const QString& name, const QVariant& value) {
     const int c = columnIndex(name);
     if (c < 0) throw DbError(QStringLiteral("没有字段: %1").arg(name), d_->sql);
     if (d_->state == EditState::Browse) edit();
-    Data::Row& row = d_->rows[d_->editRow];
     // Values are kept as a read would return them, so the row reads back what was written.
     const JetType type = d_->columns[c].type;
-    row.values[c] = fromStorage(type, toStorage(type, value));
-    row.changed[c] = true;
+    ColumnStore& col = d_->store[size_t(c)];
+    col.set(size_t(d_->editRow), fromStorage(type, toStorage(type, value)));
+    col.setChanged(size_t(d_->editRow), true);
     d_->notify();
 }
 
 namespace {
 
 // Writes one row's change to the table; refreshes an inserted row from what was stored.
-void writeRow(Data& d, Data::Row& row) {
+void writeRow(Data& d, int row) {
     Database& db = *d.db;
     const auto q = quotedName;
     const QList<ColumnInfo> tableCols = db.columns(d.updateTable);
@@ -639,23 +999,25 @@ void writeRow(Data& d, Data::Row& row) {
         st.bind(params, types);
         st.step();
     };
-    if (row.state == ResultSet::RowState::Deleted) {
-        if (row.rowid >= 0)
-            runNative("DELETE FROM " + q(d.updateTable) + " WHERE rowid=?", {row.rowid}, {});
+    const ResultSet::RowState state = d.states[size_t(row)];
+    qint64& rowid = d.rowids[size_t(row)];
+    if (state == ResultSet::RowState::Deleted) {
+        if (rowid >= 0)
+            runNative("DELETE FROM " + q(d.updateTable) + " WHERE rowid=?", {rowid}, {});
         return;
     }
     QStringList names;
     QVariantList params;
     QList<JetType> types;
     for (int c = 0; c < d.columns.size(); ++c) {
-        if (!row.changed.value(c)) continue;
+        if (!d.store[size_t(c)].changed(size_t(row))) continue;
         const JetType t = typeOf(d.columns[c].name);
         if (t == JetType::Unknown) continue;  // not a column of the table
         names << q(d.columns[c].name);
-        params << row.values[c];
+        params << d.cell(row, c);
         types << t;
     }
-    if (row.state == ResultSet::RowState::Inserted) {
+    if (state == ResultSet::RowState::Inserted) {
         QString sql;
         if (names.isEmpty()) {
             sql = "INSERT INTO " + q(d.updateTable) + " DEFAULT VALUES";
@@ -667,13 +1029,13 @@ void writeRow(Data& d, Data::Row& row) {
                   marks.join(", ") + ")";
         }
         runNative(sql, params, types);
-        row.rowid = sqlite3_last_insert_rowid(h);
-    } else if (row.state == ResultSet::RowState::Modified) {
+        rowid = sqlite3_last_insert_rowid(h);
+    } else if (state == ResultSet::RowState::Modified) {
         if (names.isEmpty()) return;
         QStringList sets;
         for (const QString& n : names)
             sets << n + "=?";
-        params << row.rowid;
+        params << rowid;
         types << JetType::Unknown;
         runNative("UPDATE " + q(d.updateTable) + " SET " + sets.join(", ") + " WHERE rowid=?",
                   params, types);
@@ -689,34 +1051,37 @@ void writeRow(Data& d, Data::Row& row) {
     if (cols.isEmpty()) return;
     Statement st(h, "SELECT " + cols.join(", ") + " FROM " + q(d.updateTable) + " WHERE rowid=?",
                  d.sql);
-    st.bind({row.rowid});
+    st.bind({rowid});
     if (st.step())
         for (int i = 0; i < map.size(); ++i)
-            row.values[map[i]] = fromStorage(d.columns[map[i]].type, st.raw(i));
+            d.store[size_t(map[i])].set(size_t(row),
+                                        fromStorage(d.columns[map[i]].type, st.raw(i)));
 }
 
 }  // namespace
 
 void ResultSet::post() {
     if (d_->state == EditState::Browse) return;
-    Data::Row& row = d_->rows[d_->editRow];
+    const int r = d_->editRow;
+    RowState& rowState = d_->states[size_t(r)];
     if (d_->state == EditState::Insert) {
-        row.state = ResultSet::RowState::Inserted;
-    } else if (row.state == ResultSet::RowState::Unchanged) {
-        row.state = ResultSet::RowState::Modified;
+        rowState = ResultSet::RowState::Inserted;
+    } else if (rowState == ResultSet::RowState::Unchanged) {
+        rowState = ResultSet::RowState::Modified;
     }
     if (!d_->batch) {
         try {
-            writeRow(*d_, row);
+            writeRow(*d_, r);
         } catch (...) {
             // The row stays in its edit state so the caller can correct it or cancel.
             if (d_->state == EditState::Edit &&
                 d_->editBackup.state == ResultSet::RowState::Unchanged)
-                row.state = ResultSet::RowState::Unchanged;
+                d_->states[size_t(r)] = ResultSet::RowState::Unchanged;
             throw;
         }
-        row.state = ResultSet::RowState::Unchanged;
-        row.changed.fill(false, d_->columns.size());
+        d_->states[size_t(r)] = ResultSet::RowState::Unchanged;
+        for (ColumnStore& c : d_->store)
+            c.setChanged(size_t(r), false);
     }
     d_->state = EditState::Browse;
     d_->editRow = -1;
@@ -727,13 +1092,13 @@ void ResultSet::cancel() {
     if (d_->state == EditState::Browse) return;
     if (d_->state == EditState::Insert) {
         const int r = d_->editRow;
-        d_->rows.erase(d_->rows.begin() + r);
+        d_->eraseRow(r);
         d_->state = EditState::Browse;
         d_->editRow = -1;
         d_->rebuildView();
         d_->cursor = d_->view.empty() ? 0 : int(d_->view.size()) - 1;
     } else {
-        d_->rows[d_->editRow] = d_->editBackup;
+        d_->restoreRow(d_->editRow, d_->editBackup);
         d_->state = EditState::Browse;
         d_->editRow = -1;
     }
@@ -749,20 +1114,20 @@ void ResultSet::remove() {
     if (d_->state == EditState::Edit) cancel();
     const int r = d_->currentRow();
     if (r < 0) throw DbError(QStringLiteral("没有当前记录"), d_->sql);
-    Data::Row& row = d_->rows[r];
-    if (row.state == ResultSet::RowState::Inserted && row.rowid < 0) {
-        d_->rows.erase(d_->rows.begin() + r);
+    RowState& rowState = d_->states[size_t(r)];
+    if (rowState == ResultSet::RowState::Inserted && d_->rowids[size_t(r)] < 0) {
+        d_->eraseRow(r);
     } else if (d_->batch) {
-        row.state = ResultSet::RowState::Deleted;
+        rowState = ResultSet::RowState::Deleted;
     } else {
-        row.state = ResultSet::RowState::Deleted;
+        rowState = ResultSet::RowState::Deleted;
         try {
-            writeRow(*d_, row);
+            writeRow(*d_, r);
         } catch (...) {
-            row.state = ResultSet::RowState::Unchanged;
+            d_->states[size_t(r)] = ResultSet::RowState::Unchanged;
             throw;
         }
-        d_->rows.erase(d_->rows.begin() + r);
+        d_->eraseRow(r);
     }
     const int cursor = d_->cursor;
     // rebuildView() keeps the current row; the deleted row is gone, so put the cursor where it
@@ -774,8 +1139,8 @@ void ResultSet::remove() {
 }
 
 bool ResultSet::hasPendingUpdates() const {
-    for (const Data::Row& r : d_->rows)
-        if (r.state != ResultSet::RowState::Unchanged) return true;
+    for (RowState s : d_->states)
+        if (s != ResultSet::RowState::Unchanged) return true;
     return false;
 }
 
@@ -783,44 +1148,54 @@ void ResultSet::applyUpdates() {
     if (d_->state != EditState::Browse) post();
     if (!hasPendingUpdates()) return;
     requireUpdatable(*this, *d_);
-    std::vector<Data::Row> saved = d_->rows;
+    // Only the cached rows change while writing; copies of them restore the cache on failure.
+    std::vector<std::pair<int, Data::RowCopy>> saved;
+    for (int r = 0; r < d_->rowCount(); ++r)
+        if (d_->states[size_t(r)] != ResultSet::RowState::Unchanged)
+            saved.emplace_back(r, d_->copyRow(r));
     {
         Transaction tx(*d_->db);
         try {
-            for (Data::Row& r : d_->rows)
-                if (r.state != ResultSet::RowState::Unchanged) writeRow(*d_, r);
+            for (const auto& [r, copy] : saved)
+                writeRow(*d_, r);
         } catch (...) {
-            d_->rows = std::move(saved);  // the cache stays as it was, to apply again
+            for (const auto& [r, copy] : saved)
+                d_->restoreRow(r, copy);  // the cache stays as it was, to apply again
             throw;
         }
         tx.commit();
     }
-    std::vector<Data::Row> kept;
-    for (Data::Row& r : d_->rows) {
-        if (r.state == ResultSet::RowState::Deleted) continue;
-        r.state = ResultSet::RowState::Unchanged;
-        r.changed.fill(false, d_->columns.size());
-        kept.push_back(std::move(r));
+    std::vector<char> keep(size_t(d_->rowCount()), 1);
+    for (const auto& [r, copy] : saved) {
+        if (d_->states[size_t(r)] == ResultSet::RowState::Deleted) {
+            keep[size_t(r)] = 0;
+            continue;
+        }
+        d_->states[size_t(r)] = ResultSet::RowState::Unchanged;
+        for (ColumnStore& c : d_->store)
+            c.setChanged(size_t(r), false);
     }
-    d_->rows = std::move(kept);
+    d_->keepRows(keep);
     d_->rebuildView();
     d_->notify();
 }
 
 void ResultSet::cancelUpdates() {
     if (d_->state != EditState::Browse) cancel();
-    std::vector<Data::Row> kept;
-    for (Data::Row& r : d_->rows) {
-        if (r.state == ResultSet::RowState::Inserted) continue;
-        // Edited rows cannot be restored from the cache alone: reread them below.
-        kept.push_back(r);
+    std::vector<char> keep(size_t(d_->rowCount()), 1);
+    bool modified = false;
+    for (int r = 0; r < d_->rowCount(); ++r) {
+        RowState& s = d_->states[size_t(r)];
+        if (s == ResultSet::RowState::Inserted) {
+            keep[size_t(r)] = 0;
+        } else if (s == ResultSet::RowState::Deleted) {
+            s = ResultSet::RowState::Unchanged;
+        } else if (s == ResultSet::RowState::Modified) {
+            // Edited rows cannot be restored from the cache alone: reread them below.
+            modified = true;
+        }
     }
-    const bool modified = std::any_of(kept.begin(), kept.end(), [](const Data::Row& r) {
-        return r.state == ResultSet::RowState::Modified;
-    });
-    d_->rows = std::move(kept);
-    for (Data::Row& r : d_->rows)
-        if (r.state == ResultSet::RowState::Deleted) r.state = ResultSet::RowState::Unchanged;
+    d_->keepRows(keep);
     if (modified) {
         requery();
         return;
@@ -833,7 +1208,9 @@ void ResultSet::requery() {
     if (!d_->db) return;
     ResultSet fresh = d_->db->open(d_->sql, d_->params);
     d_->columns = fresh.d_->columns;
-    d_->rows = std::move(fresh.d_->rows);
+    d_->store = std::move(fresh.d_->store);
+    d_->rowids = std::move(fresh.d_->rowids);
+    d_->states = std::move(fresh.d_->states);
     d_->updateTable = fresh.d_->updateTable;
     d_->state = EditState::Browse;
     d_->editRow = -1;

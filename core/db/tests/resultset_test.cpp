@@ -1,0 +1,252 @@
+// Result sets on a real database file: what each kind of stored value reads back as, ordering
+// and filtering over the stored columns, and edits that are cancelled or fail.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+
+#include "core/db/database.h"
+#include "core/testsupport/tempfolder.h"
+
+using namespace jxc::db;
+using jxc::test::TempFolder;
+
+namespace {
+
+class ResultSetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db.openFile(dir.path("rs.mdb"), true);
+        db.exec(
+            "create table t(id counter(1,1), name varchar(50), note text, price Money, "
+            "qty Float, n integer, ok bit, day datetime, pic image)");
+    }
+
+    // Every row's value of one column, in the order shown.
+    static QStringList texts(ResultSet rs, const QString& column) {
+        QStringList out;
+        for (rs.first(); !rs.eof(); rs.next())
+            out << rs.asString(column);
+        return out;
+    }
+
+    TempFolder dir;
+    Database db;
+};
+
+struct StoredCase {
+    const char* label;
+    const char* column;
+    QByteArray rawSql;  // the value as written straight to SQLite
+    QVariant expected;
+};
+
+TEST_F(ResultSetTest, EveryStoredKindReadsBackAsItsJetValue) {
+    const QByteArray bomAndBadByte = "x'EFBBBF61FF62'";  // BOM, 'a', an invalid byte, 'b'
+    const StoredCase cases[] = {
+        {"money from an integer", "price", "3", QVariant(3.0)},
+        {"money rounded to four decimals", "price", "1.23456", QVariant(1.2346)},
+        {"money written as text", "price", "'2.5'", QVariant(2.5)},
+        {"double", "qty", "0.1", QVariant(0.1)},
+        {"long", "n", "42", QVariant(qlonglong(42))},
+        {"long holding a fraction", "n", "2.5", QVariant(2.5)},
+        {"long written as text", "n", "'7'", QVariant(qlonglong(7))},
+        {"yes", "ok", "1", QVariant(true)},
+        {"no", "ok", "0", QVariant(false)},
+        {"date", "day", "'2026-12-12'", QVariant(QDate(2026, 12, 12))},
+        {"date and time", "day", "'2026-12-12 10:20:30'",
+         QVariant(QDateTime(QDate(2026, 12, 12), QTime(10, 20, 30)))},
+        {"impossible date stays text", "day", "'2026-02-30'", QVariant(QString("2026-02-30"))},
+        {"text that is no date", "day", "'soon'", QVariant(QString("soon"))},
+        {"chinese text", "name", "'商品名称'", QVariant(QString::fromUtf8("商品名称"))},
+        {"empty text", "name", "''", QVariant(QString(""))},
+        {"text stored as a number", "name", "5", QVariant(QString("5"))},
+        {"text with a BOM and a bad byte", "note", "CAST(" + bomAndBadByte + " AS TEXT)",
+         QVariant(QString::fromUtf8(QByteArray::fromHex("EFBBBF61FF62")))},
+        {"text with a BOM inside", "note", "CAST(x'61EFBBBFE5A5BD' AS TEXT)",
+         QVariant(QString::fromUtf8(QByteArray::fromHex("61EFBBBFE5A5BD")))},
+        {"blob", "pic", "x'0001FF'", QVariant(QByteArray::fromHex("0001FF"))},
+        {"null", "name", "NULL", QVariant()},
+    };
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        db.execNative("DELETE FROM t");
+        db.execNative(QStringLiteral("INSERT INTO t(%1) VALUES (%2)")
+                          .arg(c.column, QString::fromUtf8(c.rawSql)));
+        ResultSet rs = db.open("select * from t");
+        ASSERT_EQ(rs.recordCount(), 1);
+        const QVariant v = rs.value(c.column);
+        EXPECT_EQ(v.isValid(), c.expected.isValid());
+        EXPECT_EQ(v.typeId(), c.expected.typeId());
+        EXPECT_EQ(v, c.expected);
+        EXPECT_EQ(rs.valueAt(0, rs.columnIndex(c.column)), c.expected);
+    }
+}
+
+TEST_F(ResultSetTest, ComputedColumnsKeepTheEngineValue) {
+    db.exec("insert into t(name, qty) values('a', 1.5)");
+    ResultSet rs = db.open("select 1+1 as two, qty*2 as twice, name & 'b' as joined from t");
+    EXPECT_EQ(rs.value("two"), QVariant(qlonglong(2)));
+    EXPECT_EQ(rs.value("twice"), QVariant(3.0));
+    EXPECT_EQ(rs.value("joined"), QVariant(QString("ab")));
+}
+
+TEST_F(ResultSetTest, SortOrdersEachKindAsItsValues) {
+    db.exec("insert into t(name, qty, day) values('banana', 10, #2026-01-02#)");
+    db.exec("insert into t(name, qty, day) values('Apple', 9, #2025-12-31 23:00:00#)");
+    db.exec("insert into t(name, qty, day) values('cherry', null, null)");
+    db.exec("insert into t(name, qty, day) values('apple', 100, #2026-01-01#)");
+    ResultSet rs = db.open("select * from t");
+    rs.sortBy("name");
+    // Without case, and rows that compare equal keep the query's order.
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"Apple", "apple", "banana", "cherry"}));
+    rs.sortBy("qty");
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"cherry", "Apple", "banana", "apple"}));
+    rs.sortBy("qty", false);
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"apple", "banana", "Apple", "cherry"}));
+    rs.sortBy("day");  // dates and dates with a time in one order
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"cherry", "Apple", "apple", "banana"}));
+    rs.sortBy("");
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"banana", "Apple", "cherry", "apple"}));
+}
+
+struct FilterCase {
+    const char* filter;
+    QStringList names;
+};
+
+TEST_F(ResultSetTest, FiltersMatchStoredTextsNumbersAndDates) {
+    db.exec("insert into t(name, qty, n, ok, day) values('ÄBC Straße', 1.5, 3, 1, #2026-01-02#)");
+    db.exec("insert into t(name, qty, n, ok, day) values('äbc', 2, 10, 0, #2026-03-01#)");
+    db.exec("insert into t(name, qty, n, ok, day) values('xyz', null, null, null, null)");
+    const FilterCase cases[] = {
+        {"name like %ÄB%", {"ÄBC Straße", "äbc"}},
+        {"name like äbc%", {"ÄBC Straße", "äbc"}},
+        {"name like %STRASSE%", {}},  // letters fold one by one, as everywhere else
+        {"name like %straße", {"ÄBC Straße"}},
+        {"name = 'ÄBC'", {"äbc"}},
+        {"name > 'b'", {"ÄBC Straße", "äbc", "xyz"}},
+        {"qty > 1.5", {"äbc"}},
+        {"qty >= 1.5 and n < 5", {"ÄBC Straße"}},
+        {"n = 10 or name like %yz%", {"äbc", "xyz"}},
+        {"n like %0%", {"äbc"}},
+        {"ok = 1", {"ÄBC Straße"}},
+        {"day = #2026-03-01#", {"äbc"}},
+        {"day < '2026-02'", {"ÄBC Straße", "xyz"}},  // a null compares as empty text
+    };
+    ResultSet rs = db.open("select * from t");
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.filter);
+        rs.setFilter(QString::fromUtf8(c.filter));
+        rs.setFiltered(true);
+        EXPECT_EQ(texts(rs, "name"), c.names);
+    }
+    rs.setKeywordFilter({"name", "note"}, "BC");
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"ÄBC Straße", "äbc"}));
+}
+
+TEST_F(ResultSetTest, FilterSeesValuesEditedAfterTheQuery) {
+    db.exec("insert into t(name) values('one')");
+    db.exec("insert into t(name) values('two')");
+    ResultSet rs = db.open("select * from t");
+    rs.setKeywordFilter({"name"}, "NEW");
+    EXPECT_EQ(rs.recordCount(), 0);
+    rs.setFiltered(false);
+    rs.last();
+    rs.setValue("name", "brand New");
+    rs.post();
+    rs.setKeywordFilter({"name"}, "NEW");
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"brand New"}));
+    rs.setFiltered(false);
+    rs.sortBy("name", false);
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"one", "brand New"}));
+}
+
+TEST_F(ResultSetTest, CancelledEditRestoresEveryValue) {
+    db.exec("insert into t(name, price, day, ok) values('a', 1.5, #2026-01-02#, 1)");
+    ResultSet rs = db.open("select * from t");
+    rs.setValue("name", "changed");
+    rs.setValue("price", 9);
+    rs.setValue("day", QDate(2020, 1, 1));
+    rs.setValue("ok", false);
+    EXPECT_EQ(rs.value("day"), QVariant(QDate(2020, 1, 1)));
+    EXPECT_EQ(rs.value("price"), QVariant(9.0));
+    rs.cancel();
+    EXPECT_EQ(rs.value("name"), QVariant(QString("a")));
+    EXPECT_EQ(rs.value("price"), QVariant(1.5));
+    EXPECT_EQ(rs.value("day"), QVariant(QDate(2026, 1, 2)));
+    EXPECT_EQ(rs.value("ok"), QVariant(true));
+    EXPECT_FALSE(rs.hasPendingUpdates());
+}
+
+TEST_F(ResultSetTest, FailedApplyKeepsTheCacheToApplyAgain) {
+    db.exec("create unique index t_name on t(name)");
+    db.exec("insert into t(name, qty) values('a', 1)");
+    db.exec("insert into t(name, qty) values('b', 2)");
+    ResultSet rs = db.open("select * from t order by name");
+    rs.setBatchUpdates(true);
+    rs.first();
+    rs.setValue("qty", 5);
+    rs.post();
+    rs.next();
+    rs.remove();
+    rs.append();
+    rs.setValue("name", "a");  // refused by the index
+    rs.post();
+    EXPECT_THROW(rs.applyUpdates(), DbError);
+    EXPECT_TRUE(rs.hasPendingUpdates());
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"a", "a"}));
+    EXPECT_EQ(db.scalar("select qty from t where name='a'").toDouble(), 1.0);
+    EXPECT_EQ(db.scalar("select count(*) from t").toInt(), 2);
+
+    rs.last();
+    rs.setValue("name", "c");
+    rs.post();
+    rs.applyUpdates();
+    EXPECT_FALSE(rs.hasPendingUpdates());
+    EXPECT_EQ(texts(rs, "name"), (QStringList{"a", "c"}));
+    rs.last();
+    EXPECT_EQ(rs.asInt("id"), 3);  // the AutoNumber the table gave the new row
+    EXPECT_EQ(texts(db.open("select * from t order by name"), "qty"), (QStringList{"5", ""}));
+}
+
+}  // namespace
+
+namespace {
+
+// Nested transactions run the same savepoint statements again and again; each round must start
+// from a clean statement, whether the inner part was kept or rolled back.
+TEST_F(ResultSetTest, NestedTransactionsKeepOrDropTheirPartRoundAfterRound) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Transaction outer(db);
+        db.exec("insert into t(name) values(?)", {QString("kept%1").arg(round)});
+        {
+            Transaction inner(db);
+            db.exec("insert into t(name) values(?)", {QString("inner%1").arg(round)});
+            if (round != 1) inner.commit();  // round 1 drops its inner part
+        }
+        {
+            Transaction inner(db);
+            Transaction innermost(db);
+            db.exec("insert into t(name) values(?)", {QString("deep%1").arg(round)});
+            innermost.commit();
+            inner.commit();
+        }
+        outer.commit();
+    }
+    {
+        Transaction dropped(db);
+        db.exec("insert into t(name) values('never')");
+    }
+    EXPECT_EQ(
+        texts(db.open("select name from t order by id"), "name"),
+        (QStringList{"kept0", "inner0", "deep0", "kept1", "deep1", "kept2", "inner2", "deep2"}));
+    Transaction after(db);  // the connection is out of every transaction again
+    db.exec("insert into t(name) values('last')");
+    after.commit();
+    EXPECT_EQ(db.scalar("select count(*) from t").toInt(), 9);
+}
+
+}  // namespace
