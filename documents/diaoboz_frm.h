@@ -106,7 +106,7 @@ private:
     void updateMenuForPicker();
     void clearLines();
     // After lines were added or changed: without a saved layout the columns follow their
-    // content, so that a long specification is not cut.
+    // content, so that a long goods description (规格) is not cut.
     void linesChanged();
 
     db::ResultSet lines_;
