@@ -58,7 +58,7 @@ void TB_ck_frm::build(const ListInfo& info) {
     styleAsBanner(bannerLabel);
     layout->addWidget(bannerLabel);
 
-    auto* filters = new QHBoxLayout;
+    auto* filters = filters_ = new QHBoxLayout;
     ghshangLabel = new QLabel(QString::fromUtf8(info.partnerLabel), this);
     ghshang = new QLineEdit(this);
     ghshang->setObjectName("ghshang");
@@ -213,6 +213,10 @@ void TB_ck_frm::load(const QString& sql) {
         return;
     }
     lastSql_ = sql;
+    if (const QString filter = rowFilter(); !filter.isEmpty()) {
+        rows_.setFilter(filter);
+        rows_.setFiltered(true);
+    }
     DBGridEh1->setResultSet(rows_, columns());
     DBGridEh1->setFooterVisible(true);
     emptyLabel->setVisible(rows_.isEmpty());
@@ -242,9 +246,22 @@ QString TB_ck_frm::filterQuery() const {
                               ck->currentData().toString()});
 }
 
+QString TB_ck_frm::allQuery() const {
+    return allRowsQuery(table_);
+}
+
 void TB_ck_frm::showAll() {
     allDates_ = true;
-    load(allRowsQuery(table_));
+    load(allQuery());
+}
+
+void TB_ck_frm::reread() {
+    load(lastSql_);
+}
+
+void TB_ck_frm::addFilterButton(QPushButton* button) {
+    button->setAutoDefault(false);
+    filters_->insertWidget(filters_->indexOf(printButton), button);
 }
 
 void TB_ck_frm::fillReport(reports::ReportEngine& engine) const {
@@ -310,10 +327,14 @@ bool TB_ck_frm::mayDelete(const QString&) {
     return true;
 }
 
+void TB_ck_frm::nothingToDelete() {
+    showWarning(QStringLiteral("请先选择要删除的单据"));
+}
+
 void TB_ck_frm::deleteCurrent() {
     const QString number = currentNumber();
     if (number.isEmpty()) {
-        showWarning(QStringLiteral("请先选择要删除的单据"));
+        nothingToDelete();
         return;
     }
     if (!mayDelete(number)) return;
@@ -323,7 +344,7 @@ void TB_ck_frm::deleteCurrent() {
     } catch (const db::DbError& e) {
         showWarning(QString::fromUtf8(kDeleteFailed) + QStringLiteral("：") + e.message());
     }
-    load(lastSql_);
+    reread();
 }
 
 void TB_ck_frm::openPartnerList() {
