@@ -89,26 +89,18 @@ QList<GridColumnDef> TOrder_ck_frm::columns() const {
     const OrderInfo& info = orderInfo(kind_);
     db::ResultSet& partners =
         kind_ == OrderKind::Reservation ? dm().customerLookup() : dm().supplierLookup();
-    const auto summed = [](const char* field, const QString& title) {
-        GridColumnDef c = GridColumnDef::data(QString::fromUtf8(field), title);
-        c.footer = FooterKind::Sum;
-        return c;
-    };
     QList<GridColumnDef> cols;
-    GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
-    number.footer = FooterKind::Text;
-    number.footerText = QStringLiteral("合计：");
-    cols << number;
+    cols << numberColumn();
     cols << GridColumnDef::data("riqi", QStringLiteral("日期"));
     cols << GridColumnDef::data("qhriqi", QString::fromUtf8(info.dateTitle));
     cols << GridColumnDef::lookup("partnerName", QString::fromUtf8(info.partnerTitle), "khbianhao",
                                   partners, "bianhao", "mingcheng");
-    cols << summed("zshuliang", QStringLiteral("数量"));
-    cols << summed("zjine", QStringLiteral("应收总金额"));
+    cols << summedColumn("zshuliang", QStringLiteral("数量"));
+    cols << summedColumn("zjine", QStringLiteral("应收总金额"));
     cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));
-    cols << summed("yfjine", QStringLiteral("应付金额"));
-    cols << summed("sfjine", QStringLiteral("实际付款"));
-    GridColumnDef owed = summed("qkjine", QStringLiteral("欠款金额"));
+    cols << summedColumn("yfjine", QStringLiteral("应付金额"));
+    cols << summedColumn("sfjine", QStringLiteral("实际付款"));
+    GridColumnDef owed = summedColumn("qkjine", QStringLiteral("欠款金额"));
     owed.decimals = 2;  // a computed column carries no money type
     cols << owed;
     cols << GridColumnDef::data("zddanjuhao", QStringLiteral("自定义编号"));

@@ -173,14 +173,24 @@ void TB_ck_frm::build(const ListInfo& info) {
 
 TB_ck_frm::~TB_ck_frm() = default;
 
+GridColumnDef TB_ck_frm::numberColumn() {
+    GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
+    number.footer = FooterKind::Text;
+    number.footerText = QStringLiteral("合计：");
+    return number;
+}
+
+GridColumnDef TB_ck_frm::summedColumn(const char* field, const QString& title) {
+    GridColumnDef c = GridColumnDef::data(QString::fromUtf8(field), title);
+    c.footer = FooterKind::Sum;
+    return c;
+}
+
 QList<GridColumnDef> TB_ck_frm::columns() const {
     const ListInfo& info = *info_;
     db::ResultSet& partners = info.customers ? dm().customerLookup() : dm().supplierLookup();
     QList<GridColumnDef> cols;
-    GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
-    number.footer = FooterKind::Text;
-    number.footerText = QStringLiteral("合计：");
-    cols << number;
+    cols << numberColumn();
     cols << GridColumnDef::data("riqi", QStringLiteral("日期"));
     cols << GridColumnDef::lookup("partnerName", QString::fromUtf8(info.partnerTitle), "khbianhao",
                                   partners, "bianhao", "mingcheng");
@@ -188,19 +198,14 @@ QList<GridColumnDef> TB_ck_frm::columns() const {
                                   dm().warehouseLookup(), "bianhao", "mingcheng");
     cols << GridColumnDef::lookup("staffName", QStringLiteral("经办业务员"), "jbywybianhao",
                                   dm().staffLookup(), "bianhao", "mingcheng");
-    const auto summed = [](const char* field, const QString& title) {
-        GridColumnDef c = GridColumnDef::data(QString::fromUtf8(field), title);
-        c.footer = FooterKind::Sum;
-        return c;
-    };
-    cols << summed("zjine", QStringLiteral("总金额"));
+    cols << summedColumn("zjine", QStringLiteral("总金额"));
     cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));
-    cols << summed("yfjine", QString::fromUtf8(info.dueTitle));
-    cols << summed("sfjine", QString::fromUtf8(info.paidTitle));
-    cols << summed("qkjine", QStringLiteral("单据原始欠款"));
-    cols << summed("zshuliang", QStringLiteral("数量"));
+    cols << summedColumn("yfjine", QString::fromUtf8(info.dueTitle));
+    cols << summedColumn("sfjine", QString::fromUtf8(info.paidTitle));
+    cols << summedColumn("qkjine", QStringLiteral("单据原始欠款"));
+    cols << summedColumn("zshuliang", QStringLiteral("数量"));
     cols << GridColumnDef::data("zddanjuhao", QStringLiteral("自定义编号"));
-    cols << summed("qita", QStringLiteral("其它费用"));
+    cols << summedColumn("qita", QStringLiteral("其它费用"));
     cols << ownColumns_;
     return cols;
 }

@@ -109,6 +109,10 @@ protected:
     virtual void openView(const QString& number);
     // Deletes the document with this number and reverses its effects; throws db::DbError.
     virtual void deleteDocument(const QString& number);
+    // The document number, first column of every list, with the footer "合计：".
+    static GridColumnDef numberColumn();
+    // A column with its sum in the footer.
+    static GridColumnDef summedColumn(const char* field, const QString& title);
     // Reads the rows of the statement and shows them.
     void load(const QString& sql);
     // The rows of the current dates again ("查询" without its checks).
