@@ -44,17 +44,12 @@ Tdiaoboz_ck_frm::Tdiaoboz_ck_frm(QWidget* parent)
 
 QList<GridColumnDef> Tdiaoboz_ck_frm::columns() const {
     QList<GridColumnDef> cols;
-    GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
-    number.footer = FooterKind::Text;
-    number.footerText = QStringLiteral("合计：");
-    cols << number;
+    cols << numberColumn();
     cols << GridColumnDef::lookup("sourceName", QStringLiteral("调出仓库"), "ckbianhao0",
                                   dm().warehouseLookup(), "bianhao", "mingcheng");
     cols << GridColumnDef::lookup("targetName", QStringLiteral("调入仓库"), "ckbianhao1",
                                   dm().warehouseLookup(), "bianhao", "mingcheng");
-    GridColumnDef total = GridColumnDef::data("zshuliang", QStringLiteral("总数量"));
-    total.footer = FooterKind::Sum;
-    cols << total;
+    cols << summedColumn("zshuliang", QStringLiteral("总数量"));
     cols << GridColumnDef::lookup("staffName", QStringLiteral("经办业务员"), "jbywybianhao",
                                   dm().staffLookup(), "bianhao", "mingcheng");
     cols << GridColumnDef::data("riqi", QStringLiteral("日期"));

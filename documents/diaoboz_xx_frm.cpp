@@ -16,6 +16,7 @@
 #include "core/util/inifile.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/windowopener.h"
+#include "documents/goodscolumns.h"
 #include "documents/transferreports.h"
 #include "reports/reportengine.h"
 
@@ -136,25 +137,13 @@ Tdiaoboz_xx_frm::Tdiaoboz_xx_frm(QWidget* parent) : QDialog(parent) {
 Tdiaoboz_xx_frm::~Tdiaoboz_xx_frm() = default;
 
 QList<GridColumnDef> Tdiaoboz_xx_frm::lineColumns() const {
-    IniFile& ini = dm().settings();
     db::ResultSet& goods = dm().goodsLookup();
-    const auto goodsColumn = [&](const char* field, const char* key, const char* fallback,
-                                 const char* result) {
-        return GridColumnDef::lookup(QString::fromUtf8(field),
-                                     ini.readString("sp", key, QString::fromUtf8(fallback)),
-                                     "spbianhao", goods, "bianhao", QString::fromUtf8(result));
-    };
     QList<GridColumnDef> cols;
-    GridColumnDef name = goodsColumn("spmingcheng", "mingcheng", "商品名称", "mingcheng");
-    name.footer = FooterKind::Text;
-    name.footerText = QStringLiteral("合计：");
-    cols << name;
+    cols << goodsNameColumn(goods);
     GridColumnDef quantity = GridColumnDef::data("shuliang", QStringLiteral("调拨数量"));
     quantity.footer = FooterKind::Sum;
     cols << quantity;
-    cols << goodsColumn("spguige", "guige", "商品规格", "guige");
-    cols << goodsColumn("spxinghao", "xinghao", "商品型号", "xinghao");
-    cols << goodsColumn("spyanse", "yanse", "商品颜色", "yanse");
+    cols << goodsDetailColumns(goods);
     cols << GridColumnDef::data("xh", QStringLiteral("计算规格"));
     return cols;
 }

@@ -1,26 +1,8 @@
 #pragma once
 // The lists of customer reservations (khyd_ck_frm) and supplier orders (gsyd_ck_frm).
 
-#include <QDialog>
-
-#include "core/db/resultset.h"
-#include "core/widgets/grid/gridmodel.h"
 #include "documents/orders.h"
-
-class QAction;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
-class QToolButton;
-
-namespace jxc {
-class DataGrid;
-namespace reports {
-class ReportEngine;
-}
-}  // namespace jxc
+#include "documents/tb_ck_frm.h"
 
 namespace jxc::documents {
 
@@ -29,64 +11,40 @@ namespace jxc::documents {
 QString orderListQuery(OrderKind kind, const QDate& from, const QDate& to, const QString& partner,
                        bool allDates);
 
-// Reservation / supplier order list: filters by partner and date, hides delivered (arrived)
-// rows on request, prints, opens a record for editing, deletes, marks delivered and turns a
-// record into a sale or a purchase receipt.
-class TOrder_ck_frm : public QDialog {
+// Reservation / supplier order list on the list base: filters by partner and date, hides
+// delivered (arrived) rows on request, prints, opens a record for editing, deletes, marks
+// delivered and turns a record into a sale or a purchase receipt.
+class TOrder_ck_frm : public TB_ck_frm {
     Q_OBJECT
 public:
     explicit TOrder_ck_frm(OrderKind kind, QWidget* parent = nullptr);
     ~TOrder_ck_frm() override;
 
-    OrderKind kind() const { return kind_; }
+    OrderKind orderKind() const { return kind_; }
 
-    QLabel* bannerLabel = nullptr;
-    QLineEdit* ghshang = nullptr;  // "客户：" / "供货商：", filled by the partner pickers
-    QToolButton* findPartnerButton = nullptr;
-    QToolButton* clearPartnerButton = nullptr;
-    QLineEdit* ck = nullptr;  // hidden: the warehouse chosen for a conversion
-    QDateEdit* fromDate = nullptr;
-    QDateEdit* toDate = nullptr;
-    QPushButton* queryButton = nullptr;   // "查询"
-    QPushButton* allButton = nullptr;     // "全部"
-    QPushButton* filterButton = nullptr;  // "过滤已发" / "过滤已到" ↔ "取消过滤"
-    QPushButton* printButton = nullptr;   // "打印"
-    DataGrid* DBGridEh1 = nullptr;
-    QAction* viewAction = nullptr;     // "查看"
-    QAction* deleteAction = nullptr;   // "删除"
-    QAction* markAction = nullptr;     // "设置为已发" / "设置为已到"
-    QAction* convertAction = nullptr;  // the conversion into a sale or purchase receipt
-    QStatusBar* statusBar = nullptr;
+    QLineEdit* chosenWarehouse = nullptr;  // "ck", hidden: the warehouse chosen for a conversion
+    QPushButton* filterButton = nullptr;   // "过滤已发" / "过滤已到" ↔ "取消过滤"
+    QAction* markAction = nullptr;         // "设置为已发" / "设置为已到"
+    QAction* convertAction = nullptr;      // the conversion into a sale or purchase receipt
 
-    db::ResultSet& rows() { return rows_; }
-    QString currentNumber() const;
-
-    void query();
-    void showAll();
     void toggleFilter();
-    // Reads the list again with the last statement and the filter.
-    Q_INVOKABLE void reread();
-    void fillReport(reports::ReportEngine& engine) const;
-    void print();
-    void viewCurrent();
-    void deleteCurrent();
+    void fillReport(reports::ReportEngine& engine) const override;
     void markCurrent();
     // The conversion of the current row; true when the document made from it was saved.
     bool convertCurrent();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    QList<GridColumnDef> columns() const override;
+    QString filterQuery() const override;
+    QString allQuery() const override;
+    QString rowFilter() const override;
+    void nothingToDelete() override {}
+    void openView(const QString& number) override;
+    void deleteDocument(const QString& number) override;
 
 private:
-    void load(const QString& sql);
-    QList<GridColumnDef> columns() const;
-
     OrderKind kind_;
-    db::ResultSet rows_;
-    QString lastSql_;
-    bool allDates_ = false;
     bool filtered_ = false;
-    bool placed_ = false;
 };
 
 // Customer reservation list (khyd_ck_frm, "客户预定列表").

@@ -18,6 +18,7 @@
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "documents/goodscolumns.h"
 #include "documents/orderdialogs.h"
 #include "documents/sales_data.h"
 #include "documents/tb_xs_frm.h"
@@ -250,22 +251,9 @@ QString TOrder_frm::partnerCode() const {
 }
 
 QList<GridColumnDef> TOrder_frm::lineColumns() const {
-    IniFile& ini = dm().settings();
-    const auto spTitle = [&ini](const char* key, const char* fallback) {
-        return ini.readString("sp", key, QString::fromUtf8(fallback));
-    };
-    const auto goods = [this](const char* field, const QString& title, const char* result) {
-        return GridColumnDef::lookup(QString::fromUtf8(field), title, "spbianhao", goodsLookup_,
-                                     "bianhao", QString::fromUtf8(result));
-    };
     QList<GridColumnDef> cols;
-    GridColumnDef name = goods("spmingcheng", spTitle("mingcheng", "商品名称"), "mingcheng");
-    name.footer = FooterKind::Text;
-    name.footerText = QStringLiteral("合计：");
-    cols << name;
-    cols << goods("spguige", spTitle("guige", "商品规格"), "guige");
-    cols << goods("spxinghao", spTitle("xinghao", "商品型号"), "xinghao");
-    cols << goods("spyanse", spTitle("yanse", "商品颜色"), "yanse");
+    cols << goodsNameColumn(goodsLookup_);
+    cols << goodsDetailColumns(goodsLookup_);
     cols << GridColumnDef::data("danjia", QStringLiteral("单价"));
     cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));
     GridColumnDef quantity = GridColumnDef::data("shuliang", QStringLiteral("数量"));

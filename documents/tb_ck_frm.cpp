@@ -58,7 +58,7 @@ void TB_ck_frm::build(const ListInfo& info) {
     styleAsBanner(bannerLabel);
     layout->addWidget(bannerLabel);
 
-    auto* filters = new QHBoxLayout;
+    auto* filters = filters_ = new QHBoxLayout;
     ghshangLabel = new QLabel(QString::fromUtf8(info.partnerLabel), this);
     ghshang = new QLineEdit(this);
     ghshang->setObjectName("ghshang");
@@ -173,14 +173,24 @@ void TB_ck_frm::build(const ListInfo& info) {
 
 TB_ck_frm::~TB_ck_frm() = default;
 
+GridColumnDef TB_ck_frm::numberColumn() {
+    GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
+    number.footer = FooterKind::Text;
+    number.footerText = QStringLiteral("合计：");
+    return number;
+}
+
+GridColumnDef TB_ck_frm::summedColumn(const char* field, const QString& title) {
+    GridColumnDef c = GridColumnDef::data(QString::fromUtf8(field), title);
+    c.footer = FooterKind::Sum;
+    return c;
+}
+
 QList<GridColumnDef> TB_ck_frm::columns() const {
     const ListInfo& info = *info_;
     db::ResultSet& partners = info.customers ? dm().customerLookup() : dm().supplierLookup();
     QList<GridColumnDef> cols;
-    GridColumnDef number = GridColumnDef::data("liushuihao", QStringLiteral("流水号"));
-    number.footer = FooterKind::Text;
-    number.footerText = QStringLiteral("合计：");
-    cols << number;
+    cols << numberColumn();
     cols << GridColumnDef::data("riqi", QStringLiteral("日期"));
     cols << GridColumnDef::lookup("partnerName", QString::fromUtf8(info.partnerTitle), "khbianhao",
                                   partners, "bianhao", "mingcheng");
@@ -188,19 +198,14 @@ QList<GridColumnDef> TB_ck_frm::columns() const {
                                   dm().warehouseLookup(), "bianhao", "mingcheng");
     cols << GridColumnDef::lookup("staffName", QStringLiteral("经办业务员"), "jbywybianhao",
                                   dm().staffLookup(), "bianhao", "mingcheng");
-    const auto summed = [](const char* field, const QString& title) {
-        GridColumnDef c = GridColumnDef::data(QString::fromUtf8(field), title);
-        c.footer = FooterKind::Sum;
-        return c;
-    };
-    cols << summed("zjine", QStringLiteral("总金额"));
+    cols << summedColumn("zjine", QStringLiteral("总金额"));
     cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));
-    cols << summed("yfjine", QString::fromUtf8(info.dueTitle));
-    cols << summed("sfjine", QString::fromUtf8(info.paidTitle));
-    cols << summed("qkjine", QStringLiteral("单据原始欠款"));
-    cols << summed("zshuliang", QStringLiteral("数量"));
+    cols << summedColumn("yfjine", QString::fromUtf8(info.dueTitle));
+    cols << summedColumn("sfjine", QString::fromUtf8(info.paidTitle));
+    cols << summedColumn("qkjine", QStringLiteral("单据原始欠款"));
+    cols << summedColumn("zshuliang", QStringLiteral("数量"));
     cols << GridColumnDef::data("zddanjuhao", QStringLiteral("自定义编号"));
-    cols << summed("qita", QStringLiteral("其它费用"));
+    cols << summedColumn("qita", QStringLiteral("其它费用"));
     cols << ownColumns_;
     return cols;
 }
@@ -213,6 +218,10 @@ void TB_ck_frm::load(const QString& sql) {
         return;
     }
     lastSql_ = sql;
+    if (const QString filter = rowFilter(); !filter.isEmpty()) {
+        rows_.setFilter(filter);
+        rows_.setFiltered(true);
+    }
     DBGridEh1->setResultSet(rows_, columns());
     DBGridEh1->setFooterVisible(true);
     emptyLabel->setVisible(rows_.isEmpty());
@@ -242,9 +251,22 @@ QString TB_ck_frm::filterQuery() const {
                               ck->currentData().toString()});
 }
 
+QString TB_ck_frm::allQuery() const {
+    return allRowsQuery(table_);
+}
+
 void TB_ck_frm::showAll() {
     allDates_ = true;
-    load(allRowsQuery(table_));
+    load(allQuery());
+}
+
+void TB_ck_frm::reread() {
+    load(lastSql_);
+}
+
+void TB_ck_frm::addFilterButton(QPushButton* button) {
+    button->setAutoDefault(false);
+    filters_->insertWidget(filters_->indexOf(printButton), button);
 }
 
 void TB_ck_frm::fillReport(reports::ReportEngine& engine) const {
@@ -310,10 +332,14 @@ bool TB_ck_frm::mayDelete(const QString&) {
     return true;
 }
 
+void TB_ck_frm::nothingToDelete() {
+    showWarning(QStringLiteral("请先选择要删除的单据"));
+}
+
 void TB_ck_frm::deleteCurrent() {
     const QString number = currentNumber();
     if (number.isEmpty()) {
-        showWarning(QStringLiteral("请先选择要删除的单据"));
+        nothingToDelete();
         return;
     }
     if (!mayDelete(number)) return;
@@ -323,7 +349,7 @@ void TB_ck_frm::deleteCurrent() {
     } catch (const db::DbError& e) {
         showWarning(QString::fromUtf8(kDeleteFailed) + QStringLiteral("：") + e.message());
     }
-    load(lastSql_);
+    reread();
 }
 
 void TB_ck_frm::openPartnerList() {

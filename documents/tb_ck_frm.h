@@ -12,6 +12,7 @@
 class QAction;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -81,6 +82,9 @@ public:
     // "删除": after the member's checks and the confirmation, deletes the current document
     // with the reversal of its effects, then reads the list again.
     void deleteCurrent();
+    // Reads the list again with the last statement (a window that changed a listed document
+    // asks for it).
+    Q_INVOKABLE void reread();
 
 protected:
     // A list of a header table that is no trade document: names from info, no rows until the
@@ -94,14 +98,27 @@ protected:
     virtual QList<GridColumnDef> columns() const;
     // The statement of "查询" for the filters as they are set.
     virtual QString filterQuery() const;
+    // The statement of "全部".
+    virtual QString allQuery() const;
+    // The condition that narrows the rows read, as ResultSet::setFilter takes it; empty shows
+    // every row.
+    virtual QString rowFilter() const { return {}; }
+    // "删除" on an empty list; the base asks for a document to be chosen.
+    virtual void nothingToDelete();
     // Opens the view of the document with this number.
     virtual void openView(const QString& number);
     // Deletes the document with this number and reverses its effects; throws db::DbError.
     virtual void deleteDocument(const QString& number);
+    // The document number, first column of every list, with the footer "合计：".
+    static GridColumnDef numberColumn();
+    // A column with its sum in the footer.
+    static GridColumnDef summedColumn(const char* field, const QString& title);
     // Reads the rows of the statement and shows them.
     void load(const QString& sql);
     // The rows of the current dates again ("查询" without its checks).
     void reload() { load(filterQuery()); }
+    // A member's button in the filter row, before "打印".
+    void addFilterButton(QPushButton* button);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -118,6 +135,7 @@ private:
     std::optional<DocumentKind> kind_;
     QString table_;
     const ListInfo* info_ = nullptr;
+    QHBoxLayout* filters_ = nullptr;
     QList<GridColumnDef> ownColumns_;
     db::ResultSet rows_;
     QString lastSql_;

@@ -19,6 +19,7 @@
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/windowopener.h"
 #include "documents/documentlists.h"
+#include "documents/goodscolumns.h"
 #include "documents/jinhuo_xs_frm.h"
 #include "documents/sales_data.h"
 #include "documents/tb_xs_frm.h"
@@ -175,22 +176,10 @@ TB_xx_frm::TB_xx_frm(DocumentKind kind, QWidget* parent) : QDialog(parent), kind
 TB_xx_frm::~TB_xx_frm() = default;
 
 QList<GridColumnDef> TB_xx_frm::lineColumns() const {
-    IniFile& ini = dm().settings();
     db::ResultSet& goods = dm().goodsLookup();
-    const auto goodsColumn = [&](const char* field, const char* key, const char* fallback,
-                                 const char* result) {
-        return GridColumnDef::lookup(QString::fromUtf8(field),
-                                     ini.readString("sp", key, QString::fromUtf8(fallback)),
-                                     "spbianhao", goods, "bianhao", QString::fromUtf8(result));
-    };
     QList<GridColumnDef> cols;
-    GridColumnDef name = goodsColumn("spmingcheng", "mingcheng", "商品名称", "mingcheng");
-    name.footer = FooterKind::Text;
-    name.footerText = QStringLiteral("合计：");
-    cols << name;
-    cols << goodsColumn("spguige", "guige", "商品规格", "guige");
-    cols << goodsColumn("spxinghao", "xinghao", "商品型号", "xinghao");
-    cols << goodsColumn("spyanse", "yanse", "商品颜色", "yanse");
+    cols << goodsNameColumn(goods);
+    cols << goodsDetailColumns(goods);
     cols << GridColumnDef::data(QString::fromUtf8(kindInfo(kind_).priceColumn),
                                 QStringLiteral("单价"));
     cols << GridColumnDef::data("zhekou", QStringLiteral("折扣"));

@@ -218,6 +218,11 @@ TEST_F(OrderWindows, TheListFiltersMarksAndDeletes) {
     EXPECT_EQ(list.currentNumber(), open);
     list.markCurrent();
     EXPECT_EQ(list.rows().recordCount(), 0);
+    // An empty list deletes nothing and says nothing.
+    const qsizetype shownBefore = messages.shown().size();
+    list.deleteCurrent();
+    EXPECT_EQ(messages.shown().size(), shownBefore);
+    EXPECT_EQ(count("select count(*) from gsydjh"), 2);
     list.filterButton->click();
     EXPECT_EQ(list.filterButton->text(), u8("过滤已到"));
     EXPECT_EQ(list.rows().recordCount(), 2);

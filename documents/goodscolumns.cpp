@@ -1,0 +1,32 @@
+#include "documents/goodscolumns.h"
+
+#include "core/services/dm.h"
+#include "core/util/inifile.h"
+
+namespace jxc::documents {
+
+namespace {
+
+GridColumnDef goodsColumn(const db::ResultSet& goods, const char* field, const char* key,
+                          const char* fallback) {
+    return GridColumnDef::lookup(QString::fromUtf8(field),
+                                 dm().settings().readString("sp", key, QString::fromUtf8(fallback)),
+                                 "spbianhao", goods, "bianhao", QString::fromUtf8(key));
+}
+
+}  // namespace
+
+GridColumnDef goodsNameColumn(const db::ResultSet& goods) {
+    GridColumnDef name = goodsColumn(goods, "spmingcheng", "mingcheng", "商品名称");
+    name.footer = FooterKind::Text;
+    name.footerText = QStringLiteral("合计：");
+    return name;
+}
+
+QList<GridColumnDef> goodsDetailColumns(const db::ResultSet& goods) {
+    return {goodsColumn(goods, "spguige", "guige", "商品规格"),
+            goodsColumn(goods, "spxinghao", "xinghao", "商品型号"),
+            goodsColumn(goods, "spyanse", "yanse", "商品颜色")};
+}
+
+}  // namespace jxc::documents

@@ -1,0 +1,17 @@
+#pragma once
+// The goods columns of the document line grids.
+
+#include <QList>
+
+#include "core/db/resultset.h"
+#include "core/widgets/grid/gridmodel.h"
+
+namespace jxc::documents {
+
+// The goods name looked up by the line's spbianhao in goods, titled by the goods captions of
+// the settings (section sp), with the footer "合计：".
+GridColumnDef goodsNameColumn(const db::ResultSet& goods);
+// The goods specification, model and colour, looked up and titled the same way.
+QList<GridColumnDef> goodsDetailColumns(const db::ResultSet& goods);
+
+}  // namespace jxc::documents
