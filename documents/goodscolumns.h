@@ -11,7 +11,7 @@ namespace jxc::documents {
 // The goods name looked up by the line's spbianhao in goods, titled by the goods captions of
 // the settings (section sp), with the footer "合计：".
 GridColumnDef goodsNameColumn(const db::ResultSet& goods);
-// The goods specification, model and colour, looked up and titled the same way.
+// The goods size description (规格), model and colour, looked up and titled the same way.
 QList<GridColumnDef> goodsDetailColumns(const db::ResultSet& goods);
 
 }  // namespace jxc::documents
