@@ -153,16 +153,11 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     outer->addWidget(DBGridEh1, 1);
     gridMenu = DBGridEh1->popupMenu();
     gridMenu->clear();
-    const auto menuItem = [this](const char* name, const char* text) {
-        QAction* a = gridMenu->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromUtf8(name));
-        return a;
-    };
-    addLineAction = menuItem("addLineAction", "增加商品");
-    deleteLineAction = menuItem("deleteLineAction", "删除商品");
-    quantityAction = menuItem("quantityAction", "修改数量");
-    saveLayoutAction = menuItem("saveLayoutAction", "保存布局");
-    pickerLayoutAction = menuItem("pickerLayoutAction", "保存布局");
+    addLineAction = addMenuItem(gridMenu, "addLineAction", "增加商品");
+    deleteLineAction = addMenuItem(gridMenu, "deleteLineAction", "删除商品");
+    quantityAction = addMenuItem(gridMenu, "quantityAction", "修改数量");
+    saveLayoutAction = addMenuItem(gridMenu, "saveLayoutAction", "保存布局");
+    pickerLayoutAction = addMenuItem(gridMenu, "pickerLayoutAction", "保存布局");
     pickerLayoutAction->setVisible(false);
 
     auto* footer = new QGridLayout;

@@ -1,5 +1,8 @@
 #include "documents/goodscolumns.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
 
@@ -27,6 +30,12 @@ QList<GridColumnDef> goodsDetailColumns(const db::ResultSet& goods) {
     return {goodsColumn(goods, "spguige", "guige", "商品规格"),
             goodsColumn(goods, "spxinghao", "xinghao", "商品型号"),
             goodsColumn(goods, "spyanse", "yanse", "商品颜色")};
+}
+
+QAction* addMenuItem(QMenu* menu, const char* name, const char* text) {
+    QAction* a = menu->addAction(QString::fromUtf8(text));
+    a->setObjectName(QString::fromUtf8(name));
+    return a;
 }
 
 }  // namespace jxc::documents

@@ -1,10 +1,13 @@
 #pragma once
-// The goods columns of the document line grids.
+// The goods columns and popup items of the document line grids.
 
 #include <QList>
 
 #include "core/db/resultset.h"
 #include "core/widgets/grid/gridmodel.h"
+
+class QAction;
+class QMenu;
 
 namespace jxc::documents {
 
@@ -13,5 +16,8 @@ namespace jxc::documents {
 GridColumnDef goodsNameColumn(const db::ResultSet& goods);
 // The goods size description (规格), model and colour, looked up and titled the same way.
 QList<GridColumnDef> goodsDetailColumns(const db::ResultSet& goods);
+
+// Adds an item to a line grid's popup menu under the object name that tests and scripts use.
+QAction* addMenuItem(QMenu* menu, const char* name, const char* text);
 
 }  // namespace jxc::documents

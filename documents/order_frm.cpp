@@ -160,16 +160,11 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     DBGridEh1->setReadOnly(true);
     QMenu* menu = DBGridEh1->popupMenu();
     menu->clear();
-    const auto menuItem = [menu](const char* name, const char* text) {
-        QAction* a = menu->addAction(QString::fromUtf8(text));
-        a->setObjectName(name);
-        return a;
-    };
-    addLineAction = menuItem("addLineAction", "添加");
-    deleteLineAction = menuItem("deleteLineAction", "删除");
-    saveLayoutAction = menuItem("saveLayoutAction", "保存布局");
-    editLineAction = menuItem("editLineAction", "修改");
-    pickerLayoutAction = menuItem("pickerLayoutAction", "保存布局");
+    addLineAction = addMenuItem(menu, "addLineAction", "添加");
+    deleteLineAction = addMenuItem(menu, "deleteLineAction", "删除");
+    saveLayoutAction = addMenuItem(menu, "saveLayoutAction", "保存布局");
+    editLineAction = addMenuItem(menu, "editLineAction", "修改");
+    pickerLayoutAction = addMenuItem(menu, "pickerLayoutAction", "保存布局");
     pickerLayoutAction->setVisible(false);
     outer->addWidget(DBGridEh1, 1);
 

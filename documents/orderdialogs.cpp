@@ -58,6 +58,19 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     return b;
 }
 
+// The "确定"/"取消" row at the foot of a line dialog; "取消" rejects.
+void addButtonRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    ok = button(dialog, "okButton", QStringLiteral("确定"));
+    cancel = button(dialog, "cancelButton", QStringLiteral("取消"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    dialog->setMinimumWidth(360);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 double roundDiscount(double value) {
     return std::round(value * 10000.0) / 10000.0;
 }
@@ -143,16 +156,8 @@ TOrderLine_xz_frm::TOrderLine_xz_frm(OrderKind kind, db::ResultSet lines,
     form->addRow(QStringLiteral("数量："), RzEdit2);
     form->addRow(QStringLiteral("总价："), RzEdit4);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    okButton = button(this, "okButton", QStringLiteral("确定"));
-    cancelButton = button(this, "cancelButton", QStringLiteral("取消"));
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
-    setMinimumWidth(360);
+    addButtonRow(this, layout, okButton, cancelButton);
     connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit* e : {RzEdit1, RzEdit3, RzEdit2})
         connect(e, &QLineEdit::textChanged, this, &TOrderLine_xz_frm::recomputeTotal);
     recomputeTotal();
@@ -197,16 +202,8 @@ TOrderLine_xg_frm::TOrderLine_xg_frm(OrderKind kind, db::ResultSet lines, QWidge
     form->addRow(QStringLiteral("折扣："), RzEdit3);
     form->addRow(QStringLiteral("实际到货数量："), RzEdit4);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    okButton = button(this, "okButton", QStringLiteral("确定"));
-    cancelButton = button(this, "cancelButton", QStringLiteral("取消"));
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    layout->addLayout(buttons);
-    setMinimumWidth(360);
+    addButtonRow(this, layout, okButton, cancelButton);
     connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TOrderLine_xg_frm::confirm() {

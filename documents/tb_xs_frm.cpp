@@ -232,18 +232,13 @@ void TB_xs_frm::buildControls() {
 
     gridMenu = DBGridEh1->popupMenu();
     gridMenu->clear();
-    const auto menuItem = [this](const char* name, const char* text) {
-        QAction* a = gridMenu->addAction(QString::fromUtf8(text));
-        a->setObjectName(QString::fromUtf8(name));
-        return a;
-    };
-    addLineAction = menuItem("addLineAction", "添加");
-    deleteLineAction = menuItem("deleteLineAction", "删除");
-    saveLayoutAction = menuItem("saveLayoutAction", "保存布局");
-    priceAction = menuItem("priceAction", "修改单价");
-    quantityAction = menuItem("quantityAction", "修改数量");
-    discountAction = menuItem("discountAction", "修改折扣");
-    pickerLayoutAction = menuItem("pickerLayoutAction", "保存布局");
+    addLineAction = addMenuItem(gridMenu, "addLineAction", "添加");
+    deleteLineAction = addMenuItem(gridMenu, "deleteLineAction", "删除");
+    saveLayoutAction = addMenuItem(gridMenu, "saveLayoutAction", "保存布局");
+    priceAction = addMenuItem(gridMenu, "priceAction", "修改单价");
+    quantityAction = addMenuItem(gridMenu, "quantityAction", "修改数量");
+    discountAction = addMenuItem(gridMenu, "discountAction", "修改折扣");
+    pickerLayoutAction = addMenuItem(gridMenu, "pickerLayoutAction", "保存布局");
     pickerLayoutAction->setVisible(false);
 
     // Footer.
