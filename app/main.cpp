@@ -25,6 +25,7 @@
 #include "crm/crm.h"
 #include "documents/documents.h"
 #include "finance/finance.h"
+#include "inventory/inventory.h"
 #include "masterdata/goods.h"
 #include "masterdata/partners.h"
 #include "reports/reports.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     jxc::registerPartnerWindows();
     jxc::registerFinanceWindows();
     jxc::registerCrmWindows();
+    jxc::inventory::registerInventoryWindows();
     jxc::documents::registerDocumentWindows(jxc::WindowOpener::instance());
     jxc::reports::registerReportWindows(jxc::WindowOpener::instance());
 

@@ -1,0 +1,10 @@
+#include "inventory/inventory.h"
+
+namespace jxc::inventory {
+
+void registerInventoryWindows() {
+    registerStockWindows();
+    registerBundleWindows();
+}
+
+}  // namespace jxc::inventory
