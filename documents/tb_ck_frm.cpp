@@ -116,6 +116,7 @@ void TB_ck_frm::build(const ListInfo& info) {
     layout->addLayout(filters);
 
     DBGridEh1 = new DataGrid(this);
+    connect(DBGridEh1, &DataGrid::filled, this, &TB_ck_frm::showCount);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setStretchField("partnerName");
@@ -212,7 +213,8 @@ QList<GridColumnDef> TB_ck_frm::columns() const {
 
 void TB_ck_frm::load(const QString& sql) {
     try {
-        rows_ = dm().db().open(sql);
+        // Large lists show their first page at once and fill the rest while in use.
+        rows_ = dm().db().openFirstRows(sql, kListFirstRows);
     } catch (const db::DbError& e) {
         showWarning(QStringLiteral("读取单据失败：") + e.message());
         return;
@@ -225,8 +227,15 @@ void TB_ck_frm::load(const QString& sql) {
     DBGridEh1->setResultSet(rows_, columns());
     DBGridEh1->setFooterVisible(true);
     emptyLabel->setVisible(rows_.isEmpty());
-    statusBar->showMessage(QStringLiteral("共 %1 张单据").arg(rows_.recordCount()));
+    showCount();
     QTimer::singleShot(0, this, &TB_ck_frm::fitNameToRoom);
+}
+
+void TB_ck_frm::showCount() {
+    if (rows_.isComplete())
+        statusBar->showMessage(QStringLiteral("共 %1 张单据").arg(rows_.recordCount()));
+    else
+        statusBar->showMessage(QStringLiteral("正在读取单据…"));
 }
 
 QString TB_ck_frm::currentNumber() const {

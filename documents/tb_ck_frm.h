@@ -115,6 +115,8 @@ protected:
     static GridColumnDef summedColumn(const char* field, const QString& title);
     // Reads the rows of the statement and shows them.
     void load(const QString& sql);
+    // The number of documents in the status bar, once the list has read them all.
+    void showCount();
     // The rows of the current dates again ("查询" without its checks).
     void reload() { load(filterQuery()); }
     // A member's button in the filter row, before "打印".

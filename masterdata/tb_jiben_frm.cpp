@@ -157,7 +157,8 @@ void TTB_jiben_frm::setTreeVisible(bool on) {
 void TTB_jiben_frm::openList(const QString& sql, const QList<GridColumnDef>& columns,
                              const QString& titleSection) {
     titleSection_ = titleSection;
-    ADOQuery = dm().db().open(sql);
+    // Large lists show their first page at once and fill the rest while the window is in use.
+    ADOQuery = dm().db().openFirstRows(sql, kListFirstRows);
     DBGridEh1->setResultSet(ADOQuery, columns);
     DBGridEh1->setTitlesFromSection(titleSection);
     DBGridEh1->setFooterVisible(true);

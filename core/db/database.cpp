@@ -236,7 +236,24 @@ void Database::Impl::clearStatements() {
 }
 
 std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
-                                                   const QVariantList& params, Translation* tr) {
+                                                   const QVariantList& params, Translation* tr,
+                                                   bool own) {
+    if (own) {
+        // Prepared apart from the cache: the cache may reset or finalize its statements while
+        // this one is still reading.
+        std::unique_ptr<Statement> stmt;
+        if (params.isEmpty()) {
+            BoundForm form = translator.bind(jetSql);
+            *tr = form.translation;
+            stmt = std::make_unique<Statement>(db, tr->boundSql, jetSql);
+            if (!stmt->empty()) stmt->bind(form.values);
+        } else {
+            *tr = translator.translate(jetSql);
+            stmt = std::make_unique<Statement>(db, tr->sql, jetSql);
+            if (!stmt->empty()) stmt->bind(params);
+        }
+        return stmt->empty() ? nullptr : std::move(stmt);
+    }
     if (params.isEmpty()) {
         BoundForm form = translator.bind(jetSql);
         *tr = form.translation;
@@ -541,8 +558,24 @@ void Database::openFile(const QString& path, bool create) {
     d_->schemaChanged();
 }
 
+void Database::Impl::finishReads() {
+    if (readers.empty()) return;
+    // Reading may throw; the results still reading stay registered until they are done.
+    const auto pending = readers;
+    for (const std::weak_ptr<ResultSet::Data>& w : pending)
+        if (const auto data = w.lock()) data->readAll();
+    readers.clear();
+}
+
+void Database::Impl::dropReaders() {
+    for (const std::weak_ptr<ResultSet::Data>& w : readers)
+        if (const auto data = w.lock()) data->dropReader();
+    readers.clear();
+}
+
 void Database::close() {
     if (!d_->db) return;
+    d_->dropReaders();
     d_->clearStatements();
     sqlite3_close_v2(d_->db);
     d_->db = nullptr;
@@ -576,6 +609,7 @@ QString Database::translate(const QString& sql) {
 
 int Database::exec(const QString& sql, const QVariantList& params) {
     requireOpen(*d_, sql);
+    d_->finishReads();
     Translation tr;
     if (isDdlOrControlStatement(sql)) tr = d_->translator.translate(sql);
     switch (tr.kind) {
@@ -621,6 +655,7 @@ int Database::exec(const QString& sql, const QVariantList& params) {
 
 void Database::execNative(const QString& sqliteSql) {
     requireOpen(*d_, sqliteSql);
+    d_->finishReads();
     d_->execSqlite(sqliteSql);
     if (sqliteSql.contains(QRegularExpression("\\b(create|alter|drop)\\b",
                                               QRegularExpression::CaseInsensitiveOption)))
@@ -658,8 +693,9 @@ bool isoDateDay(const unsigned char* t, int n, qint64* day) {
 // Reads every row into the result's column stores: one pass of sqlite3_step with typed column
 // reads. The common pairs of declared type and stored value go straight to the store; the rest
 // take the general conversion, so every cell reads as fromStorage() would give it.
-void readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<JetType>& types,
-              ResultSet::Data& data, const QString& jetSql) {
+// With maxRows >= 0 it stops after that many rows and returns whether rows may be left.
+bool readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<JetType>& types,
+              ResultSet::Data& data, const QString& jetSql, int maxRows = -1) {
     const int n = sqlite3_column_count(h);
     std::vector<ColumnStore*> out(size_t(n), nullptr);
     std::vector<JetType> type(size_t(n), JetType::Unknown);
@@ -669,9 +705,10 @@ void readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<Jet
         type[size_t(i)] = types[c];
         ++c;
     }
-    for (;;) {
+    for (int done = 0;; ++done) {
+        if (maxRows >= 0 && done >= maxRows) return true;
         const int rc = sqlite3_step(h);
-        if (rc == SQLITE_DONE) break;
+        if (rc == SQLITE_DONE) return false;
         if (rc != SQLITE_ROW) {
             sqlite3* db = sqlite3_db_handle(h);
             throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), jetSql,
@@ -764,9 +801,17 @@ void readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<Jet
 }  // namespace
 
 ResultSet Database::open(const QString& sql, const QVariantList& params) {
+    return openRows(sql, params, -1);
+}
+
+ResultSet Database::openFirstRows(const QString& sql, int firstRows, const QVariantList& params) {
+    return openRows(sql, params, std::max(firstRows, 1));
+}
+
+ResultSet Database::openRows(const QString& sql, const QVariantList& params, int firstRows) {
     requireOpen(*d_, sql);
     Translation tr;
-    std::unique_ptr<Statement> prepared = d_->prepare(sql, params, &tr);
+    std::unique_ptr<Statement> prepared = d_->prepare(sql, params, &tr, firstRows > 0);
     if (!prepared) throw DbError(QStringLiteral("查询只能是一条语句"), sql);
     Statement& st = *prepared;
     auto data = std::make_shared<ResultSet::Data>();
@@ -794,7 +839,14 @@ ResultSet Database::open(const QString& sql, const QVariantList& params) {
         }
         if (rowIdColumn >= 0) data->updateTable = tr.updateTable;
         data->resetStore();
-        readRows(st.handle(), st, rowIdColumn, types, *data, sql);
+        if (readRows(st.handle(), st, rowIdColumn, types, *data, sql, firstRows)) {
+            // The rest is read when the grid asks for it, or as soon as anything needs it all.
+            std::shared_ptr<Statement> reading(std::move(prepared));
+            data->reader = [reading, rowIdColumn, types, sql](ResultSet::Data& d, int maxRows) {
+                return readRows(reading->handle(), *reading, rowIdColumn, types, d, sql, maxRows);
+            };
+            d_->readers.push_back(data);
+        }
     } catch (...) {
         d_->syncTransactionState();
         throw;
@@ -806,6 +858,7 @@ ResultSet Database::open(const QString& sql, const QVariantList& params) {
 
 void Database::begin() {
     requireOpen(*d_, "begin");
+    d_->finishReads();
     if (d_->depth == 0)
         d_->execRepeated(QStringLiteral("BEGIN IMMEDIATE"));
     else

@@ -45,6 +45,11 @@ public:
     int exec(const QString& sql, const QVariantList& params = {});
     // Runs a query and returns its rows as a client-side result.
     ResultSet open(const QString& sql, const QVariantList& params = {});
+    // The same, reading only the first rows now: the rest is read as a grid asks for it
+    // (ResultSet::readMore) or at once when anything needs every row (its count, a filter, an
+    // order, an edit) and before this connection writes. For lists that show one page of a
+    // large table.
+    ResultSet openFirstRows(const QString& sql, int firstRows, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
     // Runs SQLite SQL as it stands, without the dialect (for tools and comparisons).
@@ -88,6 +93,7 @@ public:
 
 private:
     friend class ResultSet;
+    ResultSet openRows(const QString& sql, const QVariantList& params, int firstRows);
     std::unique_ptr<Impl> d_;
 };
 

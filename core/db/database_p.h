@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -69,6 +71,10 @@ struct Database::Impl {
     };
     QHash<QString, ParamStatement> paramStatements;
     QHash<QString, sqlite3_stmt*> repeatedStatements;
+    // Results opened with their first rows only whose statement is still reading. They are read
+    // to the end before the connection writes anything, so that a write never meets a read in
+    // progress (nor a stale read snapshot) on the same connection.
+    std::vector<std::weak_ptr<ResultSet::Data>> readers;
 
     Impl();
     [[noreturn]] void fail(const QString& statement) const;
@@ -82,11 +88,17 @@ struct Database::Impl {
     void alterColumn(const Translation& tr, const QString& jetSql);
     // A prepared statement for a Jet statement, with its literal values bound (or the caller's
     // parameters); tr receives the translation.
+    // With own set the statement is prepared for the caller alone, outside the cache, so that
+    // it can stay open while other statements run.
     std::unique_ptr<Statement> prepare(const QString& jetSql, const QVariantList& params,
-                                       Translation* tr);
+                                       Translation* tr, bool own = false);
     void clearStatements();
     // Runs a translated statement that may be several; returns rows changed.
     int run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params);
+    // Reads every result that is still reading to its end (before a write).
+    void finishReads();
+    // Stops every result that is still reading (before the connection closes).
+    void dropReaders();
     // After a failed statement SQLite may have rolled the transaction back on its own.
     void syncTransactionState();
 };
@@ -278,7 +290,18 @@ struct ResultSet::Data {
     std::map<int, Listener> listeners;
     int nextListener = 1;
 
+    // Set while a result opened with its first rows only still has rows to read: reads at most
+    // the given number of further rows into the stores and returns whether any are left.
+    std::function<bool(Data&, int)> reader;
+
     int rowCount() const { return int(rowids.size()); }
+    // Reads up to maxRows further rows and shows them (no filter or order can be set while
+    // rows are still being read); returns whether rows are left.
+    bool readMore(int maxRows);
+    // Reads every row still to be read; the listeners hear of the new rows.
+    void readAll();
+    // Stops reading (closing the result or the connection): the rows read so far stay.
+    void dropReader();
     // Sets up one empty column store per column.
     void resetStore();
     void appendRow();

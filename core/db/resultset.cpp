@@ -481,6 +481,36 @@ int Data::currentRow() const {
     return view[cursor];
 }
 
+bool Data::readMore(int maxRows) {
+    if (!reader) return false;
+    const int before = rowCount();
+    bool more = false;
+    try {
+        more = reader(*this, maxRows);
+    } catch (...) {
+        // The rows read so far stay; the statement is given up.
+        reader = nullptr;
+        for (int i = before; i < rowCount(); ++i)
+            view.push_back(i);
+        throw;
+    }
+    for (int i = before; i < rowCount(); ++i)
+        view.push_back(i);
+    if (!more) reader = nullptr;
+    return more;
+}
+
+void Data::readAll() {
+    if (!reader) return;
+    while (readMore(4096)) {
+    }
+    notify();
+}
+
+void Data::dropReader() {
+    reader = nullptr;
+}
+
 void Data::notify() {
     const auto copy = listeners;
     for (const auto& [id, fn] : copy)
@@ -674,6 +704,7 @@ bool ResultSet::isOpen() const {
 }
 
 void ResultSet::close() {
+    d_->dropReader();
     d_->open = false;
     d_->columns.clear();
     d_->resetStore();
@@ -709,11 +740,25 @@ int ResultSet::columnIndex(const QString& name) const {
 }
 
 int ResultSet::recordCount() const {
+    d_->readAll();
     return int(d_->view.size());
 }
 
 bool ResultSet::isEmpty() const {
+    if (d_->view.empty()) d_->readAll();
     return d_->view.empty();
+}
+
+int ResultSet::loadedCount() const {
+    return int(d_->view.size());
+}
+
+bool ResultSet::isComplete() const {
+    return !d_->reader;
+}
+
+bool ResultSet::readMore(int maxRows) {
+    return d_->readMore(maxRows);
 }
 
 int ResultSet::position() const {
@@ -721,6 +766,7 @@ int ResultSet::position() const {
 }
 
 bool ResultSet::setPosition(int row) {
+    if (row >= int(d_->view.size())) d_->readAll();
     if (row < 0 || row >= int(d_->view.size())) return false;
     d_->cursor = row;
     d_->bof = false;
@@ -733,6 +779,7 @@ void ResultSet::first() {
 }
 
 void ResultSet::next() {
+    if (d_->cursor + 1 >= int(d_->view.size())) d_->readAll();
     if (d_->cursor < int(d_->view.size())) ++d_->cursor;
     d_->bof = false;
 }
@@ -746,11 +793,13 @@ void ResultSet::prior() {
 }
 
 void ResultSet::last() {
+    d_->readAll();
     d_->cursor = d_->view.empty() ? 0 : int(d_->view.size()) - 1;
     d_->bof = d_->view.empty();
 }
 
 bool ResultSet::eof() const {
+    if (d_->cursor >= int(d_->view.size())) d_->readAll();
     return d_->cursor >= int(d_->view.size());
 }
 
@@ -820,12 +869,14 @@ QDateTime ResultSet::asDateTime(const QString& name) const {
 }
 
 QVariant ResultSet::valueAt(int row, int column) const {
+    if (row >= int(d_->view.size())) d_->readAll();
     if (row < 0 || row >= int(d_->view.size()) || column < 0 || column >= d_->columns.size())
         return {};
     return d_->cell(d_->view[size_t(row)], column);
 }
 
 void ResultSet::setFilter(const QString& filter) {
+    d_->readAll();
     d_->filterText = filter;
     d_->terms.clear();
     FilterParser p(filter);
@@ -878,6 +929,7 @@ const QString& ResultSet::filter() const {
 }
 
 void ResultSet::setFiltered(bool on) {
+    d_->readAll();
     d_->filtered = on;
     d_->rebuildView(false);
     d_->notify();
@@ -888,6 +940,7 @@ bool ResultSet::isFiltered() const {
 }
 
 void ResultSet::setKeywordFilter(const QStringList& columns, const QString& word) {
+    d_->readAll();
     QStringList lines;
     d_->terms.clear();
     for (const QString& c : columns) {
@@ -906,6 +959,7 @@ void ResultSet::setKeywordFilter(const QStringList& columns, const QString& word
 }
 
 void ResultSet::sortBy(const QString& column, bool ascending) {
+    d_->readAll();
     d_->sortColumn = column;
     d_->sortAscending = ascending;
     d_->rebuildView(false);
@@ -947,6 +1001,7 @@ void requireUpdatable(const ResultSet& rs, const Data& d) {
 }  // namespace
 
 void ResultSet::append() {
+    d_->readAll();
     requireUpdatable(*this, *d_);
     if (d_->state != EditState::Browse) post();
     d_->appendRow();
@@ -959,6 +1014,7 @@ void ResultSet::append() {
 }
 
 void ResultSet::edit() {
+    d_->readAll();
     requireUpdatable(*this, *d_);
     if (d_->state != EditState::Browse) return;
     const int r = d_->currentRow();
@@ -969,6 +1025,7 @@ void ResultSet::edit() {
 }
 
 void ResultSet::setValue(const QString& name, const QVariant& value) {
+    d_->readAll();
     const int c = columnIndex(name);
     if (c < 0) throw DbError(QStringLiteral("没有字段: %1").arg(name), d_->sql);
     if (d_->state == EditState::Browse) edit();
@@ -1106,6 +1163,7 @@ void ResultSet::cancel() {
 }
 
 void ResultSet::remove() {
+    d_->readAll();
     requireUpdatable(*this, *d_);
     if (d_->state == EditState::Insert) {
         cancel();
@@ -1206,6 +1264,7 @@ void ResultSet::cancelUpdates() {
 
 void ResultSet::requery() {
     if (!d_->db) return;
+    d_->dropReader();
     ResultSet fresh = d_->db->open(d_->sql, d_->params);
     d_->columns = fresh.d_->columns;
     d_->store = std::move(fresh.d_->store);

@@ -47,6 +47,13 @@ public:
 
     // Rows that pass the filter, in the current order.
     int recordCount() const;
+    // A result opened with its first rows only (Database::openFirstRows) reads the rest on
+    // demand: recordCount() and everything that needs every row read it all first. These three
+    // let a grid show the rows read so far and read on in steps: the rows shown so far, whether
+    // every row is read, and reading up to maxRows more (returns whether rows are left).
+    int loadedCount() const;
+    bool isComplete() const;
+    bool readMore(int maxRows);
     bool isEmpty() const;
 
     // Cursor over the visible rows; eof() is true after next() on the last row or when empty.

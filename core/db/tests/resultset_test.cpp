@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <functional>
+#include <vector>
 
 #include "core/db/database.h"
 #include "core/testsupport/tempfolder.h"
@@ -250,3 +252,97 @@ TEST_F(ResultSetTest, NestedTransactionsKeepOrDropTheirPartRoundAfterRound) {
 }
 
 }  // namespace
+
+// Lists open on their first rows and read the rest on demand.
+class FirstRowsTest : public ResultSetTest {
+protected:
+    void SetUp() override {
+        ResultSetTest::SetUp();
+        db.begin();
+        for (int i = 1; i <= 1000; ++i)
+            db.exec("insert into t(name, qty) values(?, ?)", {QString("N%1").arg(i), i});
+        db.commit();
+    }
+};
+
+TEST_F(FirstRowsTest, ShowsTheFirstRowsAndReadsTheRestInSteps) {
+    ResultSet rs = db.openFirstRows("select * from t order by id", 10);
+    int heard = 0;
+    rs.subscribe([&heard] { ++heard; });
+    EXPECT_FALSE(rs.isComplete());
+    EXPECT_EQ(rs.loadedCount(), 10);
+    EXPECT_EQ(rs.valueAt(9, rs.columnIndex("name")).toString(), "N10");
+    EXPECT_EQ(rs.asString("name"), "N1");
+    EXPECT_EQ(rs.loadedCount(), 10);
+    EXPECT_TRUE(rs.readMore(100));
+    EXPECT_EQ(rs.loadedCount(), 110);
+    EXPECT_EQ(heard, 0);
+    // Anything that needs every row reads them all first, and the listeners hear of it.
+    EXPECT_EQ(rs.recordCount(), 1000);
+    EXPECT_TRUE(rs.isComplete());
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(rs.valueAt(999, rs.columnIndex("name")).toString(), "N1000");
+}
+
+TEST_F(FirstRowsTest, EveryWholeResultOperationSeesEveryRow) {
+    using Op = std::function<int(ResultSet&)>;
+    const std::vector<std::pair<const char*, Op>> cases = {
+        {"walk with next/eof",
+         [](ResultSet& rs) {
+             int n = 0;
+             for (rs.first(); !rs.eof(); rs.next())
+                 ++n;
+             return n;
+         }},
+        {"last",
+         [](ResultSet& rs) {
+             rs.last();
+             return rs.position() + 1;
+         }},
+        {"keyword filter",
+         [](ResultSet& rs) {
+             rs.setKeywordFilter({"name"}, "N99");  // N99, N990..N999
+             return rs.recordCount();
+         }},
+        {"sort",
+         [](ResultSet& rs) {
+             rs.sortBy("qty", false);
+             return int(rs.asDouble("qty"));
+         }},
+        {"row beyond those read", [](ResultSet& rs) { return rs.setPosition(999) ? 1000 : 0; }},
+    };
+    const std::vector<int> expected = {1000, 1000, 11, 1000, 1000};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ResultSet rs = db.openFirstRows("select * from t order by id", 5);
+        EXPECT_EQ(cases[i].second(rs), expected[i]) << cases[i].first;
+        EXPECT_TRUE(rs.isComplete()) << cases[i].first;
+    }
+}
+
+TEST_F(FirstRowsTest, AWriteOnTheConnectionFinishesTheReadFirst) {
+    ResultSet rs = db.openFirstRows("select * from t order by id", 10);
+    // Another program commits in between: this connection's read snapshot must not make its
+    // own next write fail.
+    Database other;
+    other.openFile(db.fileName());
+    other.exec("insert into t(name) values('other')");
+    Transaction tx(db);
+    db.exec("insert into t(name) values('own')");
+    tx.commit();
+    EXPECT_TRUE(rs.isComplete());
+    EXPECT_EQ(rs.recordCount(), 1000);
+    EXPECT_EQ(db.scalar("select count(*) from t").toInt(), 1002);
+}
+
+TEST_F(FirstRowsTest, ClosingTheConnectionKeepsTheRowsRead) {
+    ResultSet rs = db.openFirstRows("select * from t", 10);
+    db.close();
+    EXPECT_TRUE(rs.isComplete());
+    EXPECT_EQ(rs.recordCount(), 10);
+}
+
+TEST_F(FirstRowsTest, ASmallResultIsCompleteAtOnce) {
+    ResultSet rs = db.openFirstRows("select * from t where id <= 3", 10);
+    EXPECT_TRUE(rs.isComplete());
+    EXPECT_EQ(rs.loadedCount(), 3);
+}

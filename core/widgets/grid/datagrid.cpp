@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -118,6 +119,16 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, refreshFooter);
     connect(model_, &GridModel::footerChanged, this, refreshFooter);
     connect(model_, &GridModel::sourceReset, this, [this] { syncCurrentFromSource(); });
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, [this] {
+        // About one frame's worth of rows per turn: input and painting go on in between.
+        if (!model_->readMore(15)) fillTimer_->stop();
+    });
+    connect(model_, &GridModel::filled, this, [this] {
+        fillTimer_->stop();
+        emit filled();
+    });
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::onTitleClicked);
     // A drag of the stretching column sets its own width; a drag of another gives it room.
     connect(header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
@@ -187,6 +198,10 @@ void DataGrid::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDef
     stretch();
     updateEmptySign();
     footer_->update();
+    if (model_->isFilling())
+        fillTimer_->start();
+    else
+        fillTimer_->stop();
 }
 
 GridSource* DataGrid::source() const {

@@ -11,6 +11,7 @@
 #include "core/widgets/grid/gridmodel.h"
 
 class QTableView;
+class QTimer;
 class QMenu;
 class QLabel;
 class QAction;
@@ -25,6 +26,10 @@ class GridFooter;
 // too narrow for its text shows the whole text as its tooltip; an empty grid says "没有记录".
 // A title click selects its column and sorts only when the window asks for it
 // (setSortOnTitleClick).
+// Rows a list window reads before it shows itself (Database::openFirstRows): more than a
+// maximised window shows; the grid reads the rest while the window is already in use.
+inline constexpr int kListFirstRows = 256;
+
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -120,6 +125,8 @@ signals:
     void currentRowChanged(int row);
     void layoutRestored();
     void columnSelected(int column);
+    // A list opened with its first rows only has shown every row (footers are now computed).
+    void filled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +145,9 @@ private:
 
     QTableView* view_;
     GridModel* model_;
+    // Reads the rest of a list opened with its first rows only, a slice per turn of the event
+    // loop, so that the window stays responsive while it fills.
+    QTimer* fillTimer_;
     GridFooter* footer_;
     QMenu* menu_;
     int selectedColumn_ = -1;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <cmath>
 
@@ -77,7 +78,10 @@ void GridModel::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDe
             if (writing_) return;
             beginResetModel();
             invalidate();
+            const bool wasFilling = shown_ >= 0;
+            shown_ = source_->isComplete() ? -1 : source_->rowCount();
             endResetModel();
+            if (wasFilling && shown_ < 0) emit filled();
             emit sourceReset();
             emit footerChanged();
         });
@@ -94,8 +98,31 @@ void GridModel::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDe
         lookupSubscriptions_ << id;
     }
     invalidate();
+    shown_ = source_ && !source_->isComplete() ? source_->rowCount() : -1;
     endResetModel();
     emit footerChanged();
+}
+
+bool GridModel::readMore(int budgetMs) {
+    if (shown_ < 0) return false;
+    QElapsedTimer clock;
+    clock.start();
+    bool more = true;
+    while (more && clock.elapsed() < budgetMs)
+        more = source_->readMore(2048);
+    const int now = source_->rowCount();
+    if (now > shown_) {
+        beginInsertRows({}, shown_, now - 1);
+        shown_ = now;
+        endInsertRows();
+    }
+    if (!more) {
+        shown_ = -1;
+        footerCache_.clear();
+        emit footerChanged();
+        emit filled();
+    }
+    return more;
 }
 
 void GridModel::resolveColumns() {
@@ -247,10 +274,11 @@ QString GridModel::footer(int column) const {
         case FooterKind::Text:
             return c.footerText;
         case FooterKind::Count:
-            return QString::number(rowCount());
+            return shown_ >= 0 ? QString() : QString::number(rowCount());
         case FooterKind::Sum:
             break;
     }
+    if (shown_ >= 0) return {};
     auto it = footerCache_.find(column);
     if (it != footerCache_.end()) return it.value();
     // Summed in ten-thousandths so that money adds up exactly, as the engine stores it.
@@ -277,7 +305,7 @@ QString GridModel::footer(int column) const {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !source_) return 0;
-    return source_->rowCount();
+    return shown_ >= 0 ? shown_ : source_->rowCount();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {

@@ -90,6 +90,13 @@ public:
     // The footer cell's text, computed over every row of the source.
     QString footer(int column) const;
 
+    // Whether the source still has rows to read (a list opened with its first rows only). The
+    // footers stay empty until every row is read.
+    bool isFilling() const { return shown_ >= 0; }
+    // Reads further rows of a filling source for about budgetMs and shows them; returns whether
+    // rows are left.
+    bool readMore(int budgetMs);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -103,6 +110,8 @@ signals:
     void footerChanged();
     // The source changed under the model (rows, order, filter): the view was reset.
     void sourceReset();
+    // Every row of a filling source has been read.
+    void filled();
 
 private:
     void detach();
@@ -120,6 +129,8 @@ private:
     mutable QHash<int, QString> footerCache_;
     bool readOnly_ = true;
     bool writing_ = false;
+    // Rows announced to the views while the source is still reading; -1 once it has read all.
+    int shown_ = -1;
     int moneyDecimals_ = 2;
     CellColorFunction cellColors_;
 };

@@ -35,6 +35,12 @@ public:
     virtual bool canSort() const { return false; }
     virtual void sortBy(const QString&, bool) {}
 
+    // A source that reads its rows in steps (a list opened with its first rows only):
+    // rowCount() is what is read so far; readMore() reads up to maxRows more and returns
+    // whether rows are left.
+    virtual bool isComplete() const { return true; }
+    virtual bool readMore(int) { return false; }
+
     // Called after any change of rows, order, filter or values that the grid did not make.
     virtual int subscribe(std::function<void()> listener) = 0;
     virtual void unsubscribe(int id) = 0;
@@ -45,7 +51,9 @@ class ResultSetSource : public GridSource {
 public:
     explicit ResultSetSource(db::ResultSet rs) : rs_(std::move(rs)) {}
 
-    int rowCount() const override { return rs_.recordCount(); }
+    int rowCount() const override { return rs_.loadedCount(); }
+    bool isComplete() const override { return rs_.isComplete(); }
+    bool readMore(int maxRows) override { return rs_.readMore(maxRows); }
     int columnCount() const override { return rs_.columnCount(); }
     QString columnName(int column) const override { return rs_.column(column).name; }
     db::JetType columnType(int column) const override { return rs_.column(column).type; }

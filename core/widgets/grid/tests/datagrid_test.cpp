@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -116,6 +117,41 @@ TEST_F(Grid, FollowsFilterAndRequeryOfTheSharedResultSet) {
     rs.requery();
     EXPECT_EQ(grid.model()->rowCount(), 3);
     EXPECT_EQ(grid.footerText("jinjia"), "1.46");  // 0.1 + 0.1 + 1.255 shown with two decimals
+}
+
+TEST_F(Grid, ListOpenedOnItsFirstRowsFillsTheRestWhileInUse) {
+    m.db().begin();
+    for (int i = 4; i <= 3000; ++i)
+        m.db().exec("insert into sp (bianhao, mingcheng, jinjia) values (?, ?, 1)",
+                    {QString("SP%1").arg(i), QString("G%1").arg(i)});
+    m.db().commit();
+    db::ResultSet rs =
+        m.db().openFirstRows("select bianhao, mingcheng, jinjia from sp order by bianhao", 50);
+    DataGrid grid;
+    int filled = 0;
+    QObject::connect(&grid, &DataGrid::filled, [&filled] { ++filled; });
+    grid.setResultSet(rs);
+    grid.setFooterVisible(true);
+    grid.setFooter("mingcheng", FooterKind::Count);
+    grid.setFooter("jinjia", FooterKind::Sum);
+    // The first page is there at once; the figures wait for every row.
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+    EXPECT_EQ(grid.footerText("jinjia"), "");
+    QElapsedTimer clock;
+    clock.start();
+    while (filled == 0 && clock.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(filled, 1);
+    EXPECT_EQ(grid.model()->rowCount(), 3000);
+    EXPECT_EQ(grid.footerText("mingcheng"), "3000");
+    EXPECT_EQ(grid.footerText("jinjia"), "2997.30");
+
+    // Sorting on a list still filling reads it all first and shows every row.
+    db::ResultSet again = m.db().openFirstRows("select bianhao, mingcheng from sp", 50);
+    grid.setResultSet(again);
+    again.sortBy("mingcheng");
+    EXPECT_EQ(grid.model()->rowCount(), 3000);
+    EXPECT_EQ(filled, 2);
 }
 
 TEST_F(Grid, LookupAndComputedColumnsReadOtherRowsAndFollowThem) {
