@@ -138,7 +138,7 @@ void OtherListWindow::fillReceipt(reports::ReportEngine& engine) const {
     engine.setVariables([=](const QString& name) -> std::optional<QString> {
         if (name == QLatin1String("ywymc")) return staff;
         if (name == QLatin1String("dxjine")) return words;
-        if (name == QLatin1String("公司名称")) return company;
+        if (name == QStringLiteral("公司名称")) return company;
         return std::nullopt;
     });
 }

@@ -370,11 +370,11 @@ void PartnerSettlementWindow::fillReceipt(reports::ReportEngine& engine) const {
     const QString partner = lastPartner_, staff = lastStaff_, account = lastAccount_;
     const double amount = lastAmount_;
     engine.setVariables([=](const QString& name) -> std::optional<QString> {
-        if (name == QLatin1String("姓名")) return partner;
-        if (name == QLatin1String("经办人")) return staff;
-        if (name == QLatin1String("帐号")) return account;
-        if (name == QLatin1String("兑付金额大写")) return amountInWords(amount);
-        if (name == QLatin1String("公司名称")) return company;
+        if (name == QStringLiteral("姓名")) return partner;
+        if (name == QStringLiteral("经办人")) return staff;
+        if (name == QStringLiteral("帐号")) return account;
+        if (name == QStringLiteral("兑付金额大写")) return amountInWords(amount);
+        if (name == QStringLiteral("公司名称")) return company;
         return std::nullopt;
     });
 }
