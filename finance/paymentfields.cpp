@@ -41,6 +41,8 @@ PickField makePickField(QWidget* parent, const QString& name, const QString& pic
     f.edit = new QLineEdit(parent);
     f.edit->setObjectName(name);
     f.edit->setReadOnly(true);
+    // Tab skips the read-only field and reaches its button.
+    f.edit->setFocusPolicy(Qt::ClickFocus);
     f.edit->installEventFilter(new PickOnClick(f.edit, pickerWindow));
     f.button = new QToolButton(parent);
     f.button->setObjectName(name + "Button");
