@@ -311,7 +311,11 @@ void PartnerSettlementWindow::confirmPayment() {
     // A second press while a payment is being booked (a double click) books nothing.
     if (busy_) return;
     const QString partner = currentCode();
-    if (partner.isEmpty()) return;
+    if (partner.isEmpty()) {
+        showWarning(side_ == PartnerSide::Customer ? QStringLiteral("请先选择客户")
+                                                   : QStringLiteral("请先选择供货商"));
+        return;
+    }
     const QString staffCode = ywy->text().isEmpty() ? QString() : handedCode(ywy);
     const QString accountCode = gscc->text().isEmpty() ? QString() : handedCode(gscc);
     const QString refusal = finance::paymentRefusal(RzEdit5->text(), staffCode, accountCode);

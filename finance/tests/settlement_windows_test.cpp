@@ -216,6 +216,12 @@ TEST_F(FinanceWindows, RefusedAndFailedPaymentsSaySoAndBookNothing) {
     EXPECT_EQ(count("select count(*) from gsccmx"), 0);
     EXPECT_DOUBLE_EQ(balance("ZH2"), 0);
     EXPECT_EQ(w.RzEdit5->text(), "40");  // what the user entered stays
+
+    // With no supplier left to choose the window says so instead of doing nothing.
+    Tghswldk_frm empty;
+    messages.clear();
+    empty.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), QStringList{"请先选择供货商"});
 }
 
 TEST_F(FinanceWindows, NettingAndTheLedgerOfTheCurrentPartner) {
