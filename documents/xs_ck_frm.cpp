@@ -8,6 +8,7 @@
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/reversals.h"
+#include "finance/djhk_frm.h"
 
 namespace jxc::documents {
 
@@ -27,9 +28,18 @@ Txs_ck_frm::Txs_ck_frm(QWidget* parent) : TB_ck_frm(DocumentKind::Sale, parent, 
     QMenu* menu = DBGridEh1->popupMenu();
     repayAction = menu->addAction(QStringLiteral("按单据还款"));
     repayAction->setObjectName("repayAction");
-    // The repayment by document has no window yet: the item says so instead of doing nothing.
-    repayAction->setEnabled(false);
-    repayAction->setToolTip(QStringLiteral("按单据还款功能尚未提供"));
+    connect(repayAction, &QAction::triggered, this, &Txs_ck_frm::repayCurrent);
+}
+
+void Txs_ck_frm::repayCurrent() {
+    const QString number = currentNumber();
+    if (number.isEmpty()) return;
+    const int result =
+        WindowOpener::instance().run(QStringLiteral("djhk_frm"), this, [&number](QDialog* d) {
+            if (auto* repayment = qobject_cast<Tdjhk_frm*>(d)) repayment->setDocument(number);
+        });
+    // The outstanding amount and the repayment note of the sale have changed.
+    if (result == QDialog::Accepted) reread();
 }
 
 bool Txs_ck_frm::mayDelete(const QString& number) {

@@ -3,9 +3,10 @@
 
 namespace jxc {
 
-// Registers the fund account list gscc_jiben_frm and the movement list gsccmx_frm with
-// WindowOpener::instance(), so that the main window opens them by name under its permission
-// check.
+// Registers the finance windows (the fund accounts and their movements, the settlements with
+// customers and suppliers and their ledgers, the repayment of a sale, other income and
+// expenses and their lists) with WindowOpener::instance(), so that the main window and the
+// partner and sales lists open them by name.
 void registerFinanceWindows();
 
 }  // namespace jxc

@@ -28,6 +28,8 @@
 #include "documents/xiangxijh_frm.h"
 #include "documents/xs_ck_frm.h"
 #include "documents/xs_ckxx_frm.h"
+#include "finance/djhk_frm.h"
+#include "finance/finance.h"
 #include "finance/gsccmx_frm.h"
 #include "finance/movementkinds.h"
 #include "masterdata/pickers.h"
@@ -214,15 +216,43 @@ TEST_F(Lists, ColumnsFitTheGridAndTheNameTakesTheRoomLeft) {
     }
 }
 
-TEST_F(Lists, PopupOffersViewDeleteSaveLayoutAndTheSaleRepaymentGreyed) {
+TEST_F(Lists, PopupOffersViewDeleteSaveLayoutAndTheSaleRepayment) {
     documents::Tjinhuo_ck_frm purchases;
     EXPECT_EQ(menuTexts(purchases.DBGridEh1->popupMenu()),
               (QStringList{"查看", "删除", "保存布局"}));
+    registerFinanceWindows();
     documents::Txs_ck_frm sales;
     EXPECT_EQ(menuTexts(sales.DBGridEh1->popupMenu()),
               (QStringList{"查看", "删除", "保存布局", "按单据还款"}));
-    EXPECT_FALSE(sales.repayAction->isEnabled());
-    EXPECT_FALSE(sales.repayAction->toolTip().isEmpty());
+    EXPECT_TRUE(sales.repayAction->isEnabled());
+    sales.repayAction->trigger();  // an empty list repays nothing
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(Lists, TheRepaymentOfTheCurrentSaleIsBookedAndTheListReadAgain) {
+    registerFinanceWindows();
+    const QString number = store(DocumentKind::Sale, kMarch5, {}, 0.0);
+    documents::Txs_ck_frm list;
+    list.allButton->click();
+    list.DBGridEh1->setCurrentRow(0);
+    onDialogs({[](QDialog* d) {
+        auto* w = qobject_cast<Tdjhk_frm*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->RzDBEdit3->text(), "20.00");
+        w->RzEdit5->setText("5");
+        w->RzBitBtn2->click();
+    }});
+    list.repayAction->trigger();
+    EXPECT_EQ(opened, QStringList{"djhk_frm"});
+    EXPECT_EQ(messages.shown().join("|"), QString("打款成功"));
+    EXPECT_DOUBLE_EQ(
+        db().scalar("select djzhuangtai from yewuzhu where liushuihao=" + db::quoted(number))
+            .toDouble(),
+        15);
+    EXPECT_EQ(list.DBGridEh1->model()->text(0, list.DBGridEh1->columnOf("djzhuangtai")), "15.00");
+    // A sale with a repayment can no longer be deleted.
+    list.deleteAction->trigger();
+    EXPECT_EQ(messages.last(), QString("此单据有还款记录，不能删除"));
 }
 
 TEST_F(Lists, AnEmptyListViewsNothingAndSaysSoOnDelete) {

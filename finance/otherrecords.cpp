@@ -1,0 +1,96 @@
+#include "finance/otherrecords.h"
+
+#include "core/db/dberror.h"
+#include "core/db/resultset.h"
+#include "finance/movementkinds.h"
+#include "finance/movements.h"
+#include "finance/settlements.h"
+
+namespace jxc::finance {
+
+QString otherTable(OtherSide side) {
+    return side == OtherSide::Income ? QStringLiteral("gsqtsr") : QStringLiteral("gsqtzc");
+}
+
+QString otherItemColumn(OtherSide side) {
+    return side == OtherSide::Income ? QStringLiteral("srxm") : QStringLiteral("zcxm");
+}
+
+QString otherKind(OtherSide side) {
+    return QString::fromUtf8(side == OtherSide::Income ? movement::kOtherIncome
+                                                       : movement::kOtherExpense);
+}
+
+QString otherRefusal(const QString& amountText, const QString& staff, const QString& account) {
+    if (staff.isEmpty()) return QString::fromUtf8(kOtherHandlerMissing);
+    if (account.isEmpty()) return QString::fromUtf8(kOtherAccountMissing);
+    if (!paymentAmount(amountText)) return QString::fromUtf8(kAmountInvalid);
+    return {};
+}
+
+int addOtherRecord(db::Database& db, const OtherRecord& r) {
+    db::Transaction tx(db);
+    db.exec("insert into " + otherTable(r.side) + "(" + otherItemColumn(r.side) +
+                ",gsmc,jine,bz,ywybh,gscc,rq) values(?,?,?,?,?,?,?)",
+            {r.item, r.company, r.amount, r.remark, r.staff, r.account, r.date});
+    const int id = static_cast<int>(db.lastInsertId());
+    const double signedAmount = r.side == OtherSide::Income ? r.amount : -r.amount;
+    recordMovement(db, {r.account,
+                        signedAmount,
+                        otherKind(r.side),
+                        r.staff,
+                        r.item,
+                        {},
+                        QString::number(id),
+                        r.date});
+    tx.commit();
+    return id;
+}
+
+void deleteOtherRecord(db::Database& db, OtherSide side, int id) {
+    db::Transaction tx(db);
+    db::ResultSet row =
+        db.open("select jine,gscc from " + otherTable(side) + " where id = ?", {id});
+    if (row.isEmpty()) throw db::DbError(QStringLiteral("记录已被删除"));
+    row.first();
+    const double amount = row.asDouble("jine");
+    const QString account = row.asString("gscc");
+    db.exec("delete from gsccmx where mx = ? and lsh = ?", {otherKind(side), QString::number(id)});
+    const double back = side == OtherSide::Income ? -amount : amount;
+    const QString update = QStringLiteral("update gscc set jine = jine + ? where bianhao = ?");
+    // Money taken back from an account that is gone would vanish: the record then stays.
+    if (db.exec(update, {back, account}) == 0)
+        throw db::DbError(QStringLiteral("没有这个账号：%1").arg(account), update);
+    db.exec("delete from " + otherTable(side) + " where id = ?", {id});
+    tx.commit();
+}
+
+namespace {
+
+// The records with the handler's name and the account's type, card number and text.
+QString otherSelect(OtherSide side) {
+    const QString t = otherTable(side);
+    return "select " + t + ".*, (select mingcheng from yewuyuan where bianhao = " + t +
+           ".ywybh) as ywymc, (select leixing from gscc where bianhao = " + t +
+           ".gscc) as zhlx, (select kahao from gscc where bianhao = " + t +
+           ".gscc) as zhkh, (select leixing & kahao from gscc where bianhao = " + t +
+           ".gscc) as zhmc from " + t;
+}
+
+}  // namespace
+
+QString otherListQuery(OtherSide side, const QDate& from, const QDate& to) {
+    return otherSelect(side) + " where rq between #" + from.toString("yyyy-MM-dd") + "# and #" +
+           to.toString("yyyy-MM-dd") + "# order by " + otherTable(side) + ".id";
+}
+
+QString otherRecordsQuery(OtherSide side, const QList<int>& ids) {
+    QStringList list;
+    for (int id : ids)
+        list << QString::number(id);
+    if (list.isEmpty()) list << "0";
+    return otherSelect(side) + " where " + otherTable(side) + ".id in (" + list.join(",") +
+           ") order by " + otherTable(side) + ".id";
+}
+
+}  // namespace jxc::finance

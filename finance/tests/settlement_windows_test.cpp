@@ -1,0 +1,423 @@
+// The settlement, ledger, repayment and income or expense windows, driven offscreen: the
+// wiring from their fields to the booking functions, the messages, and what stays in the fields.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+#include "core/testsupport/uirules.h"
+#include "core/util/amountwords.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "finance/djhk_frm.h"
+#include "finance/finance.h"
+#include "finance/ghshkmx_frm.h"
+#include "finance/ghswldk_frm.h"
+#include "finance/gsqtzc_frm.h"
+#include "finance/gsqtzclb_frm.h"
+#include "finance/movements.h"
+#include "finance/tests/fixture.h"
+#include "masterdata/pickers.h"
+#include "reports/reportengine.h"
+
+using namespace jxc;
+
+namespace {
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+void type(QLineEdit* edit, const QString& keys) {
+    edit->setFocus();
+    for (const QChar c : keys) {
+        const QString text(c);
+        QKeyEvent press(QEvent::KeyPress, text.toUpper()[0].unicode(), Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+    }
+}
+
+class FinanceWindows : public test::FinanceFixture {
+protected:
+    void SetUp() override {
+        FinanceFixture::SetUp();
+        if (HasFatalFailure()) return;
+        addAccount("ZH1", "现金", "0", 1000, "是");
+        addAccount("ZH2", "工商银行", "6222", 0);
+        addStaff("YWY1", "王五");
+        db().exec(
+            "insert into khinfo(bianhao,mingcheng,qiankuanje,yucunje,jifen) "
+            "values('KH1','张三',100,0,0)");
+        db().exec(
+            "insert into khinfo(bianhao,mingcheng,qiankuanje,yucunje,jifen) "
+            "values('KH2','李四',0,0,0)");
+        db().exec(
+            "insert into gy(bianhao,mingcheng,qiankuanje,yucunje) "
+            "values('GHS1','供货商甲',0,100)");
+        registerFinanceWindows();
+    }
+    void TearDown() override {
+        finance::setDocumentViewOpener({});
+        FinanceFixture::TearDown();
+    }
+    double value(const QString& sql) { return db().scalar(sql).toDouble(); }
+    static QStringList column(DataGrid* grid, const QString& field) {
+        QStringList out;
+        const int c = grid->columnOf(field);
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->text(r, c);
+        return out;
+    }
+    static QStringList titles(DataGrid* grid) {
+        QStringList out;
+        for (const QString& f : grid->visibleFieldsInOrder())
+            out << grid->columnTitle(f);
+        return out;
+    }
+    ScriptedMessageService messages;
+};
+
+TEST_F(FinanceWindows, EveryWindowIsRegisteredUnderItsName) {
+    for (const char* name : {"khwldk_frm", "ghswldk_frm", "khhkmx_frm", "ghshkmx_frm", "djhk_frm",
+                             "gsqtsr_frm", "gsqtzc_frm", "gsqtsrlb_frm", "gsqtzclb_frm"}) {
+        std::unique_ptr<QDialog> w(WindowOpener::instance().create(name));
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_EQ(w->objectName(), name);
+    }
+}
+
+TEST_F(FinanceWindows, TheSettlementWindowsShowTheirPartnersAndTexts) {
+    struct Case {
+        std::function<PartnerSettlementWindow*()> make;
+        const char* title;
+        const char* banner;
+        const char* nameTitle;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {[] { return new Tkhwldk_frm; },
+         "客户往来打款",
+         "-----客户往来打款-----",
+         "客户姓名",
+         {"张三", "李四"}},
+        {[] { return new Tghswldk_frm; },
+         "供货商往来打款",
+         "-----供货商往来打款-----",
+         "供应商姓名",
+         {"供货商甲"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<PartnerSettlementWindow> w(c.make());
+        SCOPED_TRACE(c.title);
+        w->show();
+        EXPECT_EQ(w->windowTitle(), c.title);
+        EXPECT_EQ(w->banner->text(), c.banner);
+        EXPECT_EQ(titles(w->DBGridEh1), (QStringList{c.nameTitle, "应付金额", "应收欠款"}));
+        EXPECT_EQ(column(w->DBGridEh1, "mingcheng"), c.names);
+        EXPECT_EQ(w->tabs->tabText(w->tabs->currentIndex()), "    打款    ");
+        EXPECT_EQ(w->gscc->text(), "现金0");  // the default account
+        EXPECT_EQ(handedCode(w->gscc), "ZH1");
+        EXPECT_TRUE(w->reduceDebt->isChecked());
+        EXPECT_EQ(w->DateTimePicker1->date(), QDate::currentDate());
+        EXPECT_THAT(test::uiViolations(w.get(), {.minWidth = 420, .enterHasMeaning = true}),
+                    ::testing::IsEmpty());
+    }
+    // Opened from a partner list, the window shows that partner.
+    Tkhwldk_frm w;
+    w.setProperty("khbianhao", "kh2");
+    w.show();
+    EXPECT_EQ(w.currentCode(), "KH2");
+    EXPECT_EQ(w.currentName->text(), "李四");
+    // The search narrows the partners; "全部" shows them all again.
+    w.RzEdit1->setText("张三");
+    w.findButton->click();
+    EXPECT_EQ(column(w.DBGridEh1, "mingcheng"), QStringList{"张三"});
+    EXPECT_EQ(w.RzDBEdit3->text(), "100.00");
+    w.allButton->click();
+    EXPECT_EQ(column(w.DBGridEh1, "mingcheng"), (QStringList{"张三", "李四"}));
+}
+
+TEST_F(FinanceWindows, APaymentIsBookedOnceAndTheWindowKeepsItsOtherFields) {
+    Tkhwldk_frm w;
+    w.show();
+    ASSERT_TRUE(w.locate("KH1"));
+    handOver(w.ywy, "王五", "YWY1");
+    type(w.RzEdit5, "3a-0");  // letters and the minus sign never get in
+    EXPECT_EQ(w.RzEdit5->text(), "30");
+    w.RzEdit6->setText("现金还款");
+    messages.answer("No");
+    w.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), (QStringList{"是否打印单据", "打款成功"}));
+    EXPECT_DOUBLE_EQ(value("select qiankuanje from khinfo where bianhao='KH1'"), 70);
+    EXPECT_DOUBLE_EQ(value("select yucunje from khinfo where bianhao='KH1'"), 0);
+    EXPECT_DOUBLE_EQ(balance("ZH1"), 1030);
+    EXPECT_EQ(count("select count(*) from khhk where leixing='减欠款' and zhanghao='ZH1'"), 1);
+    EXPECT_EQ(w.qiankuanje->text(), "70.00");  // the balances are read again
+    EXPECT_EQ(w.RzDBEdit3->text(), "70.00");
+    EXPECT_EQ(w.currentCode(), "KH1");
+    EXPECT_EQ(w.RzEdit6->text(), "现金还款");
+    EXPECT_EQ(w.ywy->text(), "王五");
+    EXPECT_EQ(w.gscc->text(), "现金0");
+
+    // Pressing again (a double click) books nothing: the amount was emptied.
+    messages.clear();
+    w.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), QStringList{"请填写本次打款金额"});
+    EXPECT_EQ(count("select count(*) from khhk"), 1);
+
+    // The company pays the customer: the other direction.
+    w.reducePayable->setChecked(true);
+    w.RzEdit5->setText("100");
+    messages.clear();
+    messages.answer("No");
+    w.RzBitBtn2->click();
+    EXPECT_DOUBLE_EQ(value("select qiankuanje from khinfo where bianhao='KH1'"), 170);
+    EXPECT_DOUBLE_EQ(balance("ZH1"), 930);
+    EXPECT_EQ(messages.verify(), "");
+
+    // The receipt lists the payments entered here and names the last one.
+    reports::ReportEngine engine;
+    w.fillReceipt(engine);
+    const QString text = engine.prepare().toText();
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("客户：张三"));
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("帐号：现金0"));
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("减欠款 | 30.00"));
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("减应付 | 100.00"));
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr(amountInWords(100).toStdString()));
+    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("经办人：王五"));
+}
+
+TEST_F(FinanceWindows, RefusedAndFailedPaymentsSaySoAndBookNothing) {
+    Tghswldk_frm w;
+    w.show();
+    w.RzEdit5->setText("40");
+    clearHandOver(w.gscc);
+    w.RzBitBtn2->click();  // no handler
+    handOver(w.ywy, "王五", "YWY1");
+    w.RzBitBtn2->click();  // no account
+    handOver(w.gscc, "工商银行6222", "ZH2");
+    db().exec("delete from gy");  // another program deletes the supplier
+    w.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), (QStringList{"请填写经办人", "请填写往来帐户卡号",
+                                             "打款失败：没有这个供货商：GHS1"}));
+    EXPECT_EQ(count("select count(*) from gyhk"), 0);
+    EXPECT_EQ(count("select count(*) from gsccmx"), 0);
+    EXPECT_DOUBLE_EQ(balance("ZH2"), 0);
+    EXPECT_EQ(w.RzEdit5->text(), "40");  // what the user entered stays
+
+    // With no supplier left to choose the window says so instead of doing nothing.
+    Tghswldk_frm empty;
+    messages.clear();
+    empty.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), QStringList{"请先选择供货商"});
+}
+
+TEST_F(FinanceWindows, NettingAndTheLedgerOfTheCurrentPartner) {
+    db().exec("update gy set qiankuanje = 30 where bianhao='GHS1'");
+    Tghswldk_frm w;
+    w.show();
+    w.tabs->setCurrentIndex(1);
+    EXPECT_EQ(w.tabs->tabText(1), "查看应收应付");
+    EXPECT_EQ(w.yucunje->text(), "100.00");
+    w.nettingButton->click();
+    EXPECT_EQ(w.yucunje->text(), "70.00");
+    EXPECT_EQ(w.qiankuanje->text(), "0.00");
+
+    QString opened;
+    WindowOpener::instance().onCreated = [&](QDialog* d) {
+        QTimer::singleShot(0, d, [d, &opened] {
+            opened = d->objectName() + ":" + d->property("khbianhao").toString();
+            d->reject();
+        });
+    };
+    w.openLedger();
+    EXPECT_EQ(opened, "ghshkmx_frm:GHS1");
+}
+
+TEST_F(FinanceWindows, TheLedgerListsThePartnerAndOpensTheDocumentOfARow) {
+    db().exec(
+        "insert into khhk(riqi,khbianhao,ywy,leixing,jine,caozuo,beizhu) values"
+        "(#2026-3-1#,'KH1','YWY1','加欠款，减应付',100,'XS7','销售')");
+    db().exec(
+        "insert into khhk(riqi,khbianhao,ywy,leixing,jine,caozuo,beizhu,zhanghao) values"
+        "(#2026-3-5#,'KH1','YWY1','减欠款',30,'','还款','ZH1')");
+    db().exec(
+        "insert into khhk(riqi,khbianhao,ywy,leixing,jine) values"
+        "(#2026-3-5#,'KH2','YWY1','减欠款',9)");
+    QStringList views;
+    finance::setDocumentViewOpener([&](QWidget*, const QString& table, const QString& number) {
+        views << table + ":" + number;
+    });
+    Tkhhkmx_frm w;
+    w.setProperty("khbianhao", "KH1");
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "客户往来明细");
+    EXPECT_EQ(w.banner->text(), "-----还款明细-----");
+    EXPECT_EQ(titles(w.DBGridEh1),
+              (QStringList{"客户名字", "日期", "金额", "类型", "业务员", "备注"}));
+    EXPECT_EQ(column(w.DBGridEh1, "jine"), (QStringList{"30.00", "100.00"}));  // newest first
+    EXPECT_EQ(column(w.DBGridEh1, "partnerName"), (QStringList{"张三", "张三"}));
+    EXPECT_EQ(column(w.DBGridEh1, "staffName"), (QStringList{"王五", "王五"}));
+    w.openDocument(0);  // a settlement: no document
+    w.openDocument(1);
+    EXPECT_EQ(views, QStringList{"yewuzhu:XS7"});
+    w.fromDate->setDate(QDate(2026, 3, 2));
+    w.toDate->setDate(QDate(2026, 3, 31));
+    w.findButton->click();
+    EXPECT_EQ(column(w.DBGridEh1, "jine"), QStringList{"30.00"});
+
+    Tghshkmx_frm suppliers;
+    EXPECT_EQ(suppliers.windowTitle(), "供货商还款明细");
+    suppliers.showPartner("GHS1");
+    EXPECT_EQ(suppliers.DBGridEh1->model()->rowCount(), 0);
+}
+
+TEST_F(FinanceWindows, TheRepaymentWindowPresetsItsFieldsAndBooksAgainstTheSale) {
+    db().exec(
+        "insert into yewuzhu(liushuihao,khbianhao,djzhuangtai,sfshangchuan) "
+        "values('XS1','KH1',100,'')");
+    m.userStaffCode = "YWY1";
+    Tdjhk_frm w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "客户还款");
+    EXPECT_EQ(w.banner->text(), "-----按单据还款-----");
+    EXPECT_TRUE(w.setDocument("XS1"));
+    EXPECT_EQ(w.RzDBEdit3->text(), "100.00");
+    EXPECT_EQ(w.ywy->text(), "王五");
+    EXPECT_EQ(w.gscc->text(), "现金0");
+    EXPECT_THAT(test::uiViolations(&w, {.minWidth = 420, .enterHasMeaning = true}),
+                ::testing::IsEmpty());
+    w.RzBitBtn2->click();
+    type(w.RzEdit5, "30");
+    w.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), (QStringList{"请填写本次打款金额", "打款成功"}));
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(value("select djzhuangtai from yewuzhu"), 70);
+    EXPECT_EQ(db().scalar("select sfshangchuan from yewuzhu").toString(),
+              QDate::currentDate().toString("yyyy-MM-dd") + "还款30");
+    EXPECT_DOUBLE_EQ(value("select yucunje from khinfo where bianhao='KH1'"), 30);
+
+    Tdjhk_frm gone;
+    EXPECT_FALSE(gone.setDocument("XS9"));
+    handOver(gone.ywy, "王五", "YWY1");
+    gone.RzEdit5->setText("5");
+    messages.clear();
+    gone.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), QStringList{"打款失败：单据已被删除：XS9"});
+    EXPECT_EQ(count("select count(*) from khhk"), 1);
+}
+
+TEST_F(FinanceWindows, TheEntryWindowsSaveClearTheAmountAndOfferTheItemNextTime) {
+    struct Case {
+        std::function<OtherEntryWindow*()> make;
+        const char* title;
+        const char* itemField;
+        double accountAfter;
+    };
+    const Case cases[] = {
+        {[] { return new Tgsqtsr_frm; }, "公司其它收入", "srxm", 1250.5},
+        {[] { return new Tgsqtzc_frm; }, "公司支出", "zcxm", 1000},
+    };
+    db().exec("insert into company(userunitname) values('好邻居便利店')");
+    m.openDatabase();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::unique_ptr<OtherEntryWindow> w(c.make());
+        w->show();
+        EXPECT_EQ(w->windowTitle(), c.title);
+        EXPECT_EQ(w->item->objectName(), c.itemField);
+        EXPECT_EQ(w->rzedtCompany->text(), "好邻居便利店");
+        EXPECT_EQ(w->gscc->text(), "现金0");
+        EXPECT_THAT(test::uiViolations(w.get(), {.minWidth = 420, .enterHasMeaning = true}),
+                    ::testing::IsEmpty());
+        w->RzBitBtn1->click();  // no handler
+        handOver(w->ywybh, "王五", "YWY1");
+        w->RzBitBtn1->click();  // no amount
+        w->item->setEditText("房租");
+        type(w->RzEdit2, "250.5");
+        w->RzEdit2->editingFinished();
+        EXPECT_EQ(w->RzEdit3->text(), amountInWords(250.5));
+        w->RzMemo1->setPlainText("三月");
+        w->DateTimePicker1->setDate(QDate(2026, 3, 16));
+        messages.answer("No");
+        EXPECT_TRUE(w->save());
+        EXPECT_EQ(messages.shown(), (QStringList{"业务员数据必须添加", "请输入正确的金额",
+                                                 "是否打印单据", "添加成功"}));
+        messages.clear();
+        EXPECT_EQ(w->RzEdit2->text(), "");
+        EXPECT_EQ(w->RzEdit3->text(), "");
+        EXPECT_EQ(w->RzMemo1->toPlainText(), "");
+        EXPECT_EQ(w->item->currentText(), "房租");
+        EXPECT_EQ(w->ywybh->text(), "王五");
+        EXPECT_EQ(w->gscc->text(), "现金0");
+        EXPECT_EQ(w->DateTimePicker1->date(), QDate(2026, 3, 16));
+        // The receipt shows the records saved here.
+        reports::ReportEngine engine;
+        w->fillReceipt(engine);
+        EXPECT_THAT(engine.prepare().toText().toStdString(),
+                    ::testing::HasSubstr("2026-03-16 | 房租 | 好邻居便利店 | 250.50 | 现金0"));
+        std::unique_ptr<OtherEntryWindow> next(c.make());
+        EXPECT_EQ(next->item->findText("房租"), 0);
+    }
+    // The income added 250.5, the expense took it out again.
+    EXPECT_DOUBLE_EQ(balance("ZH1"), 1000);
+}
+
+TEST_F(FinanceWindows, TheListsShowThePeriodAndDeleteARecordWithItsMovement) {
+    const QDate today = QDate::currentDate();
+    finance::addOtherRecord(
+        db(), {finance::OtherSide::Expense, "房租", "本店", 80, "三月", "YWY1", "ZH2", today});
+    finance::addOtherRecord(db(), {finance::OtherSide::Expense, "运费", "本店", 20.5, "", "YWY1",
+                                   "ZH1", today.addDays(-1)});
+    Tgsqtzclb_frm w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "公司其他支出列表");
+    EXPECT_EQ(titles(w.DBGridEh1), (QStringList{"支出项目", "金额", "经办人", "公司支出帐户",
+                                                "公司支出卡号", "备注", "公司名称", "日期"}));
+    EXPECT_EQ(column(w.DBGridEh1, "zcxm"), QStringList{"房租"});  // today only
+    EXPECT_EQ(column(w.DBGridEh1, "zhlx"), QStringList{"工商银行"});
+    EXPECT_EQ(w.DBGridEh1->footerText("zcxm"), "合计：");
+    w.fromDate->setDate(today.addDays(-1));
+    w.queryButton->click();
+    EXPECT_EQ(w.DBGridEh1->footerText("jine"), "100.50");
+
+    reports::ReportEngine list;
+    w.fillList(list);
+    const std::string text = list.prepare().toText().toStdString();
+    EXPECT_THAT(text, ::testing::HasSubstr("其他支出列表"));
+    EXPECT_THAT(text, ::testing::HasSubstr("从： " +
+                                           today.addDays(-1).toString("yyyy-MM-dd").toStdString()));
+
+    w.DBGridEh1->setCurrentRow(0);
+    messages.answer("No");
+    EXPECT_FALSE(w.deleteCurrent());
+    EXPECT_EQ(count("select count(*) from gsqtzc"), 2);
+    messages.answer("Yes");
+    EXPECT_TRUE(w.deleteCurrent());
+    EXPECT_EQ(messages.shown(), (QStringList{"确认要删除？", "确认要删除？"}));
+    EXPECT_EQ(count("select count(*) from gsqtzc"), 1);
+    EXPECT_EQ(count("select count(*) from gsccmx"), 1);
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(balance("ZH1") + balance("ZH2"), 1000 - 20.5);
+
+    Tgsqtsrlb_frm income;
+    EXPECT_EQ(income.windowTitle(), "公司收入列表");
+    EXPECT_EQ(income.DBGridEh1->model()->rowCount(), 0);
+    EXPECT_EQ(income.DBGridEh1->footerText("jine"), "0.00");
+    EXPECT_FALSE(income.deleteCurrent());  // an empty list asks nothing
+    EXPECT_EQ(messages.verify(), "");
+}
+
+}  // namespace
