@@ -112,22 +112,25 @@ struct NewPermission {
 
 void addPermissions(db::Database& db, const LogFn& log,
                     std::initializer_list<NewPermission> items) {
-    QStringList added;
+    QList<NewPermission> missing;
+    for (const NewPermission& p : items)
+        if (db.open("select * from pass where compass=" + db::quoted(QString::fromUtf8(p.key)))
+                .isEmpty())
+            missing << p;
+    if (missing.isEmpty()) return;
     db::Transaction tx(db);
-    for (const NewPermission& p : items) {
+    for (const NewPermission& p : missing) {
         const QString key = QString::fromUtf8(p.key);
-        if (!db.open("select * from pass where compass=" + db::quoted(key)).isEmpty()) continue;
         const QVariant folder = db.scalar("select id from pass where compass=" +
                                           db::quoted(QString::fromUtf8(p.folder)));
         const int pid = folder.isValid() && !folder.isNull() ? folder.toInt() : p.folderId;
         db.exec(QStringLiteral("insert into pass(pid,name,compass,beizhu) values (%1,%2,%3,%4)")
                     .arg(pid)
                     .arg(db::quoted(QString::fromUtf8(p.name)), db::quoted(key), db::quoted(key)));
-        added << QStringLiteral("添加权限：%1").arg(QString::fromUtf8(p.name));
     }
     tx.commit();
-    for (const QString& line : added)
-        log(line);
+    for (const NewPermission& p : missing)
+        log(QStringLiteral("添加权限：%1").arg(QString::fromUtf8(p.name)));
 }
 
 // The category table arrives together with one category per goods type, so that a run that
@@ -192,21 +195,23 @@ void completeSchema(db::Database& db, const LogFn& log) {
             log(QStringLiteral("添加表 %1").arg(table.name));
             continue;
         }
-        QStringList added;
-        db::Transaction tx(db);
+        QList<db::schema::Column> missing;
         for (const db::schema::Column& column : table.columns) {
             if (hasColumn(db, table.name, column.name)) continue;
-            if (column.type == db::JetType::AutoNumber) {
-                added << QStringLiteral("表 %1 缺少自动编号字段 %2，请联系开发商")
-                             .arg(table.name, column.name);
-                continue;
-            }
-            db.exec(addColumnSql(table.name, column));
-            added << QStringLiteral("添加字段 %1.%2").arg(table.name, column.name);
+            // An AutoNumber cannot be added to a table that has rows.
+            if (column.type == db::JetType::AutoNumber)
+                log(QStringLiteral("表 %1 缺少自动编号字段 %2，请联系开发商")
+                        .arg(table.name, column.name));
+            else
+                missing << column;
         }
+        if (missing.isEmpty()) continue;
+        db::Transaction tx(db);
+        for (const db::schema::Column& column : missing)
+            db.exec(addColumnSql(table.name, column));
         tx.commit();
-        for (const QString& line : added)
-            log(line);
+        for (const db::schema::Column& column : missing)
+            log(QStringLiteral("添加字段 %1.%2").arg(table.name, column.name));
     }
 }
 

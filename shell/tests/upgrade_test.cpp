@@ -22,11 +22,12 @@ using namespace jxc;
 const QString kStart = "***********开始升级*************";
 const QString kEnd = "***********升级完成*************";
 
-// What later releases added: whole tables, and columns of tables that existed before.
-const QSet<QString> kLaterTables{"kcpd",  "jfmx",   "temp_baobiao", "spfl",
-                                 "myole", "tceshi", "ohterhytixing"};
-const QSet<QString> kLaterColumns{"sp.pfjia2", "sp.pfjia3", "sp.pfjia4",
-                                  "sp.spfl",   "thc.tcds",  "yewuc.tcds"};
+// What later releases added: whole tables, and columns of tables that existed before. wxsp and
+// khinfo.fongxuleixing stand for tables and columns that no named step adds.
+const QSet<QString> kLaterTables{"kcpd",  "jfmx",   "temp_baobiao",  "spfl",
+                                 "myole", "tceshi", "ohterhytixing", "wxsp"};
+const QSet<QString> kLaterColumns{"sp.pfjia2", "sp.pfjia3",  "sp.pfjia4",           "sp.spfl",
+                                  "thc.tcds",  "yewuc.tcds", "khinfo.fongxuleixing"};
 const QStringList kLaterPermissions{"jf_xs_frm", "jf_ck_frm",         "tj_yybb_frm",
                                     "kcjine",    "xs_xsckdelete_frm", "lsjj_frm"};
 
@@ -157,7 +158,8 @@ TEST_F(Upgrade, BringsTheOlderFileToTheCurrentSchemaAndKeepsEveryRow) {
           "图片表090602", "编号表090609", "其它提醒", "***********sp,pfjia2,090307*************",
           "***********sp,spfl,090402*************",
           "***********thc,tcds,090331 员工提成点数*************",
-          "***********yewuc,tcds,090331 员工提成点数*************", "商品分类升级成功"})
+          "***********yewuc,tcds,090331 员工提成点数*************", "商品分类升级成功",
+          "添加表 wxsp", "添加字段 khinfo.fongxuleixing"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(marker))) << marker;
 
     // Every row that was there is there, with every value it had; only the permission items
