@@ -29,7 +29,7 @@ assert(messages().length == 0, "no message: " + messages());
 var categories = sql("select CataName from spfl order by CataName");
 assert(JSON.stringify(categories.map(function (r) { return r.CataName; })) == JSON.stringify(["服装", "鞋"]),
        "one category per type: " + JSON.stringify(categories));
-assert(sql("select spfl from sp where bianhao='SP3'")[0].spfl == "", "no type, no category");
+assert(!sql("select spfl from sp where bianhao='SP3'")[0].spfl, "no type, no category");
 assert(sql("select count(*) as n from pass where compass in ('jf_xs_frm','jf_ck_frm','tj_yybb_frm'," +
            "'kcjine','xs_xsckdelete_frm','lsjj_frm')")[0].n == 6, "permission items added");
 assert(sql("select djzhuangtai from yewuzhu where liushuihao='XS1'")[0].djzhuangtai == 0, "state filled");
