@@ -42,8 +42,12 @@ void clearWithStatus(QWidget* mainWindow, const std::function<void()>& clearing)
     }
     QApplication::restoreOverrideCursor();
     showStatus(mainWindow, QString());
-    // The lookups of the windows still hold the rows that are gone.
-    dm().refreshLookups();
+    // The lookups of the windows still hold the rows that are gone. Should another program
+    // hold the database just now, they are read again when next used.
+    try {
+        dm().refreshLookups();
+    } catch (const db::DbError&) {
+    }
     if (failure.isEmpty())
         showInfo(QStringLiteral("清除完成"));
     else

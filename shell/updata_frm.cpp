@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
@@ -92,6 +93,12 @@ void Tupdata_frm::startUpgrade() {
         log_->repaint();
     });
     start_->setEnabled(true);
+    // The shared lookups were read before the new columns existed. A file that is not this
+    // program's database may lack their tables; they are read again when next used.
+    try {
+        dm().refreshLookups();
+    } catch (const db::DbError&) {
+    }
     QApplication::restoreOverrideCursor();
     if (!outcome.ok) showWarning(outcome.error);
 }
