@@ -39,8 +39,8 @@ const QList<NavItem>& navigationItems();
 const QStringList& menuTitles();
 
 // Actions without a window of their own (system lock, login, help, data clearing). The main
-// window registers the ones it performs; the data clearing registers its own. An item whose
-// action or window is not registered stays disabled.
+// window registers the ones it performs; registerShellWindows() registers the clearing. An item
+// whose action or window is not registered stays disabled.
 using ShellAction = std::function<void(QWidget* mainWindow)>;
 void registerShellAction(const QString& name, ShellAction action);
 bool isShellActionRegistered(const QString& name);

@@ -4,9 +4,11 @@
 
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "shell/clearingactions.h"
 #include "shell/company_frm.h"
 #include "shell/fbackup.h"
 #include "shell/qtgn_frm.h"
+#include "shell/updata_frm.h"
 
 namespace jxc {
 
@@ -14,6 +16,7 @@ void registerShellWindows() {
     WindowOpener& opener = WindowOpener::instance();
     opener.registerWindow("Company_frm", [](QWidget* parent) { return new TCompany_frm(parent); });
     opener.registerWindow("Fbackup", [](QWidget* parent) { return new TFbackup(parent); });
+    opener.registerWindow("updata_frm", [](QWidget* parent) { return new Tupdata_frm(parent); });
     opener.registerWindow("qtgn_frm", [](QWidget* parent) -> QDialog* {
         // Without its resource files the window is not shown; the main window stays as it was.
         try {
@@ -23,6 +26,7 @@ void registerShellWindows() {
             return nullptr;
         }
     });
+    registerClearingActions();
 }
 
 }  // namespace jxc

@@ -3,7 +3,8 @@
 
 namespace jxc {
 
-// Registers the shell's windows (Company_frm, qtgn_frm, Fbackup) with WindowOpener.
+// Registers the shell's windows (Company_frm, qtgn_frm, Fbackup, updata_frm, jiben_qc_frm)
+// with WindowOpener and the data clearing actions of the main window.
 void registerShellWindows();
 
 }  // namespace jxc

@@ -337,6 +337,10 @@ QString createTableSql(const Table& table) {
     return QStringLiteral("create table %1(%2)").arg(table.name, parts.join(QStringLiteral(", ")));
 }
 
+QString columnTypeSql(const Column& column) {
+    return ddlType(column);
+}
+
 QStringList createIndexSql(const Table& table) {
     static const QStringList lookupColumns{QStringLiteral("bianhao"), QStringLiteral("liushuihao"),
                                            QStringLiteral("spbianhao"),
@@ -469,6 +473,14 @@ void insertPermissions(Database& db) {
 
 }  // namespace
 
+void insertMemberAccount(Database& db) {
+    // Offered only by the sales window, left out of the account list everywhere else.
+    db.exec(QStringLiteral("insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) "
+                           "values (%1,%2,'0',0,%3,date())")
+                .arg(quoted(QString::fromUtf8(kMemberAccount)), quoted(QStringLiteral("会员储值")),
+                     quoted(QStringLiteral("否"))));
+}
+
 void insertDeliveredRows(Database& db) {
     Transaction tx(db);
     insertPermissions(db);
@@ -484,12 +496,7 @@ void insertDeliveredRows(Database& db) {
                 .arg(quoted(QString::fromUtf8(kDeliveredStoreNumber)),
                      quoted(QString::fromUtf8(kDeliveredStoreName))));
 
-    // The members' stored-value account: offered only by the sales window, left out of the
-    // account list everywhere else.
-    db.exec(QStringLiteral("insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) "
-                           "values (%1,%2,'0',0,%3,date())")
-                .arg(quoted(QString::fromUtf8(kMemberAccount)), quoted(QStringLiteral("会员储值")),
-                     quoted(QStringLiteral("否"))));
+    insertMemberAccount(db);
 
     // A level matches when jfxx < points < jfsx, bounds excluded, and the lookup takes the
     // first match in jfxx order. Neighbouring levels overlap by one point so that no balance

@@ -41,6 +41,9 @@ const Table* findTable(const QString& name);
 // "create table kcpd(id counter(1,1) primary key, ckbianhao varchar(50), ..., rq datetime)".
 QString createTableSql(const Table& table);
 
+// The Jet type of one column as "alter table ... add" takes it: "Money", "varchar(50)", ...
+QString columnTypeSql(const Column& column);
+
 // The "create index" statements for the lookup columns (bianhao, liushuihao, spbianhao,
 // ckbianhao) that the table has; none for the work tables of the statistics.
 QStringList createIndexSql(const Table& table);
@@ -67,6 +70,10 @@ inline constexpr const char* kDeliveredStoreNumber = "FD1";
 inline constexpr const char* kDeliveredStoreName = "总店";
 // The members' stored-value account that comes with a new database (sales window only).
 inline constexpr char kMemberAccount[] = "FD000001KH000000";
+
+// Adds the members' stored-value account row to gscc (a new database holds it; a full data
+// clearing puts it back). Runs in the caller's transaction.
+void insertMemberAccount(Database& db);
 
 // Writes the rows a new database is delivered with: the permission tree, the built-in
 // account, the store and the member levels. Runs in one transaction.

@@ -1,0 +1,106 @@
+#include "shell/updata_frm.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/db/dberror.h"
+#include "core/services/dm.h"
+#include "core/widgets/banner.h"
+#include "core/widgets/messageservice.h"
+#include "shell/upgrade.h"
+
+namespace jxc {
+
+Tupdata_frm::Tupdata_frm(QWidget* parent) : QDialog(parent) {
+    setObjectName("updata_frm");
+    setWindowTitle(QStringLiteral("升级数据库"));
+    setMinimumSize(520, 380);
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QLabel(QStringLiteral("数据库升级向导："), this);
+    header->setObjectName("header");
+    styleAsBanner(header);
+    layout->addWidget(header);
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName("pages");
+
+    auto* notice = new QWidget(pages_);
+    notice->setObjectName("page1");
+    auto* noticeLayout = new QVBoxLayout(notice);
+    for (const QString& line : {QStringLiteral("☉本向导将前一版本的数据库升级至当前版本。"),
+                                QStringLiteral("☉每安装好升级版本后首先运行本向导，"),
+                                QStringLiteral("☉本向导只需成功执行一次即可。"),
+                                QStringLiteral("☆注意：请在升级前备份数据库文件，"),
+                                QStringLiteral("以做到有备无患！")}) {
+        auto* label = new QLabel(line, notice);
+        label->setWordWrap(true);
+        noticeLayout->addWidget(label);
+    }
+    noticeLayout->addStretch(1);
+    pages_->addWidget(notice);
+
+    auto* work = new QWidget(pages_);
+    work->setObjectName("page2");
+    auto* workLayout = new QVBoxLayout(work);
+    workLayout->addWidget(new QLabel(QStringLiteral("升级信息："), work));
+    log_ = new QPlainTextEdit(work);
+    log_->setObjectName("Memo1");
+    log_->setReadOnly(true);
+    workLayout->addWidget(log_, 1);
+    auto* startRow = new QHBoxLayout;
+    startRow->addStretch(1);
+    start_ = new QPushButton(QStringLiteral("开始升级"), work);
+    start_->setObjectName("btnStart");
+    startRow->addWidget(start_);
+    workLayout->addLayout(startRow);
+    pages_->addWidget(work);
+    layout->addWidget(pages_, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    next_ = new QPushButton(QStringLiteral("下一步-->"), this);
+    next_->setObjectName("btnNext");
+    next_->setDefault(true);
+    bottom->addWidget(next_);
+    layout->addLayout(bottom);
+
+    connect(start_, &QPushButton::clicked, this, &Tupdata_frm::startUpgrade);
+    connect(next_, &QPushButton::clicked, this, &Tupdata_frm::next);
+}
+
+void Tupdata_frm::next() {
+    if (pages_->currentIndex() == 0) {
+        pages_->setCurrentIndex(1);
+        next_->setText(QStringLiteral("关闭(&C)"));
+        // Enter starts the upgrade only when the user presses the button itself.
+        next_->setDefault(false);
+        start_->setFocus();
+    } else {
+        accept();
+    }
+}
+
+void Tupdata_frm::startUpgrade() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    start_->setEnabled(false);
+    const UpgradeOutcome outcome = upgradeDatabase(dm(), [this](const QString& line) {
+        log_->appendPlainText(line);
+        log_->repaint();
+    });
+    start_->setEnabled(true);
+    // The shared lookups were read before the new columns existed. A file that is not this
+    // program's database may lack their tables; they are read again when next used.
+    try {
+        dm().refreshLookups();
+    } catch (const db::DbError&) {
+    }
+    QApplication::restoreOverrideCursor();
+    if (!outcome.ok) showWarning(outcome.error);
+}
+
+}  // namespace jxc
