@@ -26,6 +26,7 @@
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/goodscolumns.h"
+#include "inventory/pickfield.h"
 #include "masterdata/h_sp_fenlei.h"
 #include "masterdata/partners_form.h"
 #include "masterdata/pickers.h"
@@ -44,22 +45,6 @@ QLabel* caption(const char* label, QWidget* parent) {
     auto* l = new QLabel(text(label), parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
-}
-
-QLineEdit* pickedField(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(text(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    return e;
-}
-
-QPushButton* pickButton(const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("..."), parent);
-    b->setObjectName(text(name));
-    b->setAutoDefault(false);
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 18);
-    return b;
 }
 
 // The split quantity takes what a quantity field takes, and a minus sign in front, since a
@@ -222,7 +207,8 @@ GoodsInput Tcfsp_tj_frm::goods() const {
     GoodsInput in = proposal_;
     in.tiaoxingma = tiaoxingma->text();
     in.mingcheng = mingcheng->text();
-    in.pinyin = pinyin->text().isEmpty() ? pinyinInitialsOf(mingcheng->text()) : pinyin->text();
+    // The pinyin follows the name, also when "确定" is pressed without leaving the name box.
+    in.pinyin = pinyinInitialsOf(mingcheng->text());
     in.danwei = danwei->text();
     in.guige = guige->text();
     in.leixing = leixing->text();
@@ -253,7 +239,7 @@ GoodsInput Tcfsp_tj_frm::goods() const {
 }
 
 bool Tcfsp_tj_frm::confirm() {
-    if (pinyin->text().isEmpty()) pinyin->setText(pinyinInitialsOf(mingcheng->text()));
+    pinyin->setText(pinyinInitialsOf(mingcheng->text()));
     if (const QString why = goodsInputRefusal(goods()); !why.isEmpty()) {
         showWarning(why);
         return false;
@@ -290,17 +276,17 @@ Tcfsp_pt_frm::Tcfsp_pt_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(banner);
 
     auto* header = new QGridLayout;
-    spbh = pickedField("spbh", this);
+    spbh = newPickedField("spbh", this);
     spbh->installEventFilter(this);
-    spbhButton = pickButton("spbhButton", this);
+    spbhButton = newPickButton("spbhButton", this);
     spshuliang = new QLineEdit(QStringLiteral("1"), this);
     spshuliang->setObjectName("spshuliang");
     spshuliang->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     spshuliang->installEventFilter(new SignedQuantityGuard(spshuliang));
     spshuliang->setToolTip(QStringLiteral("负数表示把明细商品重新组合"));
-    ck = pickedField("ck", this);
+    ck = newPickedField("ck", this);
     ck->installEventFilter(this);
-    ckButton = pickButton("ckButton", this);
+    ckButton = newPickButton("ckButton", this);
     mxsl = new QLineEdit(this);
     mxsl->setObjectName("mxsl");
     mxsl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -20,6 +20,7 @@
 #include "core/widgets/windowopener.h"
 #include "documents/goodscolumns.h"
 #include "inventory/kbsp_frm.h"
+#include "inventory/pickfield.h"
 #include "masterdata/partners_form.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
@@ -33,23 +34,6 @@ QLabel* caption(const char* text, QWidget* parent) {
     auto* l = new QLabel(QString::fromUtf8(text), parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
-}
-
-// A read-only field that a click (or its "..." button) fills from a list.
-QLineEdit* pickedField(const char* name, QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromUtf8(name));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
-    return e;
-}
-
-QPushButton* pickButton(const char* name, QWidget* parent) {
-    auto* b = new QPushButton(QStringLiteral("..."), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 18);
-    return b;
 }
 
 }  // namespace
@@ -71,16 +55,16 @@ Tkbcaifen_frm::Tkbcaifen_frm(BundleMove move, QWidget* parent) : QDialog(parent)
     layout->addWidget(banner);
 
     auto* header = new QGridLayout;
-    spbh = pickedField("spbh", this);
+    spbh = newPickedField("spbh", this);
     spbh->installEventFilter(this);
-    spbhButton = pickButton("spbhButton", this);
+    spbhButton = newPickButton("spbhButton", this);
     spshuliang = new QLineEdit(QStringLiteral("1"), this);
     spshuliang->setObjectName("spshuliang");
     spshuliang->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     NumericKeyGuard::install(spshuliang);
-    ck = pickedField("ck", this);
+    ck = newPickedField("ck", this);
     ck->installEventFilter(this);
-    ckButton = pickButton("ckButton", this);
+    ckButton = newPickButton("ckButton", this);
     const auto withButton = [](QLineEdit* e, QPushButton* b) {
         auto* row = new QHBoxLayout;
         row->setSpacing(2);

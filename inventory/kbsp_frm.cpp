@@ -23,6 +23,7 @@
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/goodscolumns.h"
+#include "inventory/pickfield.h"
 #include "masterdata/partners_form.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
@@ -134,15 +135,9 @@ Tkbsp_frm::Tkbsp_frm(QWidget* parent) : QDialog(parent) {
     spshuliang->setFocusPolicy(Qt::ClickFocus);
     spshuliang->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     spshuliang->setMaximumWidth(80);
-    ck = new QLineEdit(headerRow);
-    ck->setObjectName("ck");
-    ck->setReadOnly(true);
-    ck->setFocusPolicy(Qt::ClickFocus);
+    ck = newPickedField("ck", headerRow);
     ck->installEventFilter(this);
-    ckButton = new QPushButton(QStringLiteral("..."), headerRow);
-    ckButton->setObjectName("ckButton");
-    ckButton->setAutoDefault(false);
-    ckButton->setFixedWidth(ckButton->fontMetrics().horizontalAdvance("...") + 18);
+    ckButton = newPickButton("ckButton", headerRow);
     header->addWidget(caption("捆绑成的商品：", headerRow));
     header->addWidget(spbh, 3);
     header->addWidget(caption("商品总数量：", headerRow));
@@ -188,6 +183,10 @@ Tkbsp_frm::Tkbsp_frm(QWidget* parent) : QDialog(parent) {
     RzStatusPane1 = new QLabel(RzStatusBar1);
     RzStatusPane1->setObjectName("RzStatusPane1");
     RzStatusBar1->addWidget(RzStatusPane1, 1);
+    editHint = new QLabel(QStringLiteral("双击“数量”可以修改每套所含的数量"), RzStatusBar1);
+    editHint->setObjectName("editHint");
+    RzStatusBar1->addPermanentWidget(editHint);
+    editHint->setVisible(false);
     layout->addWidget(RzStatusBar1);
 
     connect(ckButton, &QPushButton::clicked, this, &Tkbsp_frm::pickWarehouse);
@@ -226,6 +225,7 @@ void Tkbsp_frm::compose(const QString& code, const QString& name) {
     spshuliang->setText(QStringLiteral("0"));
     clearHandOver(ck);
     headerRow->setVisible(true);
+    editHint->setVisible(false);
     addGoodsAction->setVisible(true);
     deleteGoodsAction->setVisible(true);
     openRows(false);
@@ -245,6 +245,7 @@ void Tkbsp_frm::showComposition(const QString& code) {
         }
         composing_ = false;
         headerRow->setVisible(false);
+        editHint->setVisible(true);
         // The composition of a stored bundle is fixed; only its quantities can change.
         addGoodsAction->setVisible(false);
         deleteGoodsAction->setVisible(false);

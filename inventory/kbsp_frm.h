@@ -61,6 +61,7 @@ public:
     QPushButton* RzBitBtn2 = nullptr;      // "取消"
     QStatusBar* RzStatusBar1 = nullptr;
     QLabel* RzStatusPane1 = nullptr;  // the bundle's retail price
+    QLabel* editHint = nullptr;       // how to change a quantity, while showing
 
     // Starts composing the bundle: empty composition, bundle quantity 0, no warehouse.
     void compose(const QString& code, const QString& name);
