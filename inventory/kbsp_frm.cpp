@@ -48,15 +48,29 @@ GridColumnDef goodsColumn(const char* field, const char* key, const char* fallba
                                  QString::fromUtf8(key));
 }
 
-// Quantities per bundle are typed in place with the keys a quantity field takes.
+// Quantities per bundle are typed in place with the keys a quantity field takes, in a plain edit
+// (a spin box would cap them and round them to two decimals).
 class QuantityDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) NumericKeyGuard::install(edit);
-        return editor;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* edit = new QLineEdit(parent);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        NumericKeyGuard::install(edit);
+        return edit;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(QString::number(index.data(Qt::EditRole).toDouble(), 'g', 15));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        bool ok = false;
+        const double v = edit ? edit->text().trimmed().toDouble(&ok) : 0;
+        // An emptied edit keeps the quantity it had.
+        if (ok) model->setData(index, v);
     }
 };
 
@@ -197,10 +211,12 @@ Tkbsp_frm::Tkbsp_frm(QWidget* parent) : QDialog(parent) {
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { confirm(); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
-    DBGridEh1->view()->setItemDelegate(new QuantityDelegate(DBGridEh1->view()));
     setMinimumSize(760, 420);
     resize(900, 520);
     openRows(false);
+    // Every composition shown has the same columns.
+    DBGridEh1->view()->setItemDelegateForColumn(DBGridEh1->columnOf("spshuliang"),
+                                                new QuantityDelegate(DBGridEh1->view()));
 }
 
 Tkbsp_frm::~Tkbsp_frm() = default;

@@ -3,6 +3,7 @@
 // window open, and the detail goods dialog of a first split.
 
 #include <gmock/gmock.h>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QComboBox>
@@ -188,6 +189,19 @@ TEST_F(BundleWindows, ViewBundleChangesQuantitiesInPlaceAndTheGoodsDialogKeepsTh
         const QModelIndex code = model->index(0, w->DBGridEh1->columnOf("spbianhao"));
         EXPECT_FALSE(model->flags(code) & Qt::ItemIsEditable);
         ASSERT_TRUE(model->flags(quantity) & Qt::ItemIsEditable);
+        // The quantity is typed into a plain edit that takes digits only.
+        QAbstractItemDelegate* delegate = w->DBGridEh1->view()->itemDelegateForIndex(quantity);
+        std::unique_ptr<QWidget> editor(
+            delegate->createEditor(w->DBGridEh1->view()->viewport(), {}, quantity));
+        auto* edit = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(edit, nullptr);
+        delegate->setEditorData(edit, quantity);
+        EXPECT_EQ(edit->text(), "2");
+        edit->clear();
+        type(edit, "125.5x-");
+        EXPECT_EQ(edit->text(), "125.5");
+        delegate->setModelData(edit, model, quantity);
+        EXPECT_EQ(model->data(quantity, Qt::EditRole).toDouble(), 125.5) << "no cap, no rounding";
         EXPECT_TRUE(model->setData(quantity, 4));
         EXPECT_DOUBLE_EQ(number("select spshuliang from dbsp where spbianhao='SP1'"), 2)
             << "nothing is written before 确定";
