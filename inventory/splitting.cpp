@@ -60,8 +60,10 @@ std::optional<double> splitQuantity(const QString& typed) {
 }
 
 std::optional<SplitRecord> splitRecordOf(const QString& whole) {
-    db::ResultSet rs =
-        dm().db().open(QStringLiteral("select * from cfptsp where spbianhao=?"), {whole});
+    // A record whose detail goods has been deleted since cannot be split into any more.
+    db::ResultSet rs = dm().db().open(
+        QStringLiteral("select * from cfptsp where spbianhao=? and sp in (select bianhao from sp)"),
+        {whole});
     if (rs.isEmpty()) return std::nullopt;
     rs.first();
     return SplitRecord{rs.asString("sp"), rs.asDouble("mxsl")};
@@ -119,9 +121,12 @@ QString splitGoods(const PlainSplit& s) {
     }
     addStock(db, s.whole, s.warehouse, -q);
     addStock(db, detail, s.warehouse, q * m);
-    if (!splitRecordOf(s.whole))
+    if (!splitRecordOf(s.whole)) {
+        // Records of deleted detail goods give way to the new one.
+        db.exec(QStringLiteral("delete from cfptsp where spbianhao=?"), {s.whole});
         db.exec(QStringLiteral("insert into cfptsp(spbianhao,sp,mxsl) values(?,?,?)"),
                 {s.whole, detail, m});
+    }
     tx.commit();
     return detail;
 }

@@ -34,7 +34,8 @@ std::optional<double> splitRatio(const QString& text);
 // A typed split quantity: a finite number other than 0 (a negative one recombines).
 std::optional<double> splitQuantity(const QString& text);
 
-// The stored split of a whole goods item (the first cfptsp row of it).
+// The stored split of a whole goods item: the first cfptsp row of it whose detail goods still
+// exists; nothing when there is none (the next split is then a first split again).
 struct SplitRecord {
     QString detail;    // sp: the detail goods code
     double ratio = 0;  // mxsl
@@ -64,9 +65,10 @@ QString plainSplitRefusal(const PlainSplit& split);
 // Runs the split in one transaction and returns the detail goods code: stores a new detail
 // goods item (a new "SP" code), takes q from the whole goods' stock, adds q × m to the detail
 // goods' stock (rows created when missing) and, when the whole goods had no split record yet,
-// records the ratio. Throws db::DbError and changes nothing when plainSplitRefusal() refuses
-// (read again inside the transaction), when the warehouse no longer exists, or on any engine
-// error.
+// records the ratio (in place of records whose detail goods were deleted). newDetail is for a
+// whole goods without a split record (splitRecordOf() finds none). Throws db::DbError and changes
+// nothing when plainSplitRefusal() refuses (read again inside the transaction), when the warehouse
+// no longer exists, or on any engine error.
 QString splitGoods(const PlainSplit& split);
 
 }  // namespace jxc::inventory

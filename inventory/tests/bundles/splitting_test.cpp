@@ -146,6 +146,21 @@ TEST_F(Splitting, SplittingIntoAWarehouseWithoutBottlesCreatesTheirRow) {
     EXPECT_DOUBLE_EQ(stock(bottle, "CK1"), 24);
 }
 
+TEST_F(Splitting, ARecordWhoseBottleWasDeletedGivesWayToANewFirstSplit) {
+    const QString old = splitGoods(firstSplit("1"));
+    db().exec("delete from kc where spbianhao=?", {old});
+    db().exec("delete from sp where bianhao=?", {old});
+    EXPECT_FALSE(splitRecordOf("XB1")) << "the stale record is not used";
+    const QString bottle = splitGoods(firstSplit("1"));
+    EXPECT_NE(bottle, old);
+    const std::optional<SplitRecord> record = splitRecordOf("XB1");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->detail, bottle);
+    EXPECT_EQ(count("select count(*) from cfptsp"), 1);
+    EXPECT_DOUBLE_EQ(stock("XB1", "CK1"), 8);
+    EXPECT_DOUBLE_EQ(stock(bottle, "CK1"), 24);
+}
+
 struct Refusal {
     const char* why;
     std::function<void(db::Database&, PlainSplit&)> change;
