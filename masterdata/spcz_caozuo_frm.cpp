@@ -311,10 +311,12 @@ bool Tspcz_caozuo_frm::save() {
     }
     if (mode != EditMode && in.sfkb == QStringLiteral("是") &&
         WindowOpener::instance().isRegistered("kbsp_frm")) {
-        // The new bundle is composed in the bundle window, which reads the goods name.
+        // The new bundle is composed in the bundle window, which reads the goods name and code.
         const QString name = in.mingcheng;
-        WindowOpener::instance().run("kbsp_frm", this, [name](QDialog* w) {
+        const QString code = code_;
+        WindowOpener::instance().run("kbsp_frm", this, [name, code](QDialog* w) {
             w->setProperty("goodsName", name);
+            w->setProperty("goodsCode", code);
             w->setProperty("composing", true);
         });
     }
@@ -394,6 +396,14 @@ void Tspcz_caozuo_frm::showBundle() {
         w->setProperty("goodsCode", code);
         w->setProperty("showing", true);
     });
+    // The bundle window may have set a new average cost; "确定" here must not write the old one
+    // back.
+    try {
+        const QVariant avg = dm().db().scalar("select avgPrice from sp where bianhao=?", {code});
+        if (avg.isValid()) stored_.avgPrice = avg;
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+    }
 }
 
 bool Tspcz_caozuo_frm::eventFilter(QObject* watched, QEvent* event) {

@@ -1,0 +1,12 @@
+delete from ck
+insert into ck(bianhao,mingcheng,sfmr) values('CK1','一号仓','是')
+insert into ck(bianhao,mingcheng,sfmr) values('CK2','二号仓','否')
+insert into spfl(keyid,parentid,CataName) values('001','','五金')
+insert into spfl(keyid,parentid,CataName) values('002','','饮料')
+insert into sp(bianhao,mingcheng,leixing,spfl,danwei,jinjia,lsjia,pfjia,avgPrice,sfjkc,sfkb) values('SP1','不锈钢螺丝','五金','001','个',2.5,4,3,2,'是','否')
+insert into sp(bianhao,mingcheng,leixing,spfl,danwei,jinjia,lsjia,pfjia,avgPrice,sfjkc,sfkb) values('SP2','六角螺母','五金','001','个',6,9,8,5.5,'是','否')
+insert into sp(bianhao,mingcheng,leixing,spfl,danwei,guige,jinjia,lsjia,pfjia,pfjia2,pfjia3,pfjia4,avgPrice,sfjkc,sfkb) values('SP3','青岛啤酒(箱)','饮料','002','箱','24x500ml',48,72,60,58,56,54,50,'是','否')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP1',10,'CK1')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP2',10,'CK1')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP1',7,'CK2')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP3',10,'CK1')
