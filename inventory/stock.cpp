@@ -1,6 +1,6 @@
 #include "inventory/stock.h"
 
-#include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -11,17 +11,15 @@
 
 namespace jxc::inventory {
 
-namespace {
-
-// A typed quantity as a number; nothing when the text is no number at all.
-std::optional<double> typedNumber(const QString& text) {
+std::optional<double> typedQuantity(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+    const QString t = text.trimmed();
+    if (!digits.match(t).hasMatch()) return std::nullopt;
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double value = t.toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 QString stockListSql(const StockFilter& filter) {
     QStringList terms;
@@ -117,7 +115,7 @@ bool stockValueVisible() {
 QString openingStockRefusal(const QList<OpeningEntry>& entries) {
     for (const OpeningEntry& e : entries) {
         if (e.text.trimmed().isEmpty()) continue;
-        const std::optional<double> n = typedNumber(e.text);
+        const std::optional<double> n = typedQuantity(e.text);
         if (!n || std::round(*n * 100) / 100 <= 0)
             return e.warehouseName + QStringLiteral("的期初库存必须是大于0的数字");
     }
@@ -129,7 +127,7 @@ int addOpeningStock(db::Database& db, const QString& goods, const QList<OpeningE
     int added = 0;
     for (const OpeningEntry& e : entries) {
         if (e.text.trimmed().isEmpty()) continue;
-        const std::optional<double> n = typedNumber(e.text);
+        const std::optional<double> n = typedQuantity(e.text);
         if (!n) throw db::DbError(e.warehouseName + QStringLiteral("的期初库存不是数字"));
         // Stored with two decimals, as the quantity has always been entered here.
         addStock(db, goods, e.warehouse, std::round(*n * 100) / 100);

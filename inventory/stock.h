@@ -4,10 +4,15 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "core/db/database.h"
 
 namespace jxc::inventory {
+
+// A quantity as typed into a quantity box: digits with at most one point, nothing else (no sign,
+// no exponent, no separators); nothing for any other text.
+std::optional<double> typedQuantity(const QString& text);
 
 // What narrows the stock view. The category and the warehouse are the query's conditions; the
 // goods condition is the narrowing by goods that the attribute tree and the search add on top

@@ -1,18 +1,15 @@
 #include "inventory/stocktaking.h"
 
-#include <QLocale>
 #include <cmath>
 
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
+#include "inventory/stock.h"
 
 namespace jxc::inventory {
 
 std::optional<double> parseCount(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value) || value < 0) return std::nullopt;
-    return value;
+    return typedQuantity(text);
 }
 
 QString countRefusal(const QString& text) {
