@@ -33,25 +33,49 @@ namespace jxc::inventory {
 void GoodsData::load(db::Database& db, const QStringList& columns) {
     rows_ = db.open(QStringLiteral("select bianhao,%1 from sp").arg(columns.join(u',')));
     rowOf_.clear();
+    lowerRowOf_.clear();
     columnOf_.clear();
     const int n = rows_.recordCount();
     rowOf_.reserve(n);
-    const int key = rows_.columnIndex(QStringLiteral("bianhao"));
     for (int r = n - 1; r >= 0; --r)  // backwards, so that the first row of a code wins
-        rowOf_.insert(rows_.valueAt(r, key).toString().toLower(), r);
+        rowOf_.insert(rows_.valueAt(r, 0).toString(), r);
     for (const QString& c : columns)
         columnOf_.insert(c.toLower(), rows_.columnIndex(c));
+    // The average cost is read for every stock row when the values are summed.
+    numbersColumn_ = columnOf(QStringLiteral("avgPrice"));
+    numbers_.assign(size_t(n), 0.0);
+    for (int r = 0; numbersColumn_ >= 0 && r < n; ++r)
+        numbers_[size_t(r)] = rows_.valueAt(r, numbersColumn_).toDouble();
+}
+
+int GoodsData::rowOf(const QString& code) const {
+    if (const auto it = rowOf_.constFind(code); it != rowOf_.constEnd()) return *it;
+    if (lowerRowOf_.isEmpty() && !rowOf_.isEmpty()) {
+        const int n = rows_.recordCount();
+        lowerRowOf_.reserve(n);
+        for (int r = n - 1; r >= 0; --r)
+            lowerRowOf_.insert(rows_.valueAt(r, 0).toString().toLower(), r);
+    }
+    return lowerRowOf_.value(code.toLower(), -1);
+}
+
+int GoodsData::columnOf(const QString& column) const {
+    return columnOf_.value(column.toLower(), -1);
+}
+
+QVariant GoodsData::value(int row, int column) const {
+    if (row < 0 || column < 0) return {};
+    return rows_.valueAt(row, column);
+}
+
+double GoodsData::number(int row, int column) const {
+    if (row < 0 || column < 0) return 0;
+    if (column == numbersColumn_ && size_t(row) < numbers_.size()) return numbers_[size_t(row)];
+    return rows_.valueAt(row, column).toDouble();
 }
 
 QVariant GoodsData::value(const QString& code, const QString& column) const {
-    const auto row = rowOf_.constFind(code.toLower());
-    const int col = columnOf_.value(column.toLower(), -1);
-    if (row == rowOf_.constEnd() || col < 0) return {};
-    return rows_.valueAt(*row, col);
-}
-
-double GoodsData::avgPrice(const QString& code) const {
-    return value(code, QStringLiteral("avgPrice")).toDouble();
+    return value(rowOf(code), columnOf(column));
 }
 
 namespace {
@@ -69,8 +93,7 @@ constexpr GoodsColumn kGoodsColumns[] = {{"tiaoxingma", "sptiaoxingma", "条形�
                                          {"xinghao", "spxinghao", "型号"},
                                          {"avgPrice", "spavgprice", "移动平均价"},
                                          {"yanse", "spyanse", "颜色"},
-                                         {"danwei", "spdanwei", "单位"},
-                                         {"leixing", "leixing", "类型"}};
+                                         {"danwei", "spdanwei", "单位"}};
 
 QPushButton* button(QWidget* parent, const char* name, const char* text) {
     auto* b = new QPushButton(QString::fromUtf8(text), parent);
@@ -232,9 +255,11 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
             columns << QString::fromLatin1(c.column);
         goods_.load(dm().db(), columns);
         db::ResultSet ckRows = dm().db().open(QStringLiteral("select bianhao,mingcheng from ck"));
-        for (ckRows.first(); !ckRows.eof(); ckRows.next())
-            warehouseNames_.insert(ckRows.asString("bianhao").toLower(),
-                                   ckRows.asString("mingcheng"));
+        for (ckRows.first(); !ckRows.eof(); ckRows.next()) {
+            const QString code = ckRows.asString("bianhao");
+            warehouseNames_.insert(code, ckRows.asString("mingcheng"));
+            warehouseNames_.insert(code.toLower(), ckRows.asString("mingcheng"));
+        }
         for (const WarehouseEntry& w : stockWarehouses(dm().db()))
             RzComboBox1->addItem(w.name, w.code);
         categoryTree_ = useCategoryTree();
@@ -255,7 +280,6 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
     DBGridEh1->setFooterColor(QColor(244, 255, 202));
     DBGridEh1->restoreLayout(objectName());
     DBGridEh1->setColumnVisible("spavgprice", false);
-    DBGridEh1->setColumnVisible("leixing", false);
 }
 
 Tkc_frm::~Tkc_frm() = default;
@@ -266,23 +290,23 @@ QList<GridColumnDef> Tkc_frm::columns() {
         return ini.readString(section, key, QString::fromUtf8(fallback));
     };
     const GoodsData* goods = &goods_;
-    const auto goodsColumn = [goods](const GoodsColumn& c, const QString& columnTitle) {
-        const QString column = QString::fromLatin1(c.column);
+    const auto goodsColumn = [this, goods](const GoodsColumn& c, const QString& columnTitle) {
+        const int column = goods->columnOf(QString::fromLatin1(c.column));
         return GridColumnDef::computed(
             QString::fromLatin1(c.field), columnTitle,
-            [goods, column](const GridSource& s, int row) {
-                const int code = s.columnIndex(QStringLiteral("spbianhao"));
-                return goods->value(s.value(row, code).toString(), column);
+            [this, goods, column](const GridSource&, int row) {
+                return goods->value(goodsRow(row), column);
             },
-            column == QLatin1String("avgPrice") ? 2 : -1);
+            QLatin1String(c.column) == QLatin1String("avgPrice") ? 2 : -1);
     };
     QList<GridColumnDef> cols;
     const QHash<QString, QString>* names = &warehouseNames_;
+    const int* warehouseCode = &warehouseColumn_;
     GridColumnDef warehouse = GridColumnDef::computed(
         QStringLiteral("ckmingcheng"), title("ck", "mingcheng", "仓库名称"),
-        [names](const GridSource& s, int row) -> QVariant {
-            const QString code =
-                s.value(row, s.columnIndex(QStringLiteral("ckbianhao"))).toString();
+        [names, warehouseCode](const GridSource& s, int row) -> QVariant {
+            const QString code = s.value(row, *warehouseCode).toString();
+            if (const auto it = names->constFind(code); it != names->constEnd()) return *it;
             return names->value(code.toLower(), code);
         });
     warehouse.footer = FooterKind::Text;
@@ -304,15 +328,14 @@ QList<GridColumnDef> Tkc_frm::columns() {
     // Without the permission the value is not in the list at all, so that no "显示全部列",
     // export or print can show it.
     if (showValues_) {
+        const int* quantity = &quantityColumn_;
+        const int price = goods_.columnOf(QStringLiteral("avgPrice"));
         GridColumnDef value = GridColumnDef::computed(
             QStringLiteral("kcjine"), QStringLiteral("库存金额"),
-            [goods](const GridSource& s, int row) -> QVariant {
-                const QString code =
-                    s.value(row, s.columnIndex(QStringLiteral("spbianhao"))).toString();
-                const double qty =
-                    s.value(row, s.columnIndex(QStringLiteral("kcshuliang"))).toDouble();
+            [this, goods, quantity, price](const GridSource& s, int row) -> QVariant {
+                const double qty = s.value(row, *quantity).toDouble();
                 // Kept to the four decimals of money, as a currency field holds it.
-                return std::round(qty * goods->avgPrice(code) * 10000.0) / 10000.0;
+                return std::round(qty * goods->number(goodsRow(row), price) * 10000.0) / 10000.0;
             },
             2);
         value.footer = FooterKind::Sum;
@@ -326,6 +349,10 @@ void Tkc_frm::reload() {
     const QString warehouse = currentWarehouse();
     try {
         rows_ = dm().db().open(stockListSql(filter_));
+        codeColumn_ = rows_.columnIndex(QStringLiteral("spbianhao"));
+        goodsRows_.assign(size_t(rows_.recordCount()), kUnknownRow);
+        warehouseColumn_ = rows_.columnIndex(QStringLiteral("ckbianhao"));
+        quantityColumn_ = rows_.columnIndex(QStringLiteral("kcshuliang"));
     } catch (const db::DbError& e) {
         showWarning(QStringLiteral("读取库存失败：") + e.message());
         return;
@@ -345,6 +372,13 @@ void Tkc_frm::reload() {
     const bool hadColumns = DBGridEh1->model()->columnCount() > 0;
     DBGridEh1->setResultSet(rows_, columns());
     if (hadColumns) DBGridEh1->applyLayout(layout);
+}
+
+int Tkc_frm::goodsRow(int row) const {
+    if (row < 0 || size_t(row) >= goodsRows_.size()) return -1;
+    int& g = goodsRows_[size_t(row)];
+    if (g == kUnknownRow) g = goods_.rowOf(rows_.valueAt(row, codeColumn_).toString());
+    return g;
 }
 
 QString Tkc_frm::currentGoods() const {

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <vector>
 
 #include "core/db/resultset.h"
 #include "core/widgets/grid/gridmodel.h"
@@ -32,14 +33,25 @@ class GoodsData {
 public:
     // Reads bianhao and the named sp columns.
     void load(db::Database& db, const QStringList& columns);
-    // The value of an sp column for a goods code (case-insensitive); null when unknown.
+    // The row of a goods code (case-insensitive); -1 when unknown.
+    int rowOf(const QString& code) const;
+    // The index of an sp column given to load(); -1 when it was not read.
+    int columnOf(const QString& column) const;
+    // The value of a row and column from rowOf() and columnOf(); null when either is -1.
+    QVariant value(int row, int column) const;
+    // The same as a number (0 when null or unknown), fast for the average cost.
+    double number(int row, int column) const;
+    // The value of an sp column for a goods code; null when unknown.
     QVariant value(const QString& code, const QString& column) const;
-    double avgPrice(const QString& code) const;
 
 private:
     db::ResultSet rows_;
     QHash<QString, int> rowOf_;
+    // Codes as typed elsewhere may differ in case; this index is made on the first miss.
+    mutable QHash<QString, int> lowerRowOf_;
     QHash<QString, int> columnOf_;
+    std::vector<double> numbers_;
+    int numbersColumn_ = -1;
 };
 
 // The stock view (kc_frm, "库存查看"): the stock rows of every goods item and warehouse with their
@@ -127,6 +139,12 @@ private:
     void reload();
 
     db::ResultSet rows_;
+    // The goods row of a stock row, found once; -1 when the goods item is unknown.
+    int goodsRow(int row) const;
+    static constexpr int kUnknownRow = -2;
+    mutable std::vector<int> goodsRows_;
+    // Columns of the stock rows: goods code, warehouse code, quantity.
+    int codeColumn_ = -1, warehouseColumn_ = -1, quantityColumn_ = -1;
     db::ResultSet categories_;
     GoodsData goods_;
     QHash<QString, QString> warehouseNames_;
