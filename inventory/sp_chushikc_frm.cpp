@@ -50,6 +50,9 @@ Tsp_chushikc_frm::Tsp_chushikc_frm(QWidget* parent) : QDialog(parent) {
     if (quantityEdits.isEmpty())
         form->addRow(new QLabel(QStringLiteral("还没有仓库，请先在仓库信息中添加仓库"), boxes));
     area->setWidget(boxes);
+    // The boxes sit on the dialog itself, not on a panel of their own.
+    area->viewport()->setAutoFillBackground(false);
+    boxes->setAutoFillBackground(false);
     // As many boxes as fit on the screen without scrolling; more scroll.
     area->setMinimumHeight(qMin(40 + 34 * int(quantityEdits.size()), 480));
     layout->addWidget(area, 1);
