@@ -1,6 +1,7 @@
 #include "inventory/kc_frm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -345,6 +347,9 @@ QList<GridColumnDef> Tkc_frm::columns() {
 }
 
 void Tkc_frm::reload() {
+    // Many goods in many warehouses take a moment to read.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     const QString goods = currentGoods();
     const QString warehouse = currentWarehouse();
     try {
