@@ -53,6 +53,15 @@ const QStringList& importableGoodsColumns() {
     return c;
 }
 
+const QStringList& importedGoodsColumns() {
+    static const QStringList c =
+        QStringList{"bianhao", "spfl",     "leixing",   "mc",    "sfkb",    "sfts",   "sfjkc",
+                    "pinyin",  "jinjia",   "lsjia",     "pfjia", "pfjia2",  "pfjia3", "pfjia4",
+                    "jifen",   "xianxian", "shangxian", "ygtc",  "avgPrice"} +
+        textColumns();
+    return c;
+}
+
 QStringList importCaptions() {
     QStringList captions;
     for (const QString& c : importableGoodsColumns())
@@ -111,8 +120,9 @@ std::optional<double> importNumber(const sheet::Cell& cell) {
     return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
 }
 
-int importGoods(db::ResultSet& list, const sheet::Sheet& sheet, const QStringList& chosen,
-                const ImportTarget& target, const std::function<void(int, int)>& progress) {
+ImportedGoods importGoods(const sheet::Sheet& sheet, const QStringList& chosen,
+                          const ImportTarget& target,
+                          const std::function<void(int, int)>& progress) {
     const QStringList captions = importCaptions();
     const QHash<QString, int> source = mappedColumns(chosen, captions);
     const QStringList sheetNames = sheetColumnNames(sheet);
@@ -121,6 +131,14 @@ int importGoods(db::ResultSet& list, const sheet::Sheet& sheet, const QStringLis
     QHash<QString, int> sizes;
     for (const db::ColumnInfo& c : db.columns("sp"))
         if (c.size > 0) sizes.insert(c.name.toLower(), c.size);
+
+    ImportedGoods out;
+    const QStringList& columns = importedGoodsColumns();
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << "?";
+    const QString insert =
+        "insert into sp (" + columns.join(", ") + ") values (" + marks.join(", ") + ")";
 
     const int total = std::max(0, sheet.rowCount() - 1);
     const auto captionOf = [&](const QString& column) {
@@ -134,7 +152,6 @@ int importGoods(db::ResultSet& list, const sheet::Sheet& sheet, const QStringLis
         return ImportError(where + QStringLiteral("：") + what, row + 1, c);
     };
 
-    int added = 0;
     int row = 0;
     try {
         db::Transaction tx(db);
@@ -147,16 +164,17 @@ int importGoods(db::ResultSet& list, const sheet::Sheet& sheet, const QStringLis
                 return it == source.cend() ? empty : sheet.cell(row, *it);
             };
 
-            QHash<QString, QString> texts;
+            QVariantList texts;
             for (const QString& column : textColumns()) {
                 const QString text = cell(column).toText().trimmed();
                 const int size = sizes.value(column, 50);
                 if (text.size() > size)
                     throw fail(row, column,
                                QStringLiteral("%1超过%2个字符").arg(captionOf(column)).arg(size));
-                texts.insert(column, text);
+                texts << text;
             }
-            if (texts.value("mingcheng").isEmpty())
+            const QString name = texts[int(textColumns().indexOf("mingcheng"))].toString();
+            if (name.isEmpty())
                 throw fail(row, "mingcheng", captionOf("mingcheng") + QStringLiteral("为必填项"));
 
             const auto number = [&](const QString& column, double unmapped) {
@@ -172,46 +190,36 @@ int importGoods(db::ResultSet& list, const sheet::Sheet& sheet, const QStringLis
             const double avgPrice =
                 cell("avgprice").isEmpty() ? jinjia : number("avgprice", jinjia);
 
-            list.append();
-            list.setValue("bianhao", nextFreeCode("sp", "SP"));
-            list.setValue("spfl", target.categoryKey);
-            list.setValue("leixing", target.categoryName);
-            list.setValue("mc", QString());
-            list.setValue("sfkb", QStringLiteral("否"));
-            list.setValue("sfts", QStringLiteral("否"));
-            list.setValue("sfjkc", QStringLiteral("是"));
-            for (auto it = texts.cbegin(); it != texts.cend(); ++it)
-                list.setValue(it.key(), it.value());
-            list.setValue(
-                "pinyin",
-                pinyinInitialsOf(texts.value("mingcheng")).left(sizes.value("pinyin", 50)));
-            list.setValue("jinjia", jinjia);
-            for (const char* c : {"lsjia", "pfjia", "pfjia2", "pfjia3", "pfjia4"})
-                list.setValue(c, number(c, 0));
-            list.setValue("jifen", number("jifen", 0));
-            list.setValue("xianxian", number("xianxian", 0));
-            list.setValue("shangxian", number("shangxian", 10000));
-            list.setValue("ygtc", number("ygtc", 0));
-            list.setValue("avgPrice", avgPrice);
-            list.post();
-            ++added;
+            QVariantList values{nextFreeCode("sp", "SP"),
+                                target.categoryKey,
+                                target.categoryName,
+                                QString(),
+                                QStringLiteral("否"),
+                                QStringLiteral("否"),
+                                QStringLiteral("是"),
+                                pinyinInitialsOf(name).left(sizes.value("pinyin", 50)),
+                                jinjia,
+                                number("lsjia", 0),
+                                number("pfjia", 0),
+                                number("pfjia2", 0),
+                                number("pfjia3", 0),
+                                number("pfjia4", 0),
+                                number("jifen", 0),
+                                number("xianxian", 0),
+                                number("shangxian", 10000),
+                                number("ygtc", 0),
+                                avgPrice};
+            values += texts;
+            db.exec(insert, values);
+            out.rows << values;
         }
         if (progress) progress(total, total);
         tx.commit();
-    } catch (...) {
-        // The rows posted before the failure were rolled back: the list shows the table again.
-        if (list.isOpen()) {
-            list.cancel();
-            list.requery();
-        }
-        try {
-            throw;
-        } catch (const db::DbError& e) {
-            if (row < sheet.rowCount()) throw fail(row, {}, e.message());
-            throw ImportError(e.message(), 0, -1);
-        }
+    } catch (const db::DbError& e) {
+        if (row < sheet.rowCount()) throw fail(row, {}, e.message());
+        throw ImportError(e.message(), 0, -1);
     }
-    return added;
+    return out;
 }
 
 }  // namespace jxc

@@ -9,7 +9,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/db/resultset.h"
 #include "core/sheet/workbook.h"
 
 namespace jxc {
@@ -58,8 +57,16 @@ struct ImportTarget {
     QString categoryName;
 };
 
-// Appends one goods item per data row of the sheet (every row after the first, rows without
-// any value skipped) to list, an open query of sp, in one transaction:
+// The columns of sp an import writes, in the order of ImportedGoods::rows.
+const QStringList& importedGoodsColumns();
+
+// The goods items an import added: per item, the values of importedGoodsColumns().
+struct ImportedGoods {
+    QList<QVariantList> rows;
+};
+
+// Adds one goods item per data row of the sheet (every row after the first, rows without any
+// value skipped) to sp, in one transaction:
 // - bianhao a new "SP" code; the category; sfkb and sfts "否", sfjkc "是", mc empty;
 // - the mapped text columns as the cells read as text, without surrounding spaces;
 // - pinyin always the initials of the name;
@@ -67,12 +74,11 @@ struct ImportTarget {
 //   full-width digits and thousands separators included), 0 when a cell holds no number;
 //   shangxian 10000 when not mapped; avgprice the purchase price when not mapped or empty.
 // A row without a name, a text longer than its column or a price beyond the range of money
-// stops the import with an ImportError, as does any database failure; nothing is stored then
-// and the list holds no new row. progress is told the data rows done and their total.
-// Returns the number of goods items added.
-int importGoods(db::ResultSet& list, const sheet::Sheet& sheet, const QStringList& chosen,
-                const ImportTarget& target,
-                const std::function<void(int done, int total)>& progress = {});
+// stops the import with an ImportError, as does any database failure; nothing is stored then.
+// progress is told the data rows done and their total.
+ImportedGoods importGoods(const sheet::Sheet& sheet, const QStringList& chosen,
+                          const ImportTarget& target,
+                          const std::function<void(int done, int total)>& progress = {});
 
 // A cell read as a number for the import; nothing when it holds no number.
 std::optional<double> importNumber(const sheet::Cell& cell);

@@ -49,6 +49,32 @@ private:
     sheet::Sheet sheet_;
 };
 
+// The goods added by the import, as the grid of step 4 shows them.
+class ImportedSource : public GridSource {
+public:
+    explicit ImportedSource(ImportedGoods goods = {}) : goods_(std::move(goods)) {}
+    int rowCount() const override { return int(goods_.rows.size()); }
+    int columnCount() const override { return int(importedGoodsColumns().size()); }
+    QString columnName(int column) const override { return importedGoodsColumns().value(column); }
+    db::JetType columnType(int column) const override {
+        static const QStringList money{"jinjia", "lsjia",  "pfjia",   "pfjia2",
+                                       "pfjia3", "pfjia4", "avgPrice"};
+        static const QStringList numbers{"jifen", "xianxian", "shangxian", "ygtc"};
+        const QString name = columnName(column);
+        if (money.contains(name)) return db::JetType::Currency;
+        if (numbers.contains(name)) return db::JetType::Double;
+        return db::JetType::Text;
+    }
+    QVariant value(int row, int column) const override { return goods_.rows[row].value(column); }
+    void setValue(int, int, const QVariant&) override {}
+    bool isEditable() const override { return false; }
+    int subscribe(std::function<void()>) override { return 0; }
+    void unsubscribe(int) override {}
+
+private:
+    ImportedGoods goods_;
+};
+
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -297,19 +323,17 @@ bool Tsp_dr_frm::acceptMapping() {
         showWarning(refusal);
         return false;
     }
-    try {
-        list_ = dm().db().open("select * from sp where 1=2");
-    } catch (const db::DbError& e) {
-        showWarning(e.message());
-        return false;
-    }
-    goodsGrid->setResultSet(list_);
-    goodsGrid->setTitlesFromSection("sp");
-    for (const char* hidden : {"spfl", "mc", "sfts"})
-        goodsGrid->setColumnVisible(hidden, false);
+    showGoods({});
     progressBar->setRange(0, std::max(1, sheet_.rowCount() - 1));
     progressBar->setValue(0);
     return true;
+}
+
+void Tsp_dr_frm::showGoods(ImportedGoods goods) {
+    goodsGrid->setSource(std::make_shared<ImportedSource>(std::move(goods)));
+    goodsGrid->setTitlesFromSection("sp");
+    for (const char* hidden : {"spfl", "mc", "sfts", "sfkb"})
+        goodsGrid->setColumnVisible(hidden, false);
 }
 
 void Tsp_dr_frm::runImport() {
@@ -317,9 +341,9 @@ void Tsp_dr_frm::runImport() {
     const ImportTarget target{property("categoryKey").toString(),
                               property("categoryName").toString()};
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    int added = 0;
+    ImportedGoods added;
     try {
-        added = importGoods(list_, sheet_, mapping_, target, [this](int done, int total) {
+        added = importGoods(sheet_, mapping_, target, [this](int done, int total) {
             progressBar->setMaximum(std::max(1, total));
             progressBar->setValue(done);
             if (done % 200 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -331,8 +355,10 @@ void Tsp_dr_frm::runImport() {
                         .arg(e.message()));
         return;
     }
+    const bool any = !added.rows.isEmpty();
+    showGoods(std::move(added));
     QApplication::restoreOverrideCursor();
-    if (added == 0)
+    if (!any)
         showInfo(QString::fromUtf8(kNoRowsToImport));
     else
         showInfo(QString::fromUtf8(kImportDone));

@@ -6,8 +6,8 @@
 #include <QDialog>
 #include <memory>
 
-#include "core/db/resultset.h"
 #include "core/sheet/workbook.h"
+#include "masterdata/goodsimport.h"
 
 class QComboBox;
 class QLabel;
@@ -56,12 +56,12 @@ private:
     void fillMapping();
     bool acceptMapping();
     void showPage(int page);
+    void showGoods(ImportedGoods goods);
 
     std::unique_ptr<sheet::Workbook> book_;
     sheet::Sheet sheet_;
     QStringList captions_;
     QStringList mapping_;
-    db::ResultSet list_;
     QList<QLabel*> stepLabels_;
 };
 

@@ -37,17 +37,14 @@ protected:
         GoodsFixture::SetUp();
         if (HasFatalFailure()) return;
         addCategory("S1", "", "酒水");
-        list = db().open("select * from sp where 1=2");
     }
     int import(const Sheet& sheet, const QStringList& chosen) {
-        return importGoods(list, sheet, chosen, {"S1", "酒水"});
+        return int(importGoods(sheet, chosen, {"S1", "酒水"}).rows.size());
     }
     int count(const QString& table) { return scalar("select count(*) from " + table).toInt(); }
     db::ResultSet goods(const QString& name) {
         return db().open("select * from sp where mingcheng=?", {name});
     }
-
-    db::ResultSet list;
 };
 
 TEST_F(GoodsImport, EveryRowBecomesAGoodsItemOfTheCategory) {
@@ -60,12 +57,21 @@ TEST_F(GoodsImport, EveryRowBecomesAGoodsItemOfTheCategory) {
     const QStringList chosen{"商品名称", "条形码", "进价", "零售价",
                              "单位",     "",       "拼音", "库存下限"};
     std::vector<std::pair<int, int>> steps;
-    EXPECT_EQ(importGoods(list, sheet, chosen, {"S1", "酒水"},
-                          [&](int done, int total) { steps.emplace_back(done, total); }),
-              2);
+    const ImportedGoods added =
+        importGoods(sheet, chosen, {"S1", "酒水"},
+                    [&](int done, int total) { steps.emplace_back(done, total); });
     ASSERT_FALSE(steps.empty());
     EXPECT_EQ(steps.back(), std::make_pair(3, 3));
-    EXPECT_EQ(list.recordCount(), 2);  // the grid of the goods added in this run
+    // What the window shows of the goods added in this run is what the table holds.
+    ASSERT_EQ(added.rows.size(), 2);
+    const QStringList& columns = importedGoodsColumns();
+    for (const QVariantList& values : added.rows) {
+        db::ResultSet stored = db().open("select * from sp where bianhao=?", {values[0]});
+        ASSERT_EQ(stored.recordCount(), 1);
+        for (int c = 0; c < columns.size(); ++c)
+            EXPECT_EQ(stored.value(columns[c]).toString(), values[c].toString())
+                << columns[c].toStdString();
+    }
 
     db::ResultSet beer = goods("青岛啤酒");
     ASSERT_EQ(beer.recordCount(), 1);
@@ -158,7 +164,6 @@ TEST_F(GoodsImport, ARowThatCannotBeImportedStopsItAndNothingIsStored) {
         }
         EXPECT_EQ(count("sp"), 1);
         EXPECT_EQ(count("tceshi"), counterBefore);  // no code was drawn either
-        EXPECT_EQ(list.recordCount(), 0);
         EXPECT_EQ(db().transactionDepth(), 0);
     }
 }
@@ -176,7 +181,6 @@ TEST_F(GoodsImport, AnEngineFailureNamesTheRowAndRollsBack) {
         EXPECT_TRUE(e.message().contains("refused"));
     }
     EXPECT_EQ(count("sp"), 0);
-    EXPECT_EQ(list.recordCount(), 0);
 }
 
 TEST_F(GoodsImport, ReadsNumbersFromTextAsPeopleWriteThem) {
