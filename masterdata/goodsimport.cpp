@@ -54,11 +54,13 @@ const QStringList& importableGoodsColumns() {
 }
 
 const QStringList& importedGoodsColumns() {
-    static const QStringList c =
-        QStringList{"bianhao", "spfl",     "leixing",   "mc",    "sfkb",    "sfts",   "sfjkc",
-                    "pinyin",  "jinjia",   "lsjia",     "pfjia", "pfjia2",  "pfjia3", "pfjia4",
-                    "jifen",   "xianxian", "shangxian", "ygtc",  "avgPrice"} +
-        textColumns();
+    // The order of the goods list.
+    static const QStringList c{"bianhao",  "zbianhao",  "mingcheng", "pinyin",     "danwei",
+                               "xinghao",  "guige",     "miaoshu",   "jinjia",     "lsjia",
+                               "pfjia",    "leixing",   "jifen",     "tiaoxingma", "avgPrice",
+                               "xianxian", "shangxian", "ygtc",      "scchangjia", "candi",
+                               "sfjkc",    "yanse",     "sfkb",      "mc",         "pfjia2",
+                               "pfjia3",   "pfjia4",    "sfts",      "spfl"};
     return c;
 }
 
@@ -164,52 +166,47 @@ ImportedGoods importGoods(const sheet::Sheet& sheet, const QStringList& chosen,
                 return it == source.cend() ? empty : sheet.cell(row, *it);
             };
 
-            QVariantList texts;
+            QHash<QString, QVariant> v;
             for (const QString& column : textColumns()) {
                 const QString text = cell(column).toText().trimmed();
                 const int size = sizes.value(column, 50);
                 if (text.size() > size)
                     throw fail(row, column,
                                QStringLiteral("%1超过%2个字符").arg(captionOf(column)).arg(size));
-                texts << text;
+                v.insert(column, text);
             }
-            const QString name = texts[int(textColumns().indexOf("mingcheng"))].toString();
+            const QString name = v.value("mingcheng").toString();
             if (name.isEmpty())
                 throw fail(row, "mingcheng", captionOf("mingcheng") + QStringLiteral("为必填项"));
 
             const auto number = [&](const QString& column, double unmapped) {
                 if (!source.contains(column)) return unmapped;
-                const double v = importNumber(cell(column)).value_or(0);
-                if (isMoney(column) && std::fabs(v) > kMaxMoney)
+                const double n = importNumber(cell(column)).value_or(0);
+                if (isMoney(column) && std::fabs(n) > kMaxMoney)
                     throw fail(row, column, captionOf(column) + QStringLiteral("的数值超出范围"));
-                return isMoney(column) ? db::roundMoney(v) : v;
+                return isMoney(column) ? db::roundMoney(n) : n;
             };
             const double jinjia = number("jinjia", 0);
+            v.insert("jinjia", jinjia);
+            for (const char* c :
+                 {"lsjia", "pfjia", "pfjia2", "pfjia3", "pfjia4", "jifen", "xianxian", "ygtc"})
+                v.insert(c, number(c, 0));
+            v.insert("shangxian", number("shangxian", 10000));
             // An item starts at its purchase price, as one added in the goods dialog does, so
             // that opening stock and the first sales are costed.
-            const double avgPrice =
-                cell("avgprice").isEmpty() ? jinjia : number("avgprice", jinjia);
+            v.insert("avgPrice", cell("avgprice").isEmpty() ? jinjia : number("avgprice", jinjia));
+            v.insert("pinyin", pinyinInitialsOf(name).left(sizes.value("pinyin", 50)));
+            v.insert("spfl", target.categoryKey);
+            v.insert("leixing", target.categoryName);
+            v.insert("mc", QString());
+            v.insert("sfkb", QStringLiteral("否"));
+            v.insert("sfts", QStringLiteral("否"));
+            v.insert("sfjkc", QStringLiteral("是"));
+            v.insert("bianhao", nextFreeCode("sp", "SP"));
 
-            QVariantList values{nextFreeCode("sp", "SP"),
-                                target.categoryKey,
-                                target.categoryName,
-                                QString(),
-                                QStringLiteral("否"),
-                                QStringLiteral("否"),
-                                QStringLiteral("是"),
-                                pinyinInitialsOf(name).left(sizes.value("pinyin", 50)),
-                                jinjia,
-                                number("lsjia", 0),
-                                number("pfjia", 0),
-                                number("pfjia2", 0),
-                                number("pfjia3", 0),
-                                number("pfjia4", 0),
-                                number("jifen", 0),
-                                number("xianxian", 0),
-                                number("shangxian", 10000),
-                                number("ygtc", 0),
-                                avgPrice};
-            values += texts;
+            QVariantList values;
+            for (const QString& column : columns)
+                values << v.value(column);
             db.exec(insert, values);
             out.rows << values;
         }

@@ -334,9 +334,13 @@ void Tsp_dr_frm::showGoods(ImportedGoods goods) {
     goodsGrid->setTitlesFromSection("sp");
     for (const char* hidden : {"spfl", "mc", "sfts", "sfkb"})
         goodsGrid->setColumnVisible(hidden, false);
+    goodsGrid->fitColumnWidths();
 }
 
 void Tsp_dr_frm::runImport() {
+    // The import runs once, and only from its own page with an accepted mapping.
+    if (PageControl1->currentIndex() != 3 || mapping_.isEmpty() || !importButton->isEnabled())
+        return;
     importButton->setEnabled(false);
     const ImportTarget target{property("categoryKey").toString(),
                               property("categoryName").toString()};
