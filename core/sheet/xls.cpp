@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "core/sheet/biffformulas.h"
 #include "core/sheet/workbook.h"
 
 namespace jxc::sheet {
@@ -115,6 +116,18 @@ public:
                 }
             }
             sheets_.append(std::move(sheet));
+        }
+
+        // Formula cells, which FreeXL leaves empty, get their last computed values.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return;
+        const QHash<QString, QList<FormulaResult>> formulas = biffFormulaResults(file.readAll());
+        for (Sheet& sheet : sheets_) {
+            for (const FormulaResult& f : formulas.value(sheet.name)) {
+                if (!sheet.cell(f.row, f.column).isEmpty()) continue;
+                if (++cells > kMaxCells) throw SheetError(QString::fromUtf8(kSheetTooLarge));
+                sheet.set(f.row, f.column, f.value);
+            }
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Small workbooks written by the tests themselves: .xlsx parts zipped with libzip, and .xls
 // files with a BIFF8 workbook stream in an OLE2 compound file. Cells are given as QVariants:
-// a string is text, a number a number, a QDate a date cell.
+// a string is text, a number a number, a QDate a date cell, and formula(cached) a formula cell
+// whose last computed value (a number or a text) is cached.
 
 #include <zip.h>
 
@@ -22,6 +23,11 @@
 namespace jxc::sheet::test {
 
 using Rows = QList<QVariantList>;
+
+// A formula cell with its last computed value.
+inline QVariant formula(const QVariant& cached) {
+    return QVariantMap{{"formula", cached}};
+}
 
 struct TestSheet {
     QString name;
@@ -92,7 +98,15 @@ inline QMap<QString, QByteArray> xlsxParts(const QList<TestSheet>& sheets) {
                 const QVariant& v = row[c];
                 if (!v.isValid() || v.isNull()) continue;
                 const QByteArray ref = (columnName(c) + QString::number(r + 1)).toUtf8();
-                if (v.typeId() == QMetaType::QString) {
+                if (v.typeId() == QMetaType::QVariantMap) {
+                    const QVariant cached = v.toMap().value("formula");
+                    if (cached.typeId() == QMetaType::QString)
+                        xml += "<c r=\"" + ref + "\" t=\"str\"><f>A1</f><v>" +
+                               xmlEscaped(cached.toString()) + "</v></c>";
+                    else
+                        xml += "<c r=\"" + ref + "\"><f>1+1</f><v>" +
+                               QByteArray::number(cached.toDouble(), 'g', 17) + "</v></c>";
+                } else if (v.typeId() == QMetaType::QString) {
                     qsizetype i = strings.indexOf(v.toString());
                     if (i < 0) {
                         i = strings.size();
@@ -306,7 +320,29 @@ inline QByteArray xlsOf(const QList<TestSheet>& sheets) {
                 QByteArray d;
                 put16(d, quint16(r));
                 put16(d, quint16(c));
-                if (v.typeId() == QMetaType::QString) {
+                if (v.typeId() == QMetaType::QVariantMap) {
+                    // FORMULA with the cached result, the formula itself "=1" (ptgInt 1);
+                    // a text result follows in a STRING record.
+                    const QVariant cached = v.toMap().value("formula");
+                    put16(d, kGeneral);
+                    const bool text = cached.typeId() == QMetaType::QString;
+                    if (text) {
+                        d.append(QByteArray("\0\0\0\0\0\0\xFF\xFF", 8));
+                    } else {
+                        putDouble(d, cached.toDouble());
+                    }
+                    put16(d, 0);  // options
+                    put32(d, 0);
+                    put16(d, 3);
+                    d.append("\x1E\x01\x00", 3);
+                    cells += record(0x0006, d);
+                    if (text) {
+                        QByteArray str;
+                        put16(str, quint16(cached.toString().size()));
+                        str += chars(cached.toString());
+                        cells += record(0x0207, str);
+                    }
+                } else if (v.typeId() == QMetaType::QString) {
                     qsizetype i = strings.indexOf(v.toString());
                     if (i < 0) {
                         i = strings.size();

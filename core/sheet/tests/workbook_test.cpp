@@ -77,6 +77,14 @@ TEST_P(BothFormats, CellsKeepTheirPlaceAndTheirKind) {
     EXPECT_EQ(book->sheet(1).cell(0, 0).toText(), "x");
 }
 
+TEST_P(BothFormats, FormulaCellsGiveTheirLastComputedValue) {
+    auto book = open({{"S", Rows{{formula(12.5), formula("合计")}}}});
+    const Sheet s = book->sheet(0);
+    EXPECT_EQ(s.cell(0, 0).type, Cell::Type::Number);
+    EXPECT_EQ(s.cell(0, 0).number, 12.5);
+    EXPECT_EQ(s.cell(0, 1).toText(), "合计");
+}
+
 TEST_P(BothFormats, ManyRowsAndLongSharedStringTables) {
     Rows rows{{"名称", "价格"}};
     for (int i = 0; i < 3000; ++i)
@@ -478,3 +486,31 @@ TEST(Cell, TextOfNumbersAndDates) {
 }
 
 }  // namespace
+
+// Damaged copies of good workbooks (bytes overwritten at spread places, the same every run):
+// each is read or refused with a SheetError, never a crash.
+TEST(Sheet, DamagedCopiesAreReadOrRefusedNeverCrash) {
+    const QList<TestSheet> book{{"商品", Rows{{"名称", "进价", "公式"},
+                                              {"啤酒", 3.5, formula(7.0)},
+                                              {"白酒", QDate(2026, 1, 5), formula("文本")}}}};
+    for (const QByteArray& good : {xlsOf(book), xlsxOf(book)}) {
+        quint32 seed = 12345;
+        const auto nextRandom = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        };
+        for (int round = 0; round < 150; ++round) {
+            QByteArray bytes = good;
+            const int changes = 1 + int(nextRandom() % 8);
+            for (int i = 0; i < changes; ++i)
+                bytes[qsizetype(nextRandom() % quint32(bytes.size()))] = char(nextRandom());
+            try {
+                auto opened = openWorkbookBytes(bytes);
+                for (int s = 0; s < opened->sheetNames().size(); ++s)
+                    opened->sheet(s);
+            } catch (const SheetError& e) {
+                EXPECT_FALSE(e.message().isEmpty());
+            }
+        }
+    }
+}
