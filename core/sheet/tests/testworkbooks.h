@@ -229,16 +229,33 @@ inline QByteArray xf(quint16 format, bool style) {
 // Cell styles written by xlsOf: general, a built-in date and a number with two decimals.
 enum : quint16 { kGeneral = 15, kDate = 16, kTwoDecimals = 17 };
 
-// A compound file holding one stream named "Workbook" of at least 4096 bytes (so it lives in
-// ordinary sectors, not in the mini stream).
+// A compound file holding one stream named "Workbook". A stream of 4096 bytes or more lives in
+// ordinary sectors; a smaller one in the mini stream, as the format wants.
 inline QByteArray compoundFile(const QByteArray& stream) {
     const quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD;
-    const quint32 streamSectors = quint32((stream.size() + 511) / 512);
+    const bool mini = stream.size() < 4096;
+    const auto sectorsFor = [](qsizetype bytes) { return quint32((bytes + 511) / 512); };
+    const quint32 miniSectors = mini ? quint32((stream.size() + 63) / 64) : 0;
+    QByteArray miniFat, container;
+    if (mini) {
+        for (quint32 i = 0; i < miniSectors; ++i)
+            put32(miniFat, i + 1 == miniSectors ? endOfChain : i + 1);
+        while (miniFat.size() % 512)
+            put32(miniFat, freeSector);
+        container = stream;
+        container.append(QByteArray(int(miniSectors * 64 - stream.size()), '\0'));
+    } else {
+        container = stream;  // the stream itself, in ordinary sectors
+    }
+    container.append(QByteArray(int(sectorsFor(container.size()) * 512 - container.size()), '\0'));
+    const quint32 miniFatSectors = sectorsFor(miniFat.size());
+    const quint32 containerSectors = sectorsFor(container.size());
     quint32 fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + streamSectors + 1)
+    while (fatSectors * 128 < fatSectors + miniFatSectors + containerSectors + 1)
         ++fatSectors;
     if (fatSectors > 109) throw std::runtime_error("workbook too large for the test writer");
-    const quint32 firstStream = fatSectors, dirSector = fatSectors + streamSectors;
+    const quint32 firstMiniFat = fatSectors, firstContainer = fatSectors + miniFatSectors,
+                  dirSector = firstContainer + containerSectors;
 
     QByteArray header;
     header.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
@@ -254,20 +271,25 @@ inline QByteArray compoundFile(const QByteArray& stream) {
     put32(header, dirSector);
     put32(header, 0);
     put32(header, 4096);
-    put32(header, endOfChain);  // no mini FAT
-    put32(header, 0);
+    put32(header, mini ? firstMiniFat : endOfChain);
+    put32(header, miniFatSectors);
     put32(header, endOfChain);  // no DIFAT sectors
     put32(header, 0);
     for (quint32 i = 0; i < 109; ++i)
         put32(header, i < fatSectors ? i : freeSector);
 
     QByteArray fat;
+    const auto inChain = [](quint32 i, quint32 first, quint32 count) {
+        return i >= first && i < first + count;
+    };
     for (quint32 i = 0; i < fatSectors * 128; ++i) {
         quint32 v = freeSector;
         if (i < fatSectors)
             v = fatSector;
-        else if (i < dirSector)
-            v = i + 1 == dirSector ? endOfChain : i + 1;
+        else if (inChain(i, firstMiniFat, miniFatSectors))
+            v = i + 1 == firstMiniFat + miniFatSectors ? endOfChain : i + 1;
+        else if (inChain(i, firstContainer, containerSectors))
+            v = i + 1 == firstContainer + containerSectors ? endOfChain : i + 1;
         else if (i == dirSector)
             v = endOfChain;
         put32(fat, v);
@@ -290,20 +312,19 @@ inline QByteArray compoundFile(const QByteArray& stream) {
         put32(e, 0);
         return e;
     };
-    QByteArray dir = entry("Root Entry", 5, 1, endOfChain, 0) +
-                     entry("Workbook", 2, 0xFFFFFFFF, firstStream, quint32(stream.size())) +
-                     entry({}, 0, 0xFFFFFFFF, 0, 0) + entry({}, 0, 0xFFFFFFFF, 0, 0);
-
-    QByteArray body = stream;
-    body.append(QByteArray(int(streamSectors * 512 - stream.size()), '\0'));
-    return header + fat + body + dir;
+    QByteArray dir =
+        entry("Root Entry", 5, 1, mini ? firstContainer : endOfChain, miniSectors * 64) +
+        entry("Workbook", 2, 0xFFFFFFFF, mini ? 0 : firstContainer, quint32(stream.size())) +
+        entry({}, 0, 0xFFFFFFFF, 0, 0) + entry({}, 0, 0xFFFFFFFF, 0, 0);
+    return header + fat + miniFat + container + dir;
 }
 
 }  // namespace biff
 
 // An Excel 97-2003 workbook: text in the shared string table, whole numbers as RK cells,
 // other numbers as NUMBER cells, dates as numbers in a date style.
-inline QByteArray xlsOf(const QList<TestSheet>& sheets) {
+// small: no padding, so that a small workbook's stream lives in the mini stream.
+inline QByteArray xlsOf(const QList<TestSheet>& sheets, bool small = false) {
     using namespace biff;
     QStringList strings;
     qsizetype stringRefs = 0;
@@ -426,7 +447,8 @@ inline QByteArray xlsOf(const QList<TestSheet>& sheets) {
         total += s.size();
     // Padding to the mini-stream cut-off, in a record that readers skip (WRITEACCESS).
     QByteArray padding;
-    if (total < 4096 + 8) padding = record(0x005C, QByteArray(int(4096 + 8 - total), ' '));
+    if (!small && total < 4096 + 8)
+        padding = record(0x005C, QByteArray(int(4096 + 8 - total), ' '));
 
     const qsizetype globals =
         bof(0x0005).size() + padding.size() + styles.size() + boundSheets + sst.size() + 4;

@@ -85,6 +85,15 @@ TEST_P(BothFormats, FormulaCellsGiveTheirLastComputedValue) {
     EXPECT_EQ(s.cell(0, 1).toText(), "合计");
 }
 
+TEST(Xls, ASmallWorkbookInTheMiniStreamIsReadWhole) {
+    const QByteArray bytes =
+        xlsOf({{"小", Rows{{"名称", "价格"}, {"酱油", formula(9.5)}, {"醋", 3}}}}, true);
+    const Sheet s = openWorkbookBytes(bytes)->sheet(0);
+    EXPECT_EQ(s.cell(1, 0).toText(), "酱油");
+    EXPECT_EQ(s.cell(1, 1).number, 9.5);  // a formula found through the mini stream
+    EXPECT_EQ(s.cell(2, 1).number, 3);
+}
+
 TEST_P(BothFormats, ManyRowsAndLongSharedStringTables) {
     Rows rows{{"名称", "价格"}};
     for (int i = 0; i < 3000; ++i)
