@@ -2,6 +2,7 @@
 #include "masterdata/floor_frm.h"
 #include "masterdata/goods.h"
 #include "masterdata/h_sp_fenlei.h"
+#include "masterdata/sp_dr_frm.h"
 #include "masterdata/sp_jiben_frm.h"
 #include "masterdata/spattr_frm.h"
 #include "masterdata/spdz_frm.h"
@@ -18,6 +19,7 @@ void registerGoodsWindows() {
     opener.registerWindow("floor_frm", [](QWidget* p) { return new Tfloor_frm(p); });
     opener.registerWindow("floor_set_frm", [](QWidget* p) { return new Tfloor_set_frm(p); });
     opener.registerWindow("spdz_frm", [](QWidget* p) { return new Tspdz_frm(p); });
+    opener.registerWindow("sp_dr_frm", [](QWidget* p) { return new Tsp_dr_frm(p); });
 }
 
 }  // namespace jxc
