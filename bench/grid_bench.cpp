@@ -20,6 +20,7 @@
 #include "core/testsupport/tempfolder.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/grid/datagrid.h"
+#include "core/widgets/grid/gridmodel.h"
 
 using namespace jxc;
 
@@ -187,29 +188,58 @@ void BM_GridOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_GridOpen)->Unit(benchmark::kMillisecond);
 
-// What the user waits for when a list window opens: query and grid together.
+// What the user waits for when a list window opens: query and grid together, as the list
+// windows open them (the first page read, the rest filled while the window is in use). The fill
+// is timed apart: its longest single slice is what the user could feel as a stall.
 void BM_QueryAndGridOpen(benchmark::State& state) {
     Fixture& f = fixture();
     const long before = residentKb();
     long after = before;
-    double best = 1e9, bestWall = 1e9;
+    double best = 1e9, bestWall = 1e9, bestFill = 1e9, worstSlice = 0;
+    for (auto _ : state) {
+        Stopwatch t;
+        db::ResultSet rs = f.m.db().openFirstRows("select * from sp", kListFirstRows);
+        DataGrid grid;
+        openGrid(grid, rs);
+        best = std::min(best, t.cpuMs());
+        bestWall = std::min(bestWall, t.wallMs());
+        Stopwatch fill;
+        while (grid.model()->isFilling()) {
+            Stopwatch slice;
+            grid.model()->readMore(15);
+            QApplication::processEvents();
+            worstSlice = std::max(worstSlice, slice.wallMs());
+        }
+        bestFill = std::min(bestFill, fill.cpuMs());
+        benchmark::DoNotOptimize(grid.footerText("jinjia"));
+        after = residentKb();
+    }
+    // (c): target under 100 ms.
+    state.counters["best_cpu_ms"] = best;
+    state.counters["best_wall_ms"] = bestWall;
+    state.counters["fill_cpu_ms"] = bestFill;
+    state.counters["worst_slice_ms"] = worstSlice;
+    state.counters["rss_kB"] = double(residentKb());
+    state.counters["open_rss_kB"] = double(after - before);
+}
+BENCHMARK(BM_QueryAndGridOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same with every row read before the grid shows: what a list without the first-page read
+// would cost.
+void BM_QueryAndGridOpenAllRows(benchmark::State& state) {
+    Fixture& f = fixture();
+    double best = 1e9;
     for (auto _ : state) {
         Stopwatch t;
         db::ResultSet rs = f.m.db().open("select * from sp");
         DataGrid grid;
         openGrid(grid, rs);
         best = std::min(best, t.cpuMs());
-        bestWall = std::min(bestWall, t.wallMs());
-        after = residentKb();
     }
-    // (c): target under 100 ms.
     state.counters["best_cpu_ms"] = best;
-    state.counters["best_wall_ms"] = bestWall;
     state.counters["x_raw"] = best / rawFloorMs();
-    state.counters["rss_kB"] = double(residentKb());
-    state.counters["open_rss_kB"] = double(after - before);
 }
-BENCHMARK(BM_QueryAndGridOpen)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_QueryAndGridOpenAllRows)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // (d) A keyword typed into the goods list: the rows matching in code, name or pinyin, shown.
 // Each run starts from a freshly read list, as after opening the window. Target under 50 ms.
