@@ -1,0 +1,96 @@
+#include "statistics/rankchart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace jxc::statistics {
+
+RankChart::RankChart(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new QChartView(new QChart, this);
+    view_->setObjectName("chartView");
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->chart()->legend()->hide();
+    view_->chart()->setAnimationOptions(QChart::NoAnimation);
+    view_->setMinimumSize(360, 260);
+    layout->addWidget(view_);
+}
+
+void RankChart::setBars(const QString& title, const QString& valueName,
+                        const QList<std::pair<QString, double>>& bars) {
+    labels_.clear();
+    values_.clear();
+    QChart* chart = view_->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    QFont titleFont = font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->setTitle(title);
+
+    auto* set = new QBarSet(valueName);
+    double low = 0, high = 0;
+    for (const auto& [label, value] : bars) {
+        // A value that is no number (never expected from a sum) is drawn as 0, not as a bar
+        // reaching out of the chart.
+        const double v = std::isfinite(value) ? value : 0;
+        labels_ << label;
+        values_ << v;
+        *set << v;
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsPrecision(10);
+    set->setLabelColor(palette().color(QPalette::WindowText));
+    set->setLabelFont(font());
+    chart->addSeries(series);
+
+    auto* categories = new QBarCategoryAxis;
+    // Long names are shortened on the axis; the whole name stays in the grid beside it.
+    QStringList shown;
+    for (const QString& l : labels_)
+        shown << (l.size() > 8 ? l.left(7) + QChar(0x2026) : l);
+    categories->append(shown);
+    categories->setLabelsFont(font());
+    if (labels_.size() > 5) categories->setLabelsAngle(-35);
+    chart->addAxis(categories, Qt::AlignBottom);
+    series->attachAxis(categories);
+
+    auto* axis = new QValueAxis;
+    if (high == low) high = 1;
+    // Room above the tallest bar for its value.
+    const double span = high - low;
+    axis->setRange(low < 0 ? low - span * 0.15 : 0, high > 0 ? high + span * 0.15 : 0);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setLabelsFont(font());
+    chart->addAxis(axis, Qt::AlignLeft);
+    series->attachAxis(axis);
+}
+
+QString RankChart::title() const {
+    return view_->chart()->title();
+}
+
+QString RankChart::exportPng(const QString& path) const {
+    if (!view_->grab().save(path, "PNG")) return QStringLiteral("无法写入文件 ") + path;
+    return {};
+}
+
+}  // namespace jxc::statistics
