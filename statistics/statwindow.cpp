@@ -100,9 +100,12 @@ void StatsWindow::exportGrid(const DataGrid* grid) {
         statusBar->showMessage(QStringLiteral("已导出：") + path);
 }
 
-void StatsWindow::preview(const QString& templateName, const Fill& fill) {
-    reports::ReportEngine engine;
+void StatsWindow::loadTemplate(reports::ReportEngine& engine, const QString& templateName) {
     engine.load(reports::reportPath(dm().programFolder(), templateName + ".fr3"));
+}
+
+void StatsWindow::preview(const Fill& fill) {
+    reports::ReportEngine engine;
     fill(engine);
     engine.show(this);
 }

@@ -52,10 +52,12 @@ public:
     // Asks for a file name and exports the grid there.
     void exportGrid(const DataGrid* grid);
 
-    // Preview or designer of a template of the report folder.
+    // The preview of a report that fill loads and fills; the designer of a template.
     using Fill = std::function<void(reports::ReportEngine&)>;
-    void preview(const QString& templateName, const Fill& fill);
+    void preview(const Fill& fill);
     void design(const QString& templateName);
+    // Loads a template of the report folder (name without .fr3).
+    static void loadTemplate(reports::ReportEngine& engine, const QString& templateName);
 
     // A date field as every window shows dates.
     QDateEdit* dateEdit(const char* name, const QDate& date);

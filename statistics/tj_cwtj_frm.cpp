@@ -174,7 +174,7 @@ Ttj_yybb_frm::Ttj_yybb_frm(QWidget* parent) : StatsWindow(parent) {
     top->addWidget(new QLabel(QStringLiteral("仓库："), this));
     ck = new QComboBox(this);
     ck->setObjectName("ck");
-    ck->setMinimumWidth(140);
+    ck->setMinimumWidth(110);
     ck->addItem(QStringLiteral("全部"), QString::fromLatin1(kAllWarehouses));
     const std::shared_ptr<const NameBook> names = NameBook::read(dm());
     db::ResultSet stocked = dm().db().open("select distinct ckbianhao from kc order by ckbianhao");
@@ -186,12 +186,10 @@ Ttj_yybb_frm::Ttj_yybb_frm(QWidget* parent) : StatsWindow(parent) {
     top->addWidget(ck);
     fromDate = dateEdit("fromDate", QDate::currentDate());
     toDate = dateEdit("toDate", QDate::currentDate());
-    top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("从："), this));
     top->addWidget(fromDate);
     top->addWidget(new QLabel(QStringLiteral("到："), this));
     top->addWidget(toDate);
-    top->addSpacing(12);
     QPushButton* find = button(QStringLiteral("查询"), "queryButton");
     QPushButton* printButton = button(QStringLiteral("打印"), "printButton");
     QPushButton* designButton = button(QStringLiteral("打印设计"), "designButton");
@@ -244,6 +242,7 @@ void Ttj_yybb_frm::query() {
 }
 
 void Ttj_yybb_frm::fillReport(reports::ReportEngine& engine) const {
+    loadTemplate(engine, QStringLiteral("公司时段报表"));
     const std::shared_ptr<NameBook> names = names_ ? names_ : NameBook::read(dm());
     setNamedDataset(engine, QStringLiteral("frxDBDataset1"), rows_, *names, Trade::Sales,
                     {QStringLiteral("进货金额"), QStringLiteral("退货金额"),
@@ -257,8 +256,7 @@ void Ttj_yybb_frm::fillReport(reports::ReportEngine& engine) const {
 }
 
 void Ttj_yybb_frm::print() {
-    preview(QStringLiteral("公司时段报表"),
-            [this](reports::ReportEngine& engine) { fillReport(engine); });
+    preview([this](reports::ReportEngine& engine) { fillReport(engine); });
 }
 
 }  // namespace jxc::statistics

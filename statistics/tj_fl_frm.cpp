@@ -75,12 +75,18 @@ TradeSummaryForm::TradeSummaryForm(Trade trade, QWidget* parent)
     periodLayout->addWidget(toDate);
     top->addWidget(period);
 
+    top->addStretch();
+    bodyLayout->addLayout(top);
+
+    // The buttons share their row with the chart choice, so that the window fits a small
+    // screen.
+    auto* actions = new QHBoxLayout;
     QPushButton* find = button(QStringLiteral("查找"), "findButton");
-    top->addWidget(find);
+    actions->addWidget(find);
     connect(find, &QPushButton::clicked, this, &TradeSummaryForm::query);
     if (side_.summaryPrints) {
         QPushButton* printButton = button(QStringLiteral("打印"), "printButton");
-        top->addWidget(printButton);
+        actions->addWidget(printButton);
         connect(printButton, &QPushButton::clicked, this, &TradeSummaryForm::print);
         const QList<std::pair<QString, QString>> items{
             {QStringLiteral("按客户（设计）"), "design0"},
@@ -88,16 +94,14 @@ TradeSummaryForm::TradeSummaryForm(Trade trade, QWidget* parent)
             {QStringLiteral("按商品（设计）"), "design2"},
             {QStringLiteral("按业务员（设计）"), "design3"},
             {QStringLiteral("按日期（设计）"), "design4"}};
-        top->addWidget(menuButton(QStringLiteral("打印设计"), "designButton", items,
-                                  [this](const QString& item) {
-                                      design(templateFor(kGroupings[item.right(1).toInt()]));
-                                  }));
+        actions->addWidget(menuButton(QStringLiteral("打印设计"), "designButton", items,
+                                      [this](const QString& item) {
+                                          design(templateFor(kGroupings[item.right(1).toInt()]));
+                                      }));
     }
     QPushButton* exportButton = button(QStringLiteral("导出xls"), "exportButton");
-    top->addWidget(exportButton);
+    actions->addWidget(exportButton);
     connect(exportButton, &QPushButton::clicked, this, [this] { exportGrid(DBGridEh1); });
-    top->addStretch();
-    bodyLayout->addLayout(top);
 
     auto* choice = new QGroupBox(QStringLiteral("图表选择"), body);
     choice->setObjectName("chartChoice");
@@ -120,7 +124,10 @@ TradeSummaryForm::TradeSummaryForm(Trade trade, QWidget* parent)
     choiceLayout->addWidget(chartExport);
     choiceLayout->addStretch();
     connect(chartExport, &QPushButton::clicked, this, &TradeSummaryForm::exportChart);
-    bodyLayout->addWidget(choice);
+    actions->addSpacing(12);
+    actions->addWidget(choice);
+    actions->addStretch();
+    bodyLayout->addLayout(actions);
 
     auto* split = new QSplitter(Qt::Horizontal, body);
     auto* gridSide = new QWidget(split);
@@ -250,6 +257,7 @@ QString TradeSummaryForm::templateFor(Grouping grouping) {
 }
 
 void TradeSummaryForm::fillReport(reports::ReportEngine& engine) const {
+    loadTemplate(engine, templateFor(lastGrouping_));
     const int index = int(std::find(std::begin(kGroupings), std::end(kGroupings), lastGrouping_) -
                           std::begin(kGroupings));
     const std::shared_ptr<NameBook> names = names_ ? names_ : NameBook::read(dm());
@@ -259,8 +267,7 @@ void TradeSummaryForm::fillReport(reports::ReportEngine& engine) const {
 }
 
 void TradeSummaryForm::print() {
-    preview(templateFor(lastGrouping_),
-            [this](reports::ReportEngine& engine) { fillReport(engine); });
+    preview([this](reports::ReportEngine& engine) { fillReport(engine); });
 }
 
 QString TradeSummaryForm::exportChartTo(const QString& path) {

@@ -149,7 +149,8 @@ QString TradeReportForm::templateFor(const TradeSide& side, const QString& group
     return grouping.isEmpty() ? base : base + "(" + grouping + ")";
 }
 
-void TradeReportForm::fillReport(reports::ReportEngine& engine) const {
+void TradeReportForm::fillReport(reports::ReportEngine& engine, const QString& grouping) const {
+    loadTemplate(engine, templateFor(side_, grouping));
     const std::shared_ptr<NameBook> names = names_ ? names_ : NameBook::read(dm());
     setNamedDataset(engine, QStringLiteral("frxDBDataset1"), rows_, *names, side_.trade,
                     {QString::fromLatin1(side_.priceColumn), "xjjine", "mltj", "avgprice"});
@@ -157,8 +158,7 @@ void TradeReportForm::fillReport(reports::ReportEngine& engine) const {
 }
 
 void TradeReportForm::print(const QString& grouping) {
-    preview(templateFor(side_, grouping),
-            [this](reports::ReportEngine& engine) { fillReport(engine); });
+    preview([this, grouping](reports::ReportEngine& engine) { fillReport(engine, grouping); });
 }
 
 }  // namespace jxc::statistics

@@ -32,7 +32,7 @@ public:
     void setDefaultPage();
     // The report of the last query: the plain list, or grouped by one of "仓库", "客户",
     // "日期", "业务员".
-    void fillReport(reports::ReportEngine& engine) const;
+    void fillReport(reports::ReportEngine& engine, const QString& grouping = {}) const;
     static QString templateFor(const TradeSide& side, const QString& grouping);
     void print(const QString& grouping = {});
 

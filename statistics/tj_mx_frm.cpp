@@ -216,7 +216,8 @@ QString TradeDetailForm::templateFor(const TradeSide& side, const QString& group
     return grouping.isEmpty() ? base : base + "(" + grouping + ")";
 }
 
-void TradeDetailForm::fillReport(reports::ReportEngine& engine) const {
+void TradeDetailForm::fillReport(reports::ReportEngine& engine, const QString& grouping) const {
+    loadTemplate(engine, templateFor(side_, grouping));
     const std::shared_ptr<NameBook> names = names_ ? names_ : NameBook::read(dm());
     setNamedDataset(engine, QStringLiteral("frxDBDataset1"), rows_, *names, side_.trade,
                     {QString::fromLatin1(side_.priceColumn), "xjjine", "mltj", "avgprice", "tcje"});
@@ -224,8 +225,7 @@ void TradeDetailForm::fillReport(reports::ReportEngine& engine) const {
 }
 
 void TradeDetailForm::print(const QString& grouping) {
-    preview(templateFor(side_, grouping),
-            [this](reports::ReportEngine& engine) { fillReport(engine); });
+    preview([this, grouping](reports::ReportEngine& engine) { fillReport(engine, grouping); });
 }
 
 }  // namespace jxc::statistics

@@ -42,7 +42,7 @@ public:
     DataGrid* currentGrid() const;
     bool goodsByCategory() const { return byCategory_; }
 
-    void fillReport(reports::ReportEngine& engine) const;
+    void fillReport(reports::ReportEngine& engine, const QString& grouping = {}) const;
     static QString templateFor(const TradeSide& side, const QString& grouping);
     void print(const QString& grouping = {});
     const db::ResultSet& rows() const { return rows_; }
