@@ -1,10 +1,10 @@
 #include "statistics/rankchart.h"
 
 #include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QHorizontalBarSeries>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -34,8 +34,12 @@ void RankChart::setBars(const QString& title, const QString& valueName,
     chart->removeAllSeries();
     for (QAbstractAxis* axis : chart->axes())
         chart->removeAxis(axis);
+    // The skin may size the font in pixels, which leaves its point size unset.
     QFont titleFont = font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    else if (titleFont.pixelSize() > 0)
+        titleFont.setPixelSize(titleFont.pixelSize() * 13 / 10);
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
     chart->setTitle(title);
@@ -48,39 +52,42 @@ void RankChart::setBars(const QString& title, const QString& valueName,
         const double v = std::isfinite(value) ? value : 0;
         labels_ << label;
         values_ << v;
-        *set << v;
         low = std::min(low, v);
         high = std::max(high, v);
     }
-    auto* series = new QBarSeries;
+    // Bars lie horizontally so that the names have the room of a whole line beside them; the
+    // axis counts from the bottom, so the largest is added last to stand at the top.
+    QStringList shown;
+    for (qsizetype i = labels_.size() - 1; i >= 0; --i) {
+        *set << values_[i];
+        const QString& l = labels_[i];
+        shown << (l.size() > 14 ? l.left(13) + QChar(0x2026) : l);
+    }
+    auto* series = new QHorizontalBarSeries;
     series->append(set);
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(10);
+    series->setLabelsPrecision(12);
     set->setLabelColor(palette().color(QPalette::WindowText));
     set->setLabelFont(font());
     chart->addSeries(series);
 
     auto* categories = new QBarCategoryAxis;
-    // Long names are shortened on the axis; the whole name stays in the grid beside it.
-    QStringList shown;
-    for (const QString& l : labels_)
-        shown << (l.size() > 8 ? l.left(7) + QChar(0x2026) : l);
     categories->append(shown);
     categories->setLabelsFont(font());
-    if (labels_.size() > 5) categories->setLabelsAngle(-35);
-    chart->addAxis(categories, Qt::AlignBottom);
+    chart->addAxis(categories, Qt::AlignLeft);
     series->attachAxis(categories);
 
     auto* axis = new QValueAxis;
     if (high == low) high = 1;
-    // Room above the tallest bar for its value.
+    // Room beyond the longest bar for its value.
     const double span = high - low;
-    axis->setRange(low < 0 ? low - span * 0.15 : 0, high > 0 ? high + span * 0.15 : 0);
+    axis->setRange(low < 0 ? low - span * 0.2 : 0, high > 0 ? high + span * 0.2 : 0);
+    axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%.0f"));
     axis->setLabelsFont(font());
-    chart->addAxis(axis, Qt::AlignLeft);
+    chart->addAxis(axis, Qt::AlignBottom);
     series->attachAxis(axis);
 }
 

@@ -158,6 +158,13 @@ QLabel* StatsWindow::banner(const QString& text) {
     return label;
 }
 
+void StatsWindow::showRows(DataGrid* grid, const db::ResultSet& rows,
+                           const QList<GridColumnDef>& columns) {
+    grid->setResultSet(rows, columns);
+    grid->setFooterVisible(true);
+    grid->restoreLayout(grid->layoutName());
+}
+
 void StatsWindow::showCount(int rows) {
     statusBar->showMessage(QStringLiteral("共 %1 条记录").arg(rows));
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/db/resultset.h"
+#include "core/widgets/grid/gridmodel.h"
 #include "statistics/tradestats.h"
 
 class QChartView;
@@ -69,6 +70,10 @@ public:
                             const std::function<void(const QString& name)>& chosen);
     // The banner line of the window.
     QLabel* banner(const QString& text);
+
+    // Shows rows in a grid with its footer; the widths are those of the layout the user saved,
+    // else fitted anew to the rows (and the footer's sums) of this query.
+    void showRows(DataGrid* grid, const db::ResultSet& rows, const QList<GridColumnDef>& columns);
 
     // The rows shown so far as "共 n 条记录".
     void showCount(int rows);

@@ -108,15 +108,16 @@ QWidget* Ttj_cwtj_frm::page(QTreeWidget*& tree, DataGrid*& grid, const char* tre
     tree = new QTreeWidget(split);
     tree->setObjectName(treeName);
     tree->setHeaderHidden(true);
-    tree->setMinimumWidth(180);
+    tree->setMinimumWidth(150);
     grid = new DataGrid(split);
     grid->setObjectName(gridName);
     grid->setReadOnly(true);
     grid->setLayoutName(objectName() + QString::fromLatin1(gridName));
+    grid->setStretchField("khmc");
     split->addWidget(tree);
     split->addWidget(grid);
     split->setStretchFactor(1, 1);
-    split->setSizes({200, 1000});
+    split->setSizes({160, 1000});
     return split;
 }
 
@@ -160,8 +161,7 @@ void Ttj_cwtj_frm::query() {
     rows_ = *rs;
     const std::shared_ptr<const NameBook> names = NameBook::read(dm());
     for (DataGrid* grid : {accountGrid, counterpartGrid, handlerGrid}) {
-        grid->setResultSet(rows_, movementColumns(names));
-        grid->setFooterVisible(true);
+        showRows(grid, rows_, movementColumns(names));
     }
     showCount(rows_.recordCount());
 }
@@ -203,6 +203,7 @@ Ttj_yybb_frm::Ttj_yybb_frm(QWidget* parent) : StatsWindow(parent) {
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setLayoutName(objectName());
+    DBGridEh1->setStretchField("spmc");
     layout_->addWidget(DBGridEh1, 1);
     layout_->addWidget(statusBar);
 
@@ -236,8 +237,7 @@ void Ttj_yybb_frm::query() {
         const QString field = QString::fromUtf8(f[0]);
         columns << summed(field, QString::fromUtf8(f[1]), field.contains(QStringLiteral("金额")));
     }
-    DBGridEh1->setResultSet(rows_, columns);
-    DBGridEh1->setFooterVisible(true);
+    showRows(DBGridEh1, rows_, columns);
     showCount(rows_.recordCount());
 }
 

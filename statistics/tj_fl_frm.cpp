@@ -143,6 +143,7 @@ TradeSummaryForm::TradeSummaryForm(Trade trade, QWidget* parent)
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setLayoutName(objectName());
+    DBGridEh1->setStretchField("keyName");
     gridLayout->addWidget(DBGridEh1, 1);
     chart = new RankChart(split);
     chart->setObjectName("chart");
@@ -228,8 +229,7 @@ void TradeSummaryForm::query() {
                                  summed(QStringLiteral("数量"), QStringLiteral("数量"), false),
                                  summed(QStringLiteral("金额"), QStringLiteral("金额"), true)};
     if (side_.hasProfit) columns << summed(QStringLiteral("毛利"), QStringLiteral("毛利"), true);
-    DBGridEh1->setResultSet(rows_, columns);
-    DBGridEh1->setFooterVisible(true);
+    showRows(DBGridEh1, rows_, columns);
     if (!filterEdit->text().trimmed().isEmpty())
         applyKeywordFilter(rows_, filterEdit->text().trimmed());
     showCount(rows_.recordCount());

@@ -49,6 +49,7 @@ TradeReportForm::TradeReportForm(Trade trade, QWidget* parent)
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setLayoutName(objectName());
+    DBGridEh1->setStretchField("spmc");
     bodyLayout->addWidget(DBGridEh1, 1);
     outer->addTab(body, QString::fromUtf8(side_.reportTab));
     layout_->addWidget(outer, 1);
@@ -59,7 +60,6 @@ TradeReportForm::TradeReportForm(Trade trade, QWidget* parent)
     pages->setCurrentIndex(first == 1 ? 1 : 0);
     connect(pages, &QTabWidget::currentChanged, this, [this] { query(); });
     query();
-    DBGridEh1->restoreLayout(objectName());
 }
 
 QWidget* TradeReportForm::page(bool daily) {
@@ -133,8 +133,7 @@ void TradeReportForm::query() {
     names_ = NameBook::read(dm());
     start_ = daily ? from.toString(QStringLiteral("yyyy-MM-dd")) : fromText(from);
     end_ = daily ? QString() : toText(to);
-    DBGridEh1->setResultSet(rows_, reportColumns(side_, names_));
-    DBGridEh1->setFooterVisible(true);
+    showRows(DBGridEh1, rows_, reportColumns(side_, names_));
     showCount(rows_.recordCount());
 }
 

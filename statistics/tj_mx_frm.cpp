@@ -51,7 +51,7 @@ TradeDetailForm::TradeDetailForm(Trade trade, QWidget* parent)
     setWindowTitle(QString::fromUtf8(side_.detailCaption));
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("选择类型"), this));
+    top->addWidget(new QLabel(QStringLiteral("选择类型："), this));
     xzlx = new QComboBox(this);
     xzlx->setObjectName("xzlx");
     xzlx->addItems({QString::fromUtf8(side_.linesType), QStringLiteral("退货"),
@@ -119,15 +119,16 @@ QWidget* TradeDetailForm::page(QTreeWidget*& tree, DataGrid*& grid, const char* 
     tree = new QTreeWidget(split);
     tree->setObjectName(treeName);
     tree->setHeaderHidden(true);
-    tree->setMinimumWidth(180);
+    tree->setMinimumWidth(150);
     grid = new DataGrid(split);
     grid->setObjectName(gridName);
     grid->setReadOnly(true);
     grid->setLayoutName(objectName() + QString::fromLatin1(gridName));
+    grid->setStretchField("spmc");
     split->addWidget(tree);
     split->addWidget(grid);
     split->setStretchFactor(1, 1);
-    split->setSizes({200, 1000});
+    split->setSizes({160, 1000});
     QTreeWidget* t = tree;
     connect(t, &QTreeWidget::itemDoubleClicked, this, [this, t](QTreeWidgetItem* item) {
         // A double click on the attribute tree's group node has nothing to narrow by.
@@ -205,8 +206,7 @@ void TradeDetailForm::query() {
     lastTo_ = to;
     names_ = NameBook::read(dm());
     for (DataGrid* grid : {goodsGrid, partnerGrid, handlerGrid}) {
-        grid->setResultSet(rows_, detailColumns(side_, names_, grid == handlerGrid));
-        grid->setFooterVisible(true);
+        showRows(grid, rows_, detailColumns(side_, names_, grid == handlerGrid));
     }
     showCount(rows_.recordCount());
 }
