@@ -299,6 +299,63 @@ TEST_F(StatsWindows, BusinessReportForOneWarehousePrintsItsName) {
         << text.toStdString();
 }
 
+// Every template the statistics windows print, filled from the window's rows: the dataset the
+// template reads is there (its rows show the names beside the codes) and so are the variables.
+TEST_F(StatsWindows, EveryTemplateVariantPrintsItsRows) {
+    const auto check = [](const QString& what, const QString& text, const QStringList& expected) {
+        for (const QString& e : expected)
+            EXPECT_TRUE(text.contains(e)) << what.toStdString() << ": " << e.toStdString() << "\n"
+                                          << text.toStdString();
+    };
+    const QStringList variants{"", u8("仓库"), u8("客户"), u8("日期"), u8("业务员")};
+    for (const Trade trade : {Trade::Sales, Trade::Purchases}) {
+        const bool sales = trade == Trade::Sales;
+        const QString partner = sales ? u8("李四") : u8("五金厂");
+        const QString amount = sales ? "396.00" : "74.00";
+        TradeReportForm report(trade);
+        report.pages->setCurrentIndex(1);
+        report.fromDate->setDate(kDay1);
+        report.toDate->setDate(kDay2);
+        report.query();
+        TradeDetailForm detail(trade);
+        detail.fromDate->setDate(kDay1);
+        detail.toDate->setDate(kDay2);
+        detail.xzlx->setCurrentIndex(2);
+        detail.query();
+        for (const QString& v : variants) {
+            reports::ReportEngine engine;
+            report.fillReport(engine, v);
+            check(
+                engine.fileName(),
+                printed([&](reports::ReportEngine& e) { report.fillReport(e, v); }),
+                {u8("螺丝"), u8("一号仓"), partner, amount, u8("从： 2026-03-05"), u8("蓝天商贸")});
+            detail.fillReport(engine, v);
+            check(engine.fileName(),
+                  printed([&](reports::ReportEngine& e) { detail.fillReport(e, v); }),
+                  {u8("螺丝"), u8("张三"), partner, amount, u8("到： 2026-03-06")});
+        }
+    }
+    Ttj_fl_frm summary;
+    summary.fromDate->setDate(kDay1);
+    summary.toDate->setDate(kDay2);
+    const QStringList keys{u8("李四"), u8("一号仓"), u8("螺丝"), u8("张三"), "2026-03-06"};
+    for (int g = 0; g < 5; ++g) {
+        summary.fangshi->setCurrentIndex(g);
+        summary.query();
+        reports::ReportEngine engine;
+        summary.fillReport(engine);
+        EXPECT_TRUE(engine.fileName().endsWith(QStringLiteral("销售统计qry%1.fr3").arg(g)));
+        check(engine.fileName(), printed([&](reports::ReportEngine& e) { summary.fillReport(e); }),
+              {keys[g], "396.00", "268.40", u8("从： 2026-03-05")});
+    }
+    Ttj_yybb_frm business;
+    business.fromDate->setDate(kDay1);
+    business.toDate->setDate(kDay2);
+    business.query();
+    check("yybb", printed([&](reports::ReportEngine& e) { business.fillReport(e); }),
+          {u8("螺丝"), u8("仓库：全部"), "306.00", u8("到： 2026-03-06")});
+}
+
 TEST_F(StatsWindows, EveryWindowKeepsTheLayoutRules) {
     Ttj_frm a;
     expectSound(a);
