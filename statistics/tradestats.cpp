@@ -184,27 +184,27 @@ QString summarySql(const TradeSide& side, Grouping grouping, const QDate& from, 
                    bool withReturns, std::optional<RankValue> order) {
     const QString key = groupKey(grouping);
     const bool byDate = grouping == Grouping::Date;
-    // Each table is summed on its own and only the sums are combined: the statement reads
-    // every line once, and the outer grouping works on one row per group and table.
-    const auto part = [&](const char* table, const char* dateColumn, bool negate) {
-        const QString column = byDate ? text(dateColumn) : key;
+    // One grouping over the period's lines (and the returns, negated): the engine reads every
+    // line once and sums as it goes. Without the returns the inner select is merged into the
+    // grouping, which is then a plain group by over the line table.
+    const auto rows = [&](const char* table, const char* dateColumn, bool negate) {
         const QString sign = negate ? QStringLiteral("0-") : QString();
-        QString sql = "select " + column + (byDate && !negate ? " as rq" : QString()) + "," + sign +
-                      "sum(xjjine) as je," + sign + "sum(shuliang) as sl";
-        if (side.hasProfit) sql += "," + sign + "(sum(xjjine)-sum(avgprice*shuliang*xhsl)) as ml";
-        return sql + " from " + text(table) + " where " + between(dateColumn, from, to) +
-               " group by " + column;
+        QString sql = "select " + (byDate ? text(dateColumn) + (negate ? "" : " as rq") : key) +
+                      "," + sign + "xjjine as xjjine," + sign + "shuliang as shuliang";
+        if (side.hasProfit) sql += "," + sign + "avgprice*shuliang*xhsl as cb";
+        return sql + " from " + text(table) + " where " + between(dateColumn, from, to);
     };
-    QString sql = "select " + key + ",sum(je) as 金额,sum(sl) as 数量";
-    if (side.hasProfit) sql += ",sum(ml) as 毛利";
-    QString source = part(side.lineTable, side.dateColumn, false);
-    if (withReturns) source += " union all " + part(side.returnTable, side.returnDate, true);
+    QString source = rows(side.lineTable, side.dateColumn, false);
+    if (withReturns) source += " union all " + rows(side.returnTable, side.returnDate, true);
+    QString sql = "select " + key + ",sum(xjjine) as 金额,sum(shuliang) as 数量";
+    if (side.hasProfit) sql += ",sum(xjjine)-sum(cb) as 毛利";
     sql += " from (" + source + ") as t group by " + key;
     if (order && (*order != RankValue::Profit || side.hasProfit)) {
-        const char* column = *order == RankValue::Amount     ? "je"
-                             : *order == RankValue::Quantity ? "sl"
-                                                             : "ml";
-        sql += QStringLiteral(" order by sum(%1) desc,%2").arg(QLatin1String(column), key);
+        const QString value = *order == RankValue::Amount ? QStringLiteral("sum(xjjine)")
+                              : *order == RankValue::Quantity
+                                  ? QStringLiteral("sum(shuliang)")
+                                  : QStringLiteral("sum(xjjine)-sum(cb)");
+        sql += " order by " + value + " desc," + key;
     } else {
         sql += " order by " + key;
     }
