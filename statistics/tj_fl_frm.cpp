@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -162,8 +163,7 @@ TradeSummaryForm::TradeSummaryForm(Trade trade, QWidget* parent)
         if (!on) filterEdit->clear();
         if (on) filterEdit->setFocus();
     });
-    connect(filterEdit, &QLineEdit::textChanged, this,
-            [this](const QString& text) { applyKeywordFilter(rows_, text.trimmed()); });
+    connect(filterEdit, &QLineEdit::textChanged, this, &TradeSummaryForm::filterGroups);
 
     tabs->addTab(body, QString::fromUtf8(sales ? "销售汇总" : side_.summaryBanner));
     layout_->addWidget(tabs, 1);
@@ -230,10 +230,29 @@ void TradeSummaryForm::query() {
                                  summed(QStringLiteral("金额"), QStringLiteral("金额"), true)};
     if (side_.hasProfit) columns << summed(QStringLiteral("毛利"), QStringLiteral("毛利"), true);
     showRows(DBGridEh1, rows_, columns);
-    if (!filterEdit->text().trimmed().isEmpty())
-        applyKeywordFilter(rows_, filterEdit->text().trimmed());
+    filterGroups();
     showCount(rows_.recordCount());
     refreshRanking();
+}
+
+void TradeSummaryForm::filterGroups() {
+    const QString word = filterEdit->text().trimmed();
+    rows_.setFiltered(false);
+    if (word.isEmpty() || !names_ || rows_.columnCount() == 0) return;
+    // The groups are shown by name, so the filter matches the names (and the figures), then
+    // narrows the rows by their keys.
+    const QString key = rows_.column(0).name;
+    QStringList terms;
+    for (int r = 0; r < rows_.recordCount(); ++r) {
+        QStringList shown{names_->groupName(side_.trade, lastGrouping_, rows_.valueAt(r, 0))};
+        for (int c = 1; c < rows_.columnCount(); ++c)
+            shown << rows_.valueAt(r, c).toString();
+        if (shown.join(' ').contains(word, Qt::CaseInsensitive))
+            terms << key + " = " + db::quoted(NameBook::keyText(rows_.valueAt(r, 0)));
+    }
+    if (terms.isEmpty()) terms << key + " = " + db::quoted(QStringLiteral("\x1f"));
+    rows_.setFilter(terms.join(QStringLiteral(" or ")));
+    rows_.setFiltered(true);
 }
 
 void TradeSummaryForm::chooseValue(RankValue value) {

@@ -39,6 +39,8 @@ public:
 
     // "查找": the groups of the period in the chosen order, then the ranking.
     void query();
+    // The filter row: only the groups whose name or figures contain the text typed there.
+    void filterGroups();
     // A "图表选择" click: the order of the next "查找" and the ranking now.
     void chooseValue(RankValue value);
     // The chart of the ten largest groups of the last "查找".

@@ -217,11 +217,8 @@ QList<RankedGroup> topTen(const db::ResultSet& summary, RankValue value) {
     QList<RankedGroup> groups;
     groups.reserve(summary.recordCount());
     for (int r = 0; r < summary.recordCount(); ++r) {
-        const QVariant key = summary.valueAt(r, 0);
-        const QString keyText = key.typeId() == QMetaType::QDate
-                                    ? key.toDate().toString(QStringLiteral("yyyy-MM-dd"))
-                                    : key.toString();
-        groups << RankedGroup{keyText, summary.valueAt(r, column).toDouble()};
+        groups << RankedGroup{NameBook::keyText(summary.valueAt(r, 0)),
+                              summary.valueAt(r, column).toDouble()};
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const RankedGroup& a, const RankedGroup& b) { return a.value > b.value; });
@@ -253,6 +250,11 @@ QString NameBook::field(const Table& t, const QString& code, int i) {
     const auto it = t.constFind(code.toLower());
     if (it == t.constEnd() || i >= it->size()) return {};
     return it->at(i);
+}
+
+QString NameBook::keyText(const QVariant& key) {
+    return key.typeId() == QMetaType::QDate ? key.toDate().toString(QStringLiteral("yyyy-MM-dd"))
+                                            : key.toString();
 }
 
 QString NameBook::groupName(Trade trade, Grouping grouping, const QVariant& key) const {

@@ -130,6 +130,8 @@ public:
     QString partner(Trade trade, const QString& code) const {
         return trade == Trade::Sales ? customer(code) : supplier(code);
     }
+    // A group key as text: a date as yyyy-MM-dd, anything else as it reads.
+    static QString keyText(const QVariant& key);
     // The name of a group key (a date reads as yyyy-MM-dd); the code itself when it has none.
     QString groupName(Trade trade, Grouping grouping, const QVariant& key) const;
 

@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +173,26 @@ TEST_F(StatsWindows, SummaryGridChartAndPrintFollowTheChoices) {
     w.jiatuihuo->setChecked(false);
     w.findChild<QPushButton*>("findButton")->click();
     EXPECT_EQ(column(w.DBGridEh1, u8("金额")).last(), "50.00") << "sales only";
+
+    // "显示过滤" shows the filter row; what is typed there narrows the groups shown.
+    auto* showFilter = w.findChild<QAction*>("showFilterAction");
+    ASSERT_TRUE(showFilter);
+    showFilter->trigger();
+    EXPECT_TRUE(w.filterEdit->isVisibleTo(&w));
+    w.filterEdit->setText(u8("螺"));
+    EXPECT_EQ(column(w.DBGridEh1, "keyName"), (QStringList{u8("螺母"), u8("螺丝")}));
+    w.filterEdit->setText(u8("没有这个"));
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 0) << "nothing matches: no group";
+    showFilter->trigger();
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 3);
+    w.fangshi->setCurrentIndex(4);  // 按日期
+    w.findChild<QPushButton*>("findButton")->click();
+    showFilter->trigger();
+    w.filterEdit->setText("03-06");
+    EXPECT_EQ(column(w.DBGridEh1, "keyName"), QStringList{"2026-03-06"});
+    showFilter->trigger();
+    w.fangshi->setCurrentIndex(2);
+    w.findChild<QPushButton*>("findButton")->click();
 
     const QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e); });
     EXPECT_TRUE(text.contains(u8("销售汇总（按商品）")) && text.contains(u8("螺丝")) &&
