@@ -34,6 +34,7 @@
 #include "shell/navigation.h"
 #include "shell/shell.h"
 #include "sms/smsform.h"
+#include "statistics/statistics.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
     jxc::inventory::registerInventoryWindows();
     jxc::documents::registerDocumentWindows(jxc::WindowOpener::instance());
     jxc::reports::registerReportWindows(jxc::WindowOpener::instance());
+    jxc::statistics::registerStatisticsWindows();
 
     jxc::TMainjc_frm mainWindow;
     // The SMS window lives as long as the main window and stays hidden until it is shown.

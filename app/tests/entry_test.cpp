@@ -163,7 +163,9 @@ TEST(AutomationDriver, FailuresExitWithTheirReason) {
          kStartUp + "onDialog('Fbackup', function (w) {});", "Fbackup"},
         {"a question nobody answered", kStartUp + "close();", "是否备份后退出"},
         {"a statement that writes", kStartUp + "sql('delete * from log');", "sql()"},
-        {"a disabled button", kStartUp + "find('page3_tj_fl_frm').click();", "page3_tj_fl_frm"},
+        // "分配权限" stays disabled until a user other than the built-in one is chosen.
+        {"a disabled button", kStartUp + "open('logpass_frm'); find('assignButton').click();",
+         "assignButton"},
     };
     for (const Case& c : cases) {
         Home home;

@@ -1,0 +1,401 @@
+// The statistics windows over the posted shop: what each button, page and tree does, the
+// prints with their datasets and variables, the exports and the chart.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "core/testsupport/uirules.h"
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/messageservice.h"
+#include "reports/reportengine.h"
+#include "statistics/rankchart.h"
+#include "statistics/tests/stats_fixture.h"
+#include "statistics/tj_cwtj_frm.h"
+#include "statistics/tj_fl_frm.h"
+#include "statistics/tj_frm.h"
+#include "statistics/tj_mx_frm.h"
+
+namespace jxc::statistics {
+namespace {
+
+using test::u8;
+
+class StatsWindows : public test::StatsFixture {
+protected:
+    void SetUp() override {
+        StatsFixture::SetUp();
+        if (HasFatalFailure()) return;
+        m.userStaffCode = "YWY1";
+        m.userId = 2;
+        db().exec("insert into company(userunitname) values('蓝天商贸')");
+        m.company() = db().open("select * from company");
+    }
+    static QString printed(const std::function<void(reports::ReportEngine&)>& fill) {
+        reports::ReportEngine engine;
+        fill(engine);
+        const reports::PreparedReport report = engine.prepare();
+        EXPECT_EQ(report.error(), "") << engine.fileName().toStdString();
+        return report.toText();
+    }
+    static QStringList column(const DataGrid* grid, const QString& field) {
+        QStringList texts;
+        const int c = grid->columnOf(field);
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            texts << grid->model()->text(r, c);
+        return texts;
+    }
+    // The window at the size it opens with on the test screen keeps the layout rules.
+    static void expectSound(QDialog& w) {
+        w.show();
+        const QSize screen = w.screen()->availableGeometry().size();
+        EXPECT_THAT(test::uiViolations(&w, {.minWidth = std::min(1000, screen.width() * 9 / 10),
+                                            .enterHasMeaning = true,
+                                            .screen = screen}),
+                    ::testing::IsEmpty())
+            << w.objectName().toStdString();
+    }
+
+    ScriptedMessageService messages;
+};
+
+TEST_F(StatsWindows, ActualReportDailyAndPeriodPagesWithTheirPrints) {
+    Ttj_frm w;
+    EXPECT_EQ(w.windowTitle(), u8("实际销售报表"));
+    EXPECT_EQ(w.pages->currentIndex(), 0) << "the daily page without a default";
+    EXPECT_EQ(w.rows().recordCount(), 0) << "nothing was sold today";
+    EXPECT_EQ(w.DBGridEh1->footerText("xjjine"), "0.00");
+
+    w.riqi->setDate(kDay1);
+    w.findChild<QPushButton*>("dayFind")->click();
+    EXPECT_EQ(w.rows().recordCount(), 3);
+    EXPECT_EQ(w.DBGridEh1->footerText("shuliang"), "15");
+    EXPECT_EQ(w.DBGridEh1->footerText("mltj"), "268.00");
+    EXPECT_EQ(w.DBGridEh1->shownFooterText("spmc"), u8("合计："));
+    EXPECT_THAT(column(w.DBGridEh1, "spmc"), ::testing::Contains(u8("螺丝")));
+    EXPECT_THAT(column(w.DBGridEh1, "khmc"), ::testing::Each(u8("李四")));
+    QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e); });
+    EXPECT_TRUE(text.contains("2026-03-05")) << text.toStdString();
+    EXPECT_FALSE(text.contains(u8("到： "))) << "a daily print has no end date";
+    EXPECT_TRUE(text.contains(u8("蓝天商贸")) && text.contains(u8("张三"))) << text.toStdString();
+
+    // Switching to the period page runs its query at once.
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.pages->setCurrentIndex(1);
+    EXPECT_EQ(w.rows().recordCount(), 5);
+    EXPECT_EQ(w.DBGridEh1->footerText("xjjine"), "396.00");
+    EXPECT_EQ(w.DBGridEh1->footerText("mltj"), "268.40");
+    for (const QString grouping : {"", "仓库", "客户", "日期", "业务员"}) {
+        text = printed([&](reports::ReportEngine& e) { w.fillReport(e, grouping); });
+        EXPECT_TRUE(text.contains(u8("从： 2026-03-05")) && text.contains(u8("到： 2026-03-06")))
+            << grouping.toStdString();
+        EXPECT_TRUE(text.contains(u8("一号仓")) && text.contains(u8("王五商店")))
+            << grouping.toStdString() << text.toStdString();
+        EXPECT_TRUE(text.contains("268.40")) << grouping.toStdString() << text.toStdString();
+    }
+    // A period that ends before it starts is refused and the rows stay.
+    w.fromDate->setDate(kDay2);
+    w.toDate->setDate(kDay1);
+    w.findChild<QPushButton*>("periodFind")->click();
+    EXPECT_EQ(messages.shown(), QStringList{u8("结束日期不能早于开始日期")});
+    EXPECT_EQ(w.rows().recordCount(), 5);
+
+    w.findChild<QPushButton*>("periodSetDefault")->click();
+    EXPECT_EQ(messages.last(), u8("修改成功"));
+    EXPECT_EQ(m.settings().readInteger("tj_frm", "pageindex", 0), 1);
+    Ttj_frm again;
+    EXPECT_EQ(again.pages->currentIndex(), 1);
+    EXPECT_EQ(m.settings().readInteger("tj_frm", "tj_jh_frm", 0), 0)
+        << "the purchase report keeps its own default";
+}
+
+TEST_F(StatsWindows, ActualPurchaseReportIsTheSameMachineryWithoutProfit) {
+    m.settings().writeInteger("tj_frm", "tj_jh_frm", 1);
+    Ttj_jh_frm w;
+    EXPECT_EQ(w.windowTitle(), u8("实际进货报表"));
+    EXPECT_EQ(w.pages->currentIndex(), 1);
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.findChild<QPushButton*>("periodFind")->click();
+    EXPECT_EQ(w.rows().recordCount(), 4);
+    EXPECT_EQ(w.DBGridEh1->footerText("shuliang"), "32");
+    EXPECT_EQ(w.DBGridEh1->footerText("xjjine"), "74.00");
+    EXPECT_EQ(w.DBGridEh1->columnOf("mltj"), -1);
+    EXPECT_THAT(column(w.DBGridEh1, "khmc"), ::testing::Each(u8("五金厂")));
+    const QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e, u8("客户")); });
+    EXPECT_TRUE(text.contains(u8("五金厂")) && text.contains("74.00")) << text.toStdString();
+    auto* menu = w.findChild<QToolButton*>("periodGroupedPrint");
+    ASSERT_TRUE(menu);
+    QStringList items;
+    for (QAction* a : menu->menu()->actions())
+        items << a->text();
+    EXPECT_EQ(items.first(), u8("按仓库")) << "the one item without its suffix";
+    EXPECT_TRUE(items.contains(u8("按供货商（打印）")));
+}
+
+TEST_F(StatsWindows, SummaryGridChartAndPrintFollowTheChoices) {
+    Ttj_fl_frm w;
+    EXPECT_TRUE(w.jiatuihuo->isChecked());
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.fangshi->setCurrentIndex(2);  // 按商品
+    w.findChild<QPushButton*>("findButton")->click();
+    EXPECT_EQ(column(w.DBGridEh1, "keyName"), (QStringList{u8("螺母"), u8("安装"), u8("螺丝")}))
+        << "largest amount first";
+    EXPECT_EQ(w.DBGridEh1->columnTitle("keyName"), u8("商品名称"));
+    EXPECT_EQ(w.DBGridEh1->footerText(u8("金额")), "396.00");
+    EXPECT_EQ(w.DBGridEh1->footerText(u8("毛利")), "268.40");
+    EXPECT_EQ(w.chart->title(), u8("商品名称前10名排行"));
+    EXPECT_EQ(w.chart->values(), (QList<double>{306, 50, 40}));
+
+    // A chart choice reorders the chart now and the grid at the next "查找".
+    w.byQuantity->click();
+    EXPECT_EQ(w.chart->values(), (QList<double>{8, 5, 1}));
+    EXPECT_EQ(w.chart->labels().first(), u8("螺丝"));
+    EXPECT_EQ(column(w.DBGridEh1, "keyName").first(), u8("螺母"));
+    w.byProfit->click();
+    EXPECT_EQ(w.chart->values(), (QList<double>{204, 50, 14.4}));
+    w.jiatuihuo->setChecked(false);
+    w.findChild<QPushButton*>("findButton")->click();
+    EXPECT_EQ(column(w.DBGridEh1, u8("金额")).last(), "50.00") << "sales only";
+
+    // "显示过滤" shows the filter row; what is typed there narrows the groups shown.
+    auto* showFilter = w.findChild<QAction*>("showFilterAction");
+    ASSERT_TRUE(showFilter);
+    showFilter->trigger();
+    EXPECT_TRUE(w.filterEdit->isVisibleTo(&w));
+    w.filterEdit->setText(u8("螺"));
+    EXPECT_EQ(column(w.DBGridEh1, "keyName"), (QStringList{u8("螺母"), u8("螺丝")}));
+    w.filterEdit->setText(u8("没有这个"));
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 0) << "nothing matches: no group";
+    showFilter->trigger();
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 3);
+    w.fangshi->setCurrentIndex(4);  // 按日期
+    w.findChild<QPushButton*>("findButton")->click();
+    showFilter->trigger();
+    w.filterEdit->setText("03-06");
+    EXPECT_EQ(column(w.DBGridEh1, "keyName"), QStringList{"2026-03-06"});
+    showFilter->trigger();
+    w.fangshi->setCurrentIndex(2);
+    w.findChild<QPushButton*>("findButton")->click();
+
+    const QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e); });
+    EXPECT_TRUE(text.contains(u8("销售汇总（按商品）")) && text.contains(u8("螺丝")) &&
+                text.contains(u8("从： 2026-03-05")))
+        << text.toStdString();
+
+    // The grid to a spreadsheet, the chart to a picture.
+    EXPECT_EQ(w.exportGridTo(w.DBGridEh1, dir.path("summary.xlsx")), "");
+    EXPECT_GT(QFileInfo(dir.path("summary.xlsx")).size(), 0);
+    EXPECT_EQ(w.exportChartTo(dir.path("chart.png")), "");
+    EXPECT_FALSE(QImage(dir.path("chart.png")).isNull());
+    EXPECT_NE(w.exportChartTo(dir.path("no/such/folder/chart.png")), "");
+    EXPECT_TRUE(messages.last().startsWith(u8("导出失败：")));
+}
+
+TEST_F(StatsWindows, PurchaseSummaryHasNoProfitAndNoPrint) {
+    Ttj_jhfl_frm w;
+    EXPECT_EQ(w.windowTitle(), u8("进货汇总查询"));
+    EXPECT_EQ(w.jiatuihuo->text(), u8("减退货"));
+    EXPECT_EQ(w.byProfit, nullptr);
+    EXPECT_EQ(w.findChild<QPushButton*>("printButton"), nullptr);
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.findChild<QPushButton*>("findButton")->click();
+    EXPECT_EQ(w.chart->title(), u8("供货商前10名排行"));
+    EXPECT_EQ(w.chart->labels(), QStringList{u8("五金厂")});
+    EXPECT_EQ(w.chart->values(), QList<double>{74});
+    EXPECT_EQ(w.DBGridEh1->columnOf(u8("毛利")), -1);
+}
+
+TEST_F(StatsWindows, DetailPagesNarrowByTheirTrees) {
+    Ttj_mx_frm w;
+    EXPECT_EQ(w.pages->currentIndex(), 2) << "the handlers' page first";
+    EXPECT_TRUE(w.goodsByCategory());
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.xzlx->setCurrentIndex(2);  // 实际销售
+    const auto find = [&] { w.findChild<QPushButton*>("queryButton")->click(); };
+    find();
+    EXPECT_EQ(w.rows().recordCount(), 5);
+    EXPECT_GE(w.handlerGrid->columnOf("tcje"), 0);
+    EXPECT_EQ(w.goodsGrid->columnOf("tcje"), -1);
+    EXPECT_EQ(w.handlerGrid->footerText("tcje"), "4.00");
+
+    // The root "全部" applies no filter; a customer narrows to that customer.
+    w.pages->setCurrentIndex(1);
+    w.partnerTree->setCurrentItem(w.partnerTree->topLevelItem(0));
+    find();
+    EXPECT_EQ(w.rows().recordCount(), 5);
+    QTreeWidgetItem* kh2 = w.partnerTree->findItems(u8("王五商店"), Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(kh2);
+    w.partnerTree->setCurrentItem(kh2);
+    emit w.partnerTree->itemDoubleClicked(kh2, 0);
+    EXPECT_EQ(w.rows().recordCount(), 1);
+
+    // A category takes the categories below it.
+    w.pages->setCurrentIndex(0);
+    QTreeWidgetItem* hardware = w.goodsTree->findItems(u8("五金"), Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(hardware);
+    w.goodsTree->setCurrentItem(hardware);
+    find();
+    EXPECT_EQ(w.rows().recordCount(), 4);
+
+    const QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e, u8("业务员")); });
+    EXPECT_TRUE(text.contains(u8("张三")) && text.contains(u8("按面积"))) << text.toStdString();
+}
+
+TEST_F(StatsWindows, DetailGoodsTreeFollowsTheAttributeSetting) {
+    m.settings().writeBool("othertreeview", "tree2", false);
+    Ttj_jhmx_frm w;
+    EXPECT_FALSE(w.goodsByCategory());
+    EXPECT_EQ(w.pages->tabText(1), u8("按供货商"));
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.pages->setCurrentIndex(0);
+    QTreeWidgetItem* boards = w.goodsTree->findItems(u8("板材"), Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(boards);
+    w.goodsTree->setCurrentItem(boards);
+    emit w.goodsTree->itemDoubleClicked(boards, 0);
+    EXPECT_EQ(w.rows().recordCount(), 2) << "SP2 bought on both days";
+    EXPECT_EQ(w.goodsGrid->columnOf("mltj"), -1);
+}
+
+TEST_F(StatsWindows, FinancialStatisticsWaitForTheQueryAndKeepNamesakesApart) {
+    db().exec("update gy set mingcheng='李四' where bianhao='GHS1'");
+    db().exec("update gsccmx set khmc='李四' where khmc='五金厂'");
+    Ttj_cwtj_frm w;
+    EXPECT_EQ(w.rows().recordCount(), 0) << "nothing is queried before 查询";
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.findChild<QPushButton*>("queryButton")->click();
+    EXPECT_EQ(w.rows().recordCount(), 6);
+    EXPECT_EQ(w.accountGrid->footerText("mx"), "6");
+
+    w.pages->setCurrentIndex(1);
+    const QList<QTreeWidgetItem*> namesakes =
+        w.counterpartTree->findItems(u8("李四"), Qt::MatchRecursive);
+    ASSERT_EQ(namesakes.size(), 2);
+    EXPECT_NE(namesakes[1]->foreground(0).color(), namesakes[0]->foreground(0).color())
+        << "the supplier is drawn in red";
+    EXPECT_EQ(namesakes[1]->foreground(0).color(), QColor(Qt::red));
+    w.counterpartTree->setCurrentItem(namesakes[0]);
+    w.findChild<QPushButton*>("queryButton")->click();
+    EXPECT_EQ(w.rows().recordCount(), 2);
+    EXPECT_EQ(w.counterpartGrid->footerText("jine"), "390.00");
+    w.counterpartTree->setCurrentItem(namesakes[1]);
+    w.findChild<QPushButton*>("queryButton")->click();
+    EXPECT_EQ(w.counterpartGrid->footerText("jine"), "-74.00");
+    EXPECT_THAT(column(w.counterpartGrid, "zhlx"), ::testing::Each(u8("现金")));
+}
+
+TEST_F(StatsWindows, BusinessReportForOneWarehousePrintsItsName) {
+    Ttj_yybb_frm w;
+    QStringList choices;
+    for (int i = 0; i < w.ck->count(); ++i)
+        choices << w.ck->itemText(i);
+    EXPECT_EQ(choices, (QStringList{u8("全部"), u8("一号仓"), u8("二号仓")}));
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.ck->setCurrentIndex(2);
+    w.findChild<QPushButton*>("queryButton")->click();
+    EXPECT_EQ(w.rows().recordCount(), 2);
+    EXPECT_EQ(w.DBGridEh1->footerText(u8("库存")), "4");
+    const QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e); });
+    EXPECT_TRUE(text.contains(u8("仓库：二号仓")) && text.contains(u8("从： 2026-03-05")))
+        << text.toStdString();
+}
+
+// Every template the statistics windows print, filled from the window's rows: the dataset the
+// template reads is there (its rows show the names beside the codes) and so are the variables.
+TEST_F(StatsWindows, EveryTemplateVariantPrintsItsRows) {
+    const auto check = [](const QString& what, const QString& text, const QStringList& expected) {
+        for (const QString& e : expected)
+            EXPECT_TRUE(text.contains(e)) << what.toStdString() << ": " << e.toStdString() << "\n"
+                                          << text.toStdString();
+    };
+    const QStringList variants{"", u8("仓库"), u8("客户"), u8("日期"), u8("业务员")};
+    for (const Trade trade : {Trade::Sales, Trade::Purchases}) {
+        const bool sales = trade == Trade::Sales;
+        const QString partner = sales ? u8("李四") : u8("五金厂");
+        const QString amount = sales ? "396.00" : "74.00";
+        TradeReportForm report(trade);
+        report.pages->setCurrentIndex(1);
+        report.fromDate->setDate(kDay1);
+        report.toDate->setDate(kDay2);
+        report.query();
+        TradeDetailForm detail(trade);
+        detail.fromDate->setDate(kDay1);
+        detail.toDate->setDate(kDay2);
+        detail.xzlx->setCurrentIndex(2);
+        detail.query();
+        for (const QString& v : variants) {
+            reports::ReportEngine engine;
+            report.fillReport(engine, v);
+            check(
+                engine.fileName(),
+                printed([&](reports::ReportEngine& e) { report.fillReport(e, v); }),
+                {u8("螺丝"), u8("一号仓"), partner, amount, u8("从： 2026-03-05"), u8("蓝天商贸")});
+            detail.fillReport(engine, v);
+            check(engine.fileName(),
+                  printed([&](reports::ReportEngine& e) { detail.fillReport(e, v); }),
+                  {u8("螺丝"), u8("张三"), partner, amount, u8("到： 2026-03-06")});
+        }
+    }
+    Ttj_fl_frm summary;
+    summary.fromDate->setDate(kDay1);
+    summary.toDate->setDate(kDay2);
+    const QStringList keys{u8("李四"), u8("一号仓"), u8("螺丝"), u8("张三"), "2026-03-06"};
+    for (int g = 0; g < 5; ++g) {
+        summary.fangshi->setCurrentIndex(g);
+        summary.query();
+        reports::ReportEngine engine;
+        summary.fillReport(engine);
+        EXPECT_TRUE(engine.fileName().endsWith(QStringLiteral("销售统计qry%1.fr3").arg(g)));
+        check(engine.fileName(), printed([&](reports::ReportEngine& e) { summary.fillReport(e); }),
+              {keys[g], "396.00", "268.40", u8("从： 2026-03-05")});
+    }
+    Ttj_yybb_frm business;
+    business.fromDate->setDate(kDay1);
+    business.toDate->setDate(kDay2);
+    business.query();
+    check("yybb", printed([&](reports::ReportEngine& e) { business.fillReport(e); }),
+          {u8("螺丝"), u8("仓库：全部"), "306.00", u8("到： 2026-03-06")});
+}
+
+TEST_F(StatsWindows, EveryWindowKeepsTheLayoutRules) {
+    Ttj_frm a;
+    expectSound(a);
+    Ttj_fl_frm b;
+    expectSound(b);
+    Ttj_mx_frm c;
+    expectSound(c);
+    Ttj_jh_frm d;
+    expectSound(d);
+    Ttj_jhfl_frm e;
+    expectSound(e);
+    Ttj_jhmx_frm f;
+    expectSound(f);
+    Ttj_cwtj_frm g;
+    expectSound(g);
+    Ttj_yybb_frm h;
+    expectSound(h);
+}
+
+}  // namespace
+}  // namespace jxc::statistics
