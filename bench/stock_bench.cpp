@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <ctime>
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/tempfolder.h"
 #include "core/util/programfolder.h"
+#include "core/widgets/grid/datagrid.h"
 #include "inventory/kc_frm.h"
 
 using namespace jxc;
@@ -63,19 +66,47 @@ void BM_StockQueryOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_StockQueryOnly)->Unit(benchmark::kMillisecond);
 
-// The window as the user opens it: the goods data, the rows, the columns, the footer sums and
-// the first screen painted.
+double cpuNowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The window as the user opens it: the rows with their goods columns, the columns and the first
+// screen painted (target under 200 ms). The rest of the rows is read while the window is in use;
+// that fill and its longest slice, what the user could feel as a stall, are timed apart, up to
+// the footer sums.
 void BM_StockViewOpen(benchmark::State& state) {
     fixture();
+    double best = 1e9, bestWall = 1e9, bestFill = 1e9, worstSlice = 0;
     for (auto _ : state) {
+        const double cpu = cpuNowMs();
+        QElapsedTimer wall;
+        wall.start();
         inventory::Tkc_frm view;
         view.resize(1230, 650);
         view.show();
         QApplication::processEvents();
+        best = std::min(best, cpuNowMs() - cpu);
+        bestWall = std::min(bestWall, wall.nsecsElapsed() / 1e6);
+        const double fill = cpuNowMs();
+        while (view.DBGridEh1->model()->isFilling()) {
+            QElapsedTimer slice;
+            slice.start();
+            view.DBGridEh1->model()->readMore(15);
+            QApplication::processEvents();
+            worstSlice = std::max(worstSlice, slice.nsecsElapsed() / 1e6);
+        }
+        benchmark::DoNotOptimize(view.DBGridEh1->footerText("kcjine"));
+        bestFill = std::min(bestFill, cpuNowMs() - fill);
         benchmark::DoNotOptimize(view.rows().recordCount());
     }
+    state.counters["best_cpu_ms"] = best;
+    state.counters["best_wall_ms"] = bestWall;
+    state.counters["fill_cpu_ms"] = bestFill;
+    state.counters["worst_slice_ms"] = worstSlice;
 }
-BENCHMARK(BM_StockViewOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockViewOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -32,54 +32,6 @@
 
 namespace jxc::inventory {
 
-void GoodsData::load(db::Database& db, const QStringList& columns) {
-    rows_ = db.open(QStringLiteral("select bianhao,%1 from sp").arg(columns.join(u',')));
-    rowOf_.clear();
-    lowerRowOf_.clear();
-    columnOf_.clear();
-    const int n = rows_.recordCount();
-    rowOf_.reserve(n);
-    for (int r = n - 1; r >= 0; --r)  // backwards, so that the first row of a code wins
-        rowOf_.insert(rows_.valueAt(r, 0).toString(), r);
-    for (const QString& c : columns)
-        columnOf_.insert(c.toLower(), rows_.columnIndex(c));
-    // The average cost is read for every stock row when the values are summed.
-    numbersColumn_ = columnOf(QStringLiteral("avgPrice"));
-    numbers_.assign(size_t(n), 0.0);
-    for (int r = 0; numbersColumn_ >= 0 && r < n; ++r)
-        numbers_[size_t(r)] = rows_.valueAt(r, numbersColumn_).toDouble();
-}
-
-int GoodsData::rowOf(const QString& code) const {
-    if (const auto it = rowOf_.constFind(code); it != rowOf_.constEnd()) return *it;
-    if (lowerRowOf_.isEmpty() && !rowOf_.isEmpty()) {
-        const int n = rows_.recordCount();
-        lowerRowOf_.reserve(n);
-        for (int r = n - 1; r >= 0; --r)
-            lowerRowOf_.insert(rows_.valueAt(r, 0).toString().toLower(), r);
-    }
-    return lowerRowOf_.value(code.toLower(), -1);
-}
-
-int GoodsData::columnOf(const QString& column) const {
-    return columnOf_.value(column.toLower(), -1);
-}
-
-QVariant GoodsData::value(int row, int column) const {
-    if (row < 0 || column < 0) return {};
-    return rows_.valueAt(row, column);
-}
-
-double GoodsData::number(int row, int column) const {
-    if (row < 0 || column < 0) return 0;
-    if (column == numbersColumn_ && size_t(row) < numbers_.size()) return numbers_[size_t(row)];
-    return rows_.valueAt(row, column).toDouble();
-}
-
-QVariant GoodsData::value(const QString& code, const QString& column) const {
-    return value(rowOf(code), columnOf(column));
-}
-
 namespace {
 
 constexpr char kWindowName[] = "kc_frm";
@@ -252,10 +204,6 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
         // Names and average costs as they are now; the permission is read once, as the window
         // opens.
         showValues_ = stockValueVisible();
-        QStringList columns;
-        for (const GoodsColumn& c : kGoodsColumns)
-            columns << QString::fromLatin1(c.column);
-        goods_.load(dm().db(), columns);
         db::ResultSet ckRows = dm().db().open(QStringLiteral("select bianhao,mingcheng from ck"));
         for (ckRows.first(); !ckRows.eof(); ckRows.next()) {
             const QString code = ckRows.asString("bianhao");
@@ -291,16 +239,6 @@ QList<GridColumnDef> Tkc_frm::columns() {
     const auto title = [&ini](const char* section, const char* key, const char* fallback) {
         return ini.readString(section, key, QString::fromUtf8(fallback));
     };
-    const GoodsData* goods = &goods_;
-    const auto goodsColumn = [this, goods](const GoodsColumn& c, const QString& columnTitle) {
-        const int column = goods->columnOf(QString::fromLatin1(c.column));
-        return GridColumnDef::computed(
-            QString::fromLatin1(c.field), columnTitle,
-            [this, goods, column](const GridSource&, int row) {
-                return goods->value(goodsRow(row), column);
-            },
-            QLatin1String(c.column) == QLatin1String("avgPrice") ? 2 : -1);
-    };
     QList<GridColumnDef> cols;
     const QHash<QString, QString>* names = &warehouseNames_;
     const int* warehouseCode = &warehouseColumn_;
@@ -317,7 +255,8 @@ QList<GridColumnDef> Tkc_frm::columns() {
     for (const GoodsColumn& c : kGoodsColumns) {
         const QString field = QString::fromLatin1(c.field);
         if (field == QLatin1String("spavgprice") && !showValues_) continue;
-        GridColumnDef def = goodsColumn(c, title("sp", c.column, c.fallback));
+        GridColumnDef def = GridColumnDef::data(field, title("sp", c.column, c.fallback));
+        if (field == QLatin1String("spavgprice")) def.decimals = 2;
         if (field == QLatin1String("spmingcheng")) def.footer = FooterKind::Count;
         cols << def;
         if (field == QLatin1String("spxinghao")) {
@@ -331,13 +270,13 @@ QList<GridColumnDef> Tkc_frm::columns() {
     // export or print can show it.
     if (showValues_) {
         const int* quantity = &quantityColumn_;
-        const int price = goods_.columnOf(QStringLiteral("avgPrice"));
+        const int* price = &priceColumn_;
         GridColumnDef value = GridColumnDef::computed(
             QStringLiteral("kcjine"), QStringLiteral("库存金额"),
-            [this, goods, quantity, price](const GridSource& s, int row) -> QVariant {
+            [quantity, price](const GridSource& s, int row) -> QVariant {
                 const double qty = s.value(row, *quantity).toDouble();
                 // Kept to the four decimals of money, as a currency field holds it.
-                return std::round(qty * goods->number(goodsRow(row), price) * 10000.0) / 10000.0;
+                return std::round(qty * s.value(row, *price).toDouble() * 10000.0) / 10000.0;
             },
             2);
         value.footer = FooterKind::Sum;
@@ -353,11 +292,12 @@ void Tkc_frm::reload() {
     const QString goods = currentGoods();
     const QString warehouse = currentWarehouse();
     try {
-        rows_ = dm().db().open(stockListSql(filter_));
-        codeColumn_ = rows_.columnIndex(QStringLiteral("spbianhao"));
-        goodsRows_.assign(size_t(rows_.recordCount()), kUnknownRow);
+        // Many goods in many warehouses: the first screen shows at once, the rest is read
+        // while the list is in use.
+        rows_ = dm().db().openFirstRows(stockListSql(filter_), kListFirstRows);
         warehouseColumn_ = rows_.columnIndex(QStringLiteral("ckbianhao"));
         quantityColumn_ = rows_.columnIndex(QStringLiteral("kcshuliang"));
+        priceColumn_ = rows_.columnIndex(QStringLiteral("spavgprice"));
     } catch (const db::DbError& e) {
         showWarning(QStringLiteral("读取库存失败：") + e.message());
         return;
@@ -377,13 +317,6 @@ void Tkc_frm::reload() {
     const bool hadColumns = DBGridEh1->model()->columnCount() > 0;
     DBGridEh1->setResultSet(rows_, columns());
     if (hadColumns) DBGridEh1->applyLayout(layout);
-}
-
-int Tkc_frm::goodsRow(int row) const {
-    if (row < 0 || size_t(row) >= goodsRows_.size()) return -1;
-    int& g = goodsRows_[size_t(row)];
-    if (g == kUnknownRow) g = goods_.rowOf(rows_.valueAt(row, codeColumn_).toString());
-    return g;
 }
 
 QString Tkc_frm::currentGoods() const {

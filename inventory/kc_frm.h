@@ -1,5 +1,5 @@
 #pragma once
-// The stock view and the goods data it shows beside each stock row.
+// The stock view: the stock rows with the goods data beside each.
 
 #include <QDialog>
 #include <QHash>
@@ -26,33 +26,6 @@ class ReportEngine;
 }  // namespace jxc
 
 namespace jxc::inventory {
-
-// The goods columns of the stock rows, read once when a stock window opens: one index by code
-// serves every column, so opening a list of many goods costs one pass over them.
-class GoodsData {
-public:
-    // Reads bianhao and the named sp columns.
-    void load(db::Database& db, const QStringList& columns);
-    // The row of a goods code (case-insensitive); -1 when unknown.
-    int rowOf(const QString& code) const;
-    // The index of an sp column given to load(); -1 when it was not read.
-    int columnOf(const QString& column) const;
-    // The value of a row and column from rowOf() and columnOf(); null when either is -1.
-    QVariant value(int row, int column) const;
-    // The same as a number (0 when null or unknown), fast for the average cost.
-    double number(int row, int column) const;
-    // The value of an sp column for a goods code; null when unknown.
-    QVariant value(const QString& code, const QString& column) const;
-
-private:
-    db::ResultSet rows_;
-    QHash<QString, int> rowOf_;
-    // Codes as typed elsewhere may differ in case; this index is made on the first miss.
-    mutable QHash<QString, int> lowerRowOf_;
-    QHash<QString, int> columnOf_;
-    std::vector<double> numbers_;
-    int numbersColumn_ = -1;
-};
 
 // The stock view (kc_frm, "库存查看"): the stock rows of every goods item and warehouse with their
 // goods data and value, narrowed by category or attribute, warehouse and search; printing,
@@ -139,14 +112,9 @@ private:
     void reload();
 
     db::ResultSet rows_;
-    // The goods row of a stock row, found once; -1 when the goods item is unknown.
-    int goodsRow(int row) const;
-    static constexpr int kUnknownRow = -2;
-    mutable std::vector<int> goodsRows_;
-    // Columns of the stock rows: goods code, warehouse code, quantity.
-    int codeColumn_ = -1, warehouseColumn_ = -1, quantityColumn_ = -1;
+    // Columns of the stock rows: warehouse code, quantity, average cost.
+    int warehouseColumn_ = -1, quantityColumn_ = -1, priceColumn_ = -1;
     db::ResultSet categories_;
-    GoodsData goods_;
     QHash<QString, QString> warehouseNames_;
     StockFilter filter_;
     QTimer* filterDelay_ = nullptr;

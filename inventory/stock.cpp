@@ -32,8 +32,15 @@ QString stockListSql(const StockFilter& filter) {
         terms << QStringLiteral(" (%1)").arg(filter.goodsCondition);
     if (const QString k = keywordCondition(filter.keyword); !k.isEmpty())
         terms << QStringLiteral(" (%1)").arg(k);
-    if (terms.isEmpty()) return QStringLiteral("select * from kc");
-    return QStringLiteral("select * from kc where") + terms.join(QStringLiteral(" and"));
+    // The goods columns come with the stock rows, so that the view shows its first screen
+    // without reading the whole catalogue first.
+    QString sql = QStringLiteral(
+        "select kc.*, sp.tiaoxingma as sptiaoxingma, sp.mingcheng as spmingcheng, "
+        "sp.guige as spguige, sp.xinghao as spxinghao, sp.avgPrice as spavgprice, "
+        "sp.yanse as spyanse, sp.danwei as spdanwei from kc left join sp on sp.bianhao = "
+        "kc.spbianhao");
+    if (terms.isEmpty()) return sql;
+    return sql + QStringLiteral(" where") + terms.join(QStringLiteral(" and"));
 }
 
 QList<SearchField> searchFields() {

@@ -28,8 +28,9 @@ struct StockFilter {
     QString keyword;
 };
 
-// The statement of the stock view for a filter: "select * from kc" with the conditions that are
-// set, every value quoted.
+// The statement of the stock view for a filter: every kc column and the goods columns the view
+// shows (sptiaoxingma, spmingcheng, spguige, spxinghao, spavgprice, spyanse, spdanwei), with the
+// conditions that are set, every value quoted.
 QString stockListSql(const StockFilter& filter);
 
 // The goods condition of a search: the goods whose column contains the text. Only the search

@@ -20,6 +20,20 @@ if(EXISTS ${dir}/${name}.setup.sql)
         message(FATAL_ERROR "${name}.setup.sql: ${err}")
     endif()
 endif()
+# Settings of <name>.ini are appended to data/sys.ini (a later key replaces an earlier one).
+if(EXISTS ${dir}/${name}.ini)
+    file(READ ${dir}/${name}.ini settings)
+    file(APPEND ${WORK}/data/sys.ini "\n${settings}")
+endif()
+# A script that imports spreadsheets carries the line "// e2e: workbooks": the workbooks it
+# reads are written into the program folder first (goods.xls and goods.xlsx).
+file(STRINGS ${SCRIPT} workbook_lines REGEX "^// e2e: workbooks" ENCODING UTF-8)
+if(workbook_lines)
+    execute_process(COMMAND ${TESTBOOKS} ${WORK} RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "testbooks: ${err}")
+    endif()
+endif()
 # A script that talks to a GSM modem carries the line "// e2e: modem". It then runs under the
 # modem simulator, which keeps a pseudo-terminal linked at <WORK>/modem for exactly as long as
 # the program runs and appends every message it accepts to <WORK>/modem.store, one PDU a line.
