@@ -510,6 +510,10 @@ int Database::defaultBusyTimeout() {
     return defaultTimeout;
 }
 
+void announceBusyWait() {
+    if (busyWaitHook) busyWaitHook();
+}
+
 void Database::setBusyWaitHook(std::function<void()> hook) {
     busyWaitHook = std::move(hook);
 }
@@ -882,6 +886,16 @@ void SqliteEngine::rollback() {
     --depth;
 }
 
+void SqliteEngine::beginSnapshot() {
+    requireOpen(*this, "begin");
+    if (depth > 0) throw DbError(QStringLiteral("快照不能在事务之中开始"), "begin");
+    finishReads();
+    // A deferred transaction reads from the one snapshot its first read takes; writers go on.
+    execRepeated(QStringLiteral("BEGIN"));
+    execSqlite("select count(*) from sqlite_master");
+    ++depth;
+}
+
 int SqliteEngine::transactionDepth() const {
     return depth;
 }
@@ -1037,6 +1051,21 @@ void Database::openServer(const QString& conninfo) {
     e_ = openServerEngine(conninfo);
 }
 
+bool Database::isServerAddress(const QString& name) {
+    const QString s = name.trimmed();
+    return s.startsWith(QLatin1String("postgresql://")) ||
+           s.startsWith(QLatin1String("postgres://")) ||
+           (s.contains('=') && !s.contains('/') && !s.contains('\\')) ||
+           s.contains(QRegularExpression("(^|\\s)(host|dbname|service)\\s*="));
+}
+
+void Database::openAny(const QString& name, bool create) {
+    if (isServerAddress(name))
+        openServer(name);
+    else
+        openFile(name, create);
+}
+
 bool Database::isServer() const {
     return dynamic_cast<const SqliteEngine*>(e_.get()) == nullptr;
 }
@@ -1093,6 +1122,14 @@ void Database::rollback() {
 
 int Database::transactionDepth() const {
     return e_->transactionDepth();
+}
+
+void Database::beginSnapshot() {
+    e_->beginSnapshot();
+}
+
+void Database::syncCounters(const QString& table) {
+    e_->syncCounters(table);
 }
 
 QStringList Database::tables() {

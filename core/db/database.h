@@ -46,6 +46,11 @@ public:
     void openServer(const QString& conninfo);
     // Whether the connection is to a server rather than the embedded file.
     bool isServer() const;
+    // Whether a name is a server's connection string ("dbname=shop host=...", "service=shop",
+    // "postgresql://...") rather than a file.
+    static bool isServerAddress(const QString& name);
+    // Opens either: a server by its connection string, else the file.
+    void openAny(const QString& name, bool create = false);
     void close();
     bool isOpen() const;
     const QString& fileName() const;
@@ -73,6 +78,12 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const;
+    // A transaction that only reads, and reads one consistent state of the whole database while
+    // other programs go on writing; commit() or rollback() ends it.
+    void beginSnapshot();
+    // After rows were written with their own AutoNumber values (a copy): new rows number on
+    // from the largest.
+    void syncCounters(const QString& table);
 
     // Schema discovery: user tables and the columns of one table, in their physical order.
     QStringList tables();

@@ -21,6 +21,9 @@
 
 namespace jxc::db {
 
+// Tells the windows that a statement has started to wait for another program's lock.
+void announceBusyWait();
+
 // Binds values to "?" in order, converting each to what a column of the given type stores.
 void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, const QString& jetSql,
                 const QList<JetType>& types = {});
@@ -97,6 +100,8 @@ struct SqliteEngine final : Engine {
     void commit() override;
     void rollback() override;
     int transactionDepth() const override;
+    void beginSnapshot() override;
+    void syncCounters(const QString&) override {}
     QStringList tables() override;
     QList<ColumnInfo> columns(const QString& table) override;
     QString translate(const QString& sql) override;

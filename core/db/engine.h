@@ -32,6 +32,11 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual int transactionDepth() const = 0;
+    // A transaction that only reads, all of it from one snapshot; ended by commit/rollback.
+    virtual void beginSnapshot() = 0;
+    // After rows came in with their own counter values: the next new row numbers on from the
+    // largest.
+    virtual void syncCounters(const QString& table) = 0;
 
     virtual QStringList tables() = 0;
     virtual QList<ColumnInfo> columns(const QString& table) = 0;

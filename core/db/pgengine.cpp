@@ -232,6 +232,20 @@ QString insertTarget(const QString& jetSql) {
     return t;
 }
 
+// Whether an insert gives the counter column a value of its own: it names the column, or it
+// lists no columns at all.
+bool namesCounter(const QString& jetSql, const QString& table, const QString& counter) {
+    const qsizetype at = jetSql.indexOf(table, 0, Qt::CaseInsensitive);
+    if (at < 0) return false;
+    const QString rest = jetSql.mid(at + table.size()).trimmed();
+    if (!rest.startsWith('(')) return true;
+    const QString list = rest.mid(1, rest.indexOf(')') - 1);
+    const QRegularExpression word("(^|[\\s,\\[])" + QRegularExpression::escape(counter) +
+                                      "($|[\\s,\\]])",
+                                  QRegularExpression::CaseInsensitiveOption);
+    return list.contains(word);
+}
+
 QString tidLiteral(qint64 rowid) {
     return QStringLiteral("'(%1,%2)'::tid").arg(rowid >> 16).arg(rowid & 0xffff);
 }
@@ -314,6 +328,9 @@ public:
         if (own) commit();
         if (!counter.isEmpty() && PQntuples(r.get()) > 0 && !PQgetisnull(r.get(), 0, 0))
             lastId_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
+        // A row that brought its own counter value: the next new row numbers on from it, as
+        // on the embedded file.
+        if (!counter.isEmpty() && namesCounter(sql, target, counter)) syncCounters(target);
         return QByteArray(PQcmdTuples(r.get())).toInt();
     }
 
@@ -402,11 +419,19 @@ public:
             reconnectIfLost();
             // Every writer takes the one lock first, so two programs never deadlock half way.
             try {
-                simple(QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; "
-                                      "SELECT pg_advisory_xact_lock(%2)")
-                           .arg(std::max(busyTimeout_, 1))
-                           .arg(kWriterLock),
-                       QStringLiteral("begin"));
+                Result r = wrap(PQexec(conn_, QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; "
+                                                             "SELECT pg_try_advisory_xact_lock(%2)")
+                                                  .arg(std::max(busyTimeout_, 1))
+                                                  .arg(kWriterLock)
+                                                  .toUtf8()
+                                                  .constData()));
+                if (!ok(r.get())) fail(r.get(), QStringLiteral("begin"));
+                if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t") {
+                    // Another program writes just now: say so, then wait for it.
+                    announceBusyWait();
+                    simple(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLock),
+                           QStringLiteral("begin"));
+                }
             } catch (...) {
                 abandon();
                 throw;
@@ -447,6 +472,26 @@ public:
     }
 
     int transactionDepth() const override { return depth_; }
+
+    void beginSnapshot() override {
+        requireOpen("begin");
+        if (depth_ > 0) throw DbError(QStringLiteral("快照不能在事务之中开始"), "begin");
+        reconnectIfLost();
+        simple(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"),
+               QStringLiteral("begin"));
+        ++depth_;
+    }
+
+    void syncCounters(const QString& table) override {
+        for (const ColumnInfo& c : columns(table)) {
+            if (c.type != JetType::AutoNumber) continue;
+            const QString t = quotedName(table.toLower()), col = quotedName(c.name);
+            run(QStringLiteral("select setval(pg_get_serial_sequence(%1, %2), "
+                               "coalesce((select max(%3) from %4), 0) + 1, false)")
+                    .arg(quoted(t), quoted(c.name), col, t),
+                {}, {});
+        }
+    }
 
     QStringList tables() override {
         requireOpen({});
@@ -621,7 +666,7 @@ private:
     // The dialect's functions are made once per database, by whichever program comes first.
     void installFunctions() {
         Result r = run(QStringLiteral("select count(*) from pg_proc where proname = "
-                                      "'jet_functions_version'"),
+                                      "'jet_functions_v2'"),
                        {}, {});
         if (QByteArray(PQgetvalue(r.get(), 0, 0)).toInt() > 0) return;
         begin();

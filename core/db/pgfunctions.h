@@ -4,8 +4,6 @@
 
 namespace jxc::db {
 
-inline constexpr int kServerFunctionsVersion = 1;
-
 inline constexpr const char* kServerFunctions = R"SQL(
 CREATE EXTENSION IF NOT EXISTS citext;
 
@@ -14,11 +12,17 @@ DECLARE t text := btrim($1);
 BEGIN
   IF t IS NULL OR t = '' THEN RETURN NULL; END IF;
   IF t ~ '^\d{1,2}[/.-]\d{1,2}[/.-]\d{4}' THEN
-    RETURN to_timestamp(t, 'MM/DD/YYYY HH24:MI:SS')::timestamp(0);
+    BEGIN
+      RETURN to_timestamp(t, 'MM/DD/YYYY HH24:MI:SS')::timestamp(0);
+    EXCEPTION WHEN others THEN
+      RAISE EXCEPTION '数据类型不匹配: "%" 不是日期', $1;
+    END;
   END IF;
-  RETURN replace(replace(t, '/', '-'), '.', '-')::timestamp(0);
-EXCEPTION WHEN others THEN
-  RETURN NULL;
+  BEGIN
+    RETURN replace(replace(t, '/', '-'), '.', '-')::timestamp(0);
+  EXCEPTION WHEN others THEN
+    RAISE EXCEPTION '数据类型不匹配: "%" 不是日期', $1;
+  END;
 END $$;
 CREATE OR REPLACE FUNCTION jet_cdate(timestamp) RETURNS timestamp(0) LANGUAGE sql IMMUTABLE
   AS 'SELECT $1::timestamp(0)';
@@ -154,7 +158,7 @@ DROP AGGREGATE IF EXISTS last(anyelement);
 CREATE AGGREGATE first(anyelement) (SFUNC = jet_first_step, STYPE = anyelement);
 CREATE AGGREGATE last(anyelement) (SFUNC = jet_last_step, STYPE = anyelement);
 
-CREATE OR REPLACE FUNCTION jet_functions_version() RETURNS integer LANGUAGE sql IMMUTABLE
+CREATE OR REPLACE FUNCTION jet_functions_v2() RETURNS integer LANGUAGE sql IMMUTABLE
   AS 'SELECT 1';
 )SQL";
 
