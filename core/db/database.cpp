@@ -127,21 +127,21 @@ QVariant Statement::raw(int i) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Database::Impl
+// SqliteEngine
 
-Database::Impl::Impl()
+SqliteEngine::SqliteEngine()
     : translator(SchemaLookup{[this] { return readTables(); },
                               [this](const QString& t) { return readColumns(t); }}) {}
 
-void Database::Impl::fail(const QString& statement) const {
+void SqliteEngine::fail(const QString& statement) const {
     throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), statement, sqlite3_extended_errcode(db));
 }
 
-void Database::Impl::syncTransactionState() {
+void SqliteEngine::syncTransactionState() {
     if (db && depth > 0 && sqlite3_get_autocommit(db)) depth = 0;
 }
 
-void Database::Impl::execSqlite(const QString& sql, const QString& jetSql) {
+void SqliteEngine::execSqlite(const QString& sql, const QString& jetSql) {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db));
@@ -152,7 +152,7 @@ void Database::Impl::execSqlite(const QString& sql, const QString& jetSql) {
     }
 }
 
-void Database::Impl::execRepeated(const QString& sql) {
+void SqliteEngine::execRepeated(const QString& sql) {
     sqlite3_stmt* st = repeatedStatements.value(sql, nullptr);
     if (!st) {
         const QByteArray utf8 = sql.toUtf8();
@@ -176,7 +176,7 @@ void Database::Impl::execRepeated(const QString& sql) {
     sqlite3_reset(st);
 }
 
-QStringList Database::Impl::readTables() {
+QStringList SqliteEngine::readTables() {
     if (tableCacheValid) return tableCache;
     tableCache.clear();
     Statement st(db,
@@ -189,7 +189,7 @@ QStringList Database::Impl::readTables() {
     return tableCache;
 }
 
-QList<ColumnInfo> Database::Impl::readColumns(const QString& table) {
+QList<ColumnInfo> SqliteEngine::readColumns(const QString& table) {
     const QString key = table.toLower();
     auto it = columnCache.constFind(key);
     if (it != columnCache.constEnd()) return it.value();
@@ -223,7 +223,7 @@ QList<ColumnInfo> Database::Impl::readColumns(const QString& table) {
     return cols;
 }
 
-void Database::Impl::clearStatements() {
+void SqliteEngine::clearStatements() {
     for (sqlite3_stmt* st : std::as_const(statements))
         sqlite3_finalize(st);
     statements.clear();
@@ -235,7 +235,7 @@ void Database::Impl::clearStatements() {
     repeatedStatements.clear();
 }
 
-std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
+std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql,
                                                    const QVariantList& params, Translation* tr,
                                                    bool own) {
     if (own) {
@@ -317,7 +317,7 @@ std::unique_ptr<Statement> Database::Impl::prepare(const QString& jetSql,
     return stmt;
 }
 
-void Database::Impl::schemaChanged() {
+void SqliteEngine::schemaChanged() {
     clearStatements();
     columnCache.clear();
     tableCache.clear();
@@ -325,7 +325,7 @@ void Database::Impl::schemaChanged() {
     translator.schemaChanged();
 }
 
-int Database::Impl::run(const QString& sqliteSql, const QString& jetSql,
+int SqliteEngine::run(const QString& sqliteSql, const QString& jetSql,
                         const QVariantList& params) {
     const QByteArray utf8 = sqliteSql.toUtf8();
     const char* p = utf8.constData();
@@ -363,7 +363,7 @@ int Database::Impl::run(const QString& sqliteSql, const QString& jetSql,
     return changes;
 }
 
-void Database::Impl::alterColumn(const Translation& tr, const QString& jetSql) {
+void SqliteEngine::alterColumn(const Translation& tr, const QString& jetSql) {
     const QList<ColumnInfo> cols = readColumns(tr.alterTable);
     if (cols.isEmpty()) throw DbError(QStringLiteral("没有这个表: %1").arg(tr.alterTable), jetSql);
     bool found = false;
@@ -494,12 +494,12 @@ int waitForLock(void* timeoutMs, int count) {
 
 }  // namespace
 
-void Database::setBusyTimeout(int ms) {
-    d_->busyTimeout = std::max(0, ms);
+void SqliteEngine::setBusyTimeout(int ms) {
+    busyTimeoutMs = std::max(0, ms);
 }
 
-int Database::busyTimeout() const {
-    return d_->busyTimeout;
+int SqliteEngine::busyTimeout() const {
+    return busyTimeoutMs;
 }
 
 void Database::setDefaultBusyTimeout(int ms) {
@@ -510,55 +510,53 @@ int Database::defaultBusyTimeout() {
     return defaultTimeout;
 }
 
+void announceBusyWait() {
+    if (busyWaitHook) busyWaitHook();
+}
+
 void Database::setBusyWaitHook(std::function<void()> hook) {
     busyWaitHook = std::move(hook);
 }
 
-Database::Database() : d_(std::make_unique<Impl>()) {}
-
-Database::~Database() {
+void SqliteEngine::openFile(const QString& file, bool create) {
     close();
-}
-
-void Database::openFile(const QString& path, bool create) {
-    close();
-    const QFileInfo info(path);
-    if (!create && !info.exists()) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(path));
+    const QFileInfo info(file);
+    if (!create && !info.exists()) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(file));
     if (info.exists() && !info.isFile())
-        throw DbError(QStringLiteral("不是数据库文件: %1").arg(path));
+        throw DbError(QStringLiteral("不是数据库文件: %1").arg(file));
     // The connection belongs to the window thread alone, so SQLite need not lock it per call.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    sqlite3* opened = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &opened, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(db);
-        throw DbError(msg + ": " + path, {}, rc);
+        const QString msg = opened ? QString::fromUtf8(sqlite3_errmsg(opened))
+                                   : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(opened);
+        throw DbError(msg + ": " + file, {}, rc);
     }
-    d_->db = db;
-    d_->path = path;
+    db = opened;
+    path = file;
     try {
         // Writers wait for each other instead of failing at once.
-        d_->busyTimeout = defaultTimeout;
-        sqlite3_busy_handler(db, &waitForLock, &d_->busyTimeout);
+        busyTimeoutMs = defaultTimeout;
+        sqlite3_busy_handler(db, &waitForLock, &busyTimeoutMs);
         sqlite3_extended_result_codes(db, 1);
         // Reading the schema tells a database from any other file.
-        d_->execSqlite("select count(*) from sqlite_master");
-        d_->execSqlite("pragma journal_mode=WAL");
+        execSqlite("select count(*) from sqlite_master");
+        execSqlite("pragma journal_mode=WAL");
         // A committed sale must survive a power cut.
-        d_->execSqlite("pragma synchronous=FULL");
-        d_->execSqlite("pragma foreign_keys=OFF");
+        execSqlite("pragma synchronous=FULL");
+        execSqlite("pragma foreign_keys=OFF");
         registerFunctions(db);
     } catch (const DbError& e) {
         close();
-        throw DbError(e.message() + ": " + path, {}, e.code());
+        throw DbError(e.message() + ": " + file, {}, e.code());
     }
-    d_->schemaChanged();
+    schemaChanged();
 }
 
-void Database::Impl::finishReads() {
+void SqliteEngine::finishReads() {
     if (readers.empty()) return;
     // Reading may throw; the results still reading stay registered until they are done.
     const auto pending = readers;
@@ -567,54 +565,54 @@ void Database::Impl::finishReads() {
     readers.clear();
 }
 
-void Database::Impl::dropReaders() {
+void SqliteEngine::dropReaders() {
     for (const std::weak_ptr<ResultSet::Data>& w : readers)
         if (const auto data = w.lock()) data->dropReader();
     readers.clear();
 }
 
-void Database::close() {
-    if (!d_->db) return;
-    d_->dropReaders();
-    d_->clearStatements();
-    sqlite3_close_v2(d_->db);
-    d_->db = nullptr;
-    d_->depth = 0;
-    d_->path.clear();
-    d_->schemaChanged();
+void SqliteEngine::close() {
+    if (!db) return;
+    dropReaders();
+    clearStatements();
+    sqlite3_close_v2(db);
+    db = nullptr;
+    depth = 0;
+    path.clear();
+    schemaChanged();
 }
 
-bool Database::isOpen() const {
-    return d_->db != nullptr;
+bool SqliteEngine::isOpen() const {
+    return db != nullptr;
 }
 
-const QString& Database::fileName() const {
-    return d_->path;
+const QString& SqliteEngine::name() const {
+    return path;
 }
 
-sqlite3* Database::handle() const {
-    return d_->db;
+sqlite3* SqliteEngine::handle() const {
+    return db;
 }
 
 namespace {
-void requireOpen(const Database::Impl& d, const QString& sql) {
+void requireOpen(const SqliteEngine& d, const QString& sql) {
     if (!d.db) throw DbError(QStringLiteral("数据库没有打开"), sql);
 }
 }  // namespace
 
-QString Database::translate(const QString& sql) {
-    requireOpen(*d_, sql);
-    return d_->translator.translate(sql).sql;
+QString SqliteEngine::translate(const QString& sql) {
+    requireOpen(*this, sql);
+    return translator.translate(sql).sql;
 }
 
-int Database::exec(const QString& sql, const QVariantList& params) {
-    requireOpen(*d_, sql);
-    d_->finishReads();
+int SqliteEngine::exec(const QString& sql, const QVariantList& params) {
+    requireOpen(*this, sql);
+    finishReads();
     Translation tr;
-    if (isDdlOrControlStatement(sql)) tr = d_->translator.translate(sql);
+    if (isDdlOrControlStatement(sql)) tr = translator.translate(sql);
     switch (tr.kind) {
         case Translation::Kind::AlterColumn:
-            d_->alterColumn(tr, sql);
+            alterColumn(tr, sql);
             return 0;
         case Translation::Kind::Transaction: {
             const QString w = sql.trimmed().section(QRegularExpression("\\s+"), 0, 0).toLower();
@@ -629,47 +627,41 @@ int Database::exec(const QString& sql, const QVariantList& params) {
         case Translation::Kind::Ddl: {
             int n = 0;
             try {
-                n = d_->run(tr.sql, sql, params);
+                n = run(tr.sql, sql, params);
             } catch (...) {
-                d_->schemaChanged();
+                schemaChanged();
                 throw;
             }
-            d_->schemaChanged();
+            schemaChanged();
             return n;
         }
         default:
             break;
     }
     Translation prepared;
-    std::unique_ptr<Statement> st = d_->prepare(sql, params, &prepared);
-    if (!st) return d_->run(d_->translator.translate(sql).sql, sql, params);
+    std::unique_ptr<Statement> st = prepare(sql, params, &prepared);
+    if (!st) return run(translator.translate(sql).sql, sql, params);
     try {
         while (st->step()) {
         }
     } catch (...) {
-        d_->syncTransactionState();
+        syncTransactionState();
         throw;
     }
-    return sqlite3_changes(d_->db);
+    return sqlite3_changes(db);
 }
 
-void Database::execNative(const QString& sqliteSql) {
-    requireOpen(*d_, sqliteSql);
-    d_->finishReads();
-    d_->execSqlite(sqliteSql);
+void SqliteEngine::execNative(const QString& sqliteSql) {
+    requireOpen(*this, sqliteSql);
+    finishReads();
+    execSqlite(sqliteSql);
     if (sqliteSql.contains(QRegularExpression("\\b(create|alter|drop)\\b",
                                               QRegularExpression::CaseInsensitiveOption)))
-        d_->schemaChanged();
+        schemaChanged();
 }
 
-QVariant Database::scalar(const QString& sql, const QVariantList& params) {
-    ResultSet rs = open(sql, params);
-    if (rs.isEmpty() || rs.columnCount() == 0) return {};
-    return rs.value(0);
-}
-
-qint64 Database::lastInsertId() const {
-    return d_->db ? sqlite3_last_insert_rowid(d_->db) : 0;
+qint64 SqliteEngine::lastInsertId() {
+    return db ? sqlite3_last_insert_rowid(db) : 0;
 }
 
 namespace {
@@ -800,22 +792,16 @@ bool readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<Jet
 
 }  // namespace
 
-ResultSet Database::open(const QString& sql, const QVariantList& params) {
-    return openRows(sql, params, -1);
-}
-
-ResultSet Database::openFirstRows(const QString& sql, int firstRows, const QVariantList& params) {
-    return openRows(sql, params, std::max(firstRows, 1));
-}
-
-ResultSet Database::openRows(const QString& sql, const QVariantList& params, int firstRows) {
-    requireOpen(*d_, sql);
+std::shared_ptr<ResultSet::Data> SqliteEngine::openRows(Database* owner, const QString& sql,
+                                                        const QVariantList& params,
+                                                        int firstRows) {
+    requireOpen(*this, sql);
     Translation tr;
-    std::unique_ptr<Statement> prepared = d_->prepare(sql, params, &tr, firstRows > 0);
+    std::unique_ptr<Statement> prepared = prepare(sql, params, &tr, firstRows > 0);
     if (!prepared) throw DbError(QStringLiteral("查询只能是一条语句"), sql);
     Statement& st = *prepared;
     auto data = std::make_shared<ResultSet::Data>();
-    data->db = this;
+    data->db = owner;
     data->sql = sql;
     data->params = params;
     try {
@@ -845,83 +831,87 @@ ResultSet Database::openRows(const QString& sql, const QVariantList& params, int
             data->reader = [reading, rowIdColumn, types, sql](ResultSet::Data& d, int maxRows) {
                 return readRows(reading->handle(), *reading, rowIdColumn, types, d, sql, maxRows);
             };
-            d_->readers.push_back(data);
+            readers.push_back(data);
         }
     } catch (...) {
-        d_->syncTransactionState();
+        syncTransactionState();
         throw;
     }
     data->open = true;
     data->rebuildView();
-    return ResultSet(data);
+    return data;
 }
 
-void Database::begin() {
-    requireOpen(*d_, "begin");
-    d_->finishReads();
-    if (d_->depth == 0)
-        d_->execRepeated(QStringLiteral("BEGIN IMMEDIATE"));
+void SqliteEngine::begin() {
+    requireOpen(*this, "begin");
+    finishReads();
+    if (depth == 0)
+        execRepeated(QStringLiteral("BEGIN IMMEDIATE"));
     else
-        d_->execRepeated(QStringLiteral("SAVEPOINT jxc_%1").arg(d_->depth));
-    ++d_->depth;
+        execRepeated(QStringLiteral("SAVEPOINT jxc_%1").arg(depth));
+    ++depth;
 }
 
-void Database::commit() {
-    requireOpen(*d_, "commit");
-    if (d_->depth == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
-    if (d_->depth == 1) {
+void SqliteEngine::commit() {
+    requireOpen(*this, "commit");
+    if (depth == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
+    if (depth == 1) {
         try {
-            d_->execRepeated(QStringLiteral("COMMIT"));
+            execRepeated(QStringLiteral("COMMIT"));
         } catch (...) {
             // A commit that cannot finish leaves nothing half written.
             char* err = nullptr;
-            sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, &err);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, &err);
             sqlite3_free(err);
-            d_->depth = 0;
+            depth = 0;
             throw;
         }
     } else {
-        d_->execRepeated(QStringLiteral("RELEASE jxc_%1").arg(d_->depth - 1));
+        execRepeated(QStringLiteral("RELEASE jxc_%1").arg(depth - 1));
     }
-    --d_->depth;
+    --depth;
 }
 
-void Database::rollback() {
-    requireOpen(*d_, "rollback");
-    d_->syncTransactionState();
-    if (d_->depth == 0) return;
-    if (d_->depth == 1) {
+void SqliteEngine::rollback() {
+    requireOpen(*this, "rollback");
+    syncTransactionState();
+    if (depth == 0) return;
+    if (depth == 1) {
         char* err = nullptr;
-        sqlite3_exec(d_->db, "ROLLBACK", nullptr, nullptr, &err);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, &err);
         sqlite3_free(err);
     } else {
-        d_->execSqlite(QStringLiteral("ROLLBACK TO jxc_%1; RELEASE jxc_%1").arg(d_->depth - 1));
+        execSqlite(QStringLiteral("ROLLBACK TO jxc_%1; RELEASE jxc_%1").arg(depth - 1));
     }
-    --d_->depth;
+    --depth;
 }
 
-int Database::transactionDepth() const {
-    return d_->depth;
+void SqliteEngine::beginSnapshot() {
+    requireOpen(*this, "begin");
+    if (depth > 0) throw DbError(QStringLiteral("快照不能在事务之中开始"), "begin");
+    finishReads();
+    // A deferred transaction reads from the one snapshot its first read takes; writers go on.
+    execRepeated(QStringLiteral("BEGIN"));
+    execSqlite("select count(*) from sqlite_master");
+    ++depth;
 }
 
-QStringList Database::tables() {
-    requireOpen(*d_, {});
-    return d_->readTables();
+int SqliteEngine::transactionDepth() const {
+    return depth;
 }
 
-QList<ColumnInfo> Database::columns(const QString& table) {
-    requireOpen(*d_, {});
-    return d_->readColumns(table);
+QStringList SqliteEngine::tables() {
+    requireOpen(*this, {});
+    return readTables();
 }
 
-bool Database::tableExists(const QString& table) {
-    for (const QString& t : tables())
-        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
-    return false;
+QList<ColumnInfo> SqliteEngine::columns(const QString& table) {
+    requireOpen(*this, {});
+    return readColumns(table);
 }
 
-void Database::backupTo(const QString& path) {
-    requireOpen(*d_, {});
+void SqliteEngine::backupTo(const QString& path) {
+    requireOpen(*this, {});
     sqlite3* dest = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &dest,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -930,7 +920,7 @@ void Database::backupTo(const QString& path) {
         throw DbError(msg + ": " + path);
     }
     sqlite3_busy_timeout(dest, 30000);
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", d_->db, "main");
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", db, "main");
     if (!b) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
         sqlite3_close_v2(dest);
@@ -949,6 +939,238 @@ void Database::backupTo(const QString& path) {
         sqlite3_exec(dest, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(dest);
     if (rc != SQLITE_DONE) throw DbError(msg + ": " + path, {}, finalRc);
+}
+
+
+void SqliteEngine::addReader(const std::shared_ptr<ResultSet::Data>& data) {
+    readers.push_back(data);
+}
+
+// Writes one row's change to the table; refreshes an inserted row from what was stored.
+void SqliteEngine::writeRow(ResultSet::Data& d, int row) {
+    const auto q = quotedName;
+    const QList<ColumnInfo> tableCols = readColumns(d.updateTable);
+    auto typeOf = [&](const QString& name) {
+        for (const ColumnInfo& c : tableCols)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.type;
+        return JetType::Unknown;
+    };
+    sqlite3* h = db;
+    auto runNative = [&](const QString& sql, const QVariantList& params,
+                         const QList<JetType>& types) {
+        Statement st(h, sql, d.sql);
+        st.bind(params, types);
+        st.step();
+    };
+    const ResultSet::RowState state = d.states[size_t(row)];
+    qint64& rowid = d.rowids[size_t(row)];
+    if (state == ResultSet::RowState::Deleted) {
+        if (rowid >= 0)
+            runNative("DELETE FROM " + q(d.updateTable) + " WHERE rowid=?", {rowid}, {});
+        return;
+    }
+    QStringList names;
+    QVariantList params;
+    QList<JetType> types;
+    for (int c = 0; c < d.columns.size(); ++c) {
+        if (!d.store[size_t(c)].changed(size_t(row))) continue;
+        const JetType t = typeOf(d.columns[c].name);
+        if (t == JetType::Unknown) continue;  // not a column of the table
+        names << q(d.columns[c].name);
+        params << d.cell(row, c);
+        types << t;
+    }
+    if (state == ResultSet::RowState::Inserted) {
+        QString sql;
+        if (names.isEmpty()) {
+            sql = "INSERT INTO " + q(d.updateTable) + " DEFAULT VALUES";
+        } else {
+            QStringList marks;
+            for (int i = 0; i < names.size(); ++i)
+                marks << "?";
+            sql = "INSERT INTO " + q(d.updateTable) + " (" + names.join(", ") + ") VALUES (" +
+                  marks.join(", ") + ")";
+        }
+        runNative(sql, params, types);
+        rowid = sqlite3_last_insert_rowid(h);
+    } else if (state == ResultSet::RowState::Modified) {
+        if (names.isEmpty()) return;
+        QStringList sets;
+        for (const QString& n : names)
+            sets << n + "=?";
+        params << rowid;
+        types << JetType::Unknown;
+        runNative("UPDATE " + q(d.updateTable) + " SET " + sets.join(", ") + " WHERE rowid=?",
+                  params, types);
+    }
+    // Read back what the table holds now: the AutoNumber and anything the engine changed.
+    QStringList cols;
+    QVector<int> map;
+    for (int c = 0; c < d.columns.size(); ++c) {
+        if (typeOf(d.columns[c].name) == JetType::Unknown) continue;
+        cols << q(d.columns[c].name);
+        map << c;
+    }
+    if (cols.isEmpty()) return;
+    Statement st(h, "SELECT " + cols.join(", ") + " FROM " + q(d.updateTable) + " WHERE rowid=?",
+                 d.sql);
+    st.bind({rowid});
+    if (st.step())
+        for (int i = 0; i < map.size(); ++i)
+            d.store[size_t(map[i])].set(size_t(row),
+                                        fromStorage(d.columns[map[i]].type, st.raw(i)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::Database() : e_(std::make_unique<SqliteEngine>()) {}
+
+Database::~Database() {
+    close();
+}
+
+SqliteEngine& Database::embedded() {
+    auto* s = dynamic_cast<SqliteEngine*>(e_.get());
+    if (!s) {
+        e_->close();
+        auto fresh = std::make_unique<SqliteEngine>();
+        s = fresh.get();
+        e_ = std::move(fresh);
+    }
+    return *s;
+}
+
+void Database::openFile(const QString& path, bool create) {
+    close();
+    embedded().openFile(path, create);
+}
+
+void Database::openServer(const QString& conninfo) {
+    close();
+    e_ = openServerEngine(conninfo);
+}
+
+bool Database::isServerAddress(const QString& name) {
+    const QString s = name.trimmed();
+    return s.startsWith(QLatin1String("postgresql://")) ||
+           s.startsWith(QLatin1String("postgres://")) ||
+           (s.contains('=') && !s.contains('/') && !s.contains('\\')) ||
+           s.contains(QRegularExpression("(^|\\s)(host|dbname|service)\\s*="));
+}
+
+void Database::openAny(const QString& name, bool create) {
+    if (isServerAddress(name))
+        openServer(name);
+    else
+        openFile(name, create);
+}
+
+bool Database::isServer() const {
+    return dynamic_cast<const SqliteEngine*>(e_.get()) == nullptr;
+}
+
+void Database::close() {
+    e_->close();
+}
+
+bool Database::isOpen() const {
+    return e_->isOpen();
+}
+
+const QString& Database::fileName() const {
+    return e_->name();
+}
+
+int Database::exec(const QString& sql, const QVariantList& params) {
+    return e_->exec(sql, params);
+}
+
+ResultSet Database::open(const QString& sql, const QVariantList& params) {
+    return ResultSet(e_->openRows(this, sql, params, -1));
+}
+
+ResultSet Database::openFirstRows(const QString& sql, int firstRows, const QVariantList& params) {
+    return ResultSet(e_->openRows(this, sql, params, std::max(firstRows, 1)));
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    ResultSet rs = open(sql, params);
+    if (rs.isEmpty() || rs.columnCount() == 0) return {};
+    return rs.value(0);
+}
+
+void Database::execNative(const QString& nativeSql) {
+    e_->execNative(nativeSql);
+}
+
+qint64 Database::lastInsertId() const {
+    return e_->lastInsertId();
+}
+
+void Database::begin() {
+    e_->begin();
+}
+
+void Database::commit() {
+    e_->commit();
+}
+
+void Database::rollback() {
+    e_->rollback();
+}
+
+int Database::transactionDepth() const {
+    return e_->transactionDepth();
+}
+
+void Database::beginSnapshot() {
+    e_->beginSnapshot();
+}
+
+void Database::syncCounters(const QString& table) {
+    e_->syncCounters(table);
+}
+
+QStringList Database::tables() {
+    return e_->tables();
+}
+
+QList<ColumnInfo> Database::columns(const QString& table) {
+    return e_->columns(table);
+}
+
+bool Database::tableExists(const QString& table) {
+    for (const QString& t : tables())
+        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString Database::translate(const QString& sql) {
+    return e_->translate(sql);
+}
+
+void Database::setBusyTimeout(int ms) {
+    e_->setBusyTimeout(ms);
+}
+
+int Database::busyTimeout() const {
+    return e_->busyTimeout();
+}
+
+void Database::backupTo(const QString& path) {
+    auto* s = dynamic_cast<SqliteEngine*>(e_.get());
+    if (!s) throw DbError(QStringLiteral("服务器上的数据不能这样备份: %1").arg(path));
+    s->backupTo(path);
+}
+
+sqlite3* Database::handle() const {
+    auto* s = dynamic_cast<const SqliteEngine*>(e_.get());
+    return s ? s->handle() : nullptr;
+}
+
+Engine& Database::engine() {
+    return *e_;
 }
 
 // ---------------------------------------------------------------------------------------------

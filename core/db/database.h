@@ -16,6 +16,8 @@ struct sqlite3;
 namespace jxc::db {
 
 class JetTranslator;
+class Engine;
+struct SqliteEngine;
 
 struct ColumnInfo {
     QString name;
@@ -23,8 +25,9 @@ struct ColumnInfo {
     int size = 0;  // characters of a Text column, 0 otherwise
 };
 
-// One SQLite connection. Statements are written in the Jet dialect and translated; values are
-// typed by the Jet type of their column. Every failure throws DbError with the engine's text.
+// One connection, to the embedded database file or to a database server. Statements are
+// written in the Jet dialect and translated for the engine; values are typed by the Jet type of
+// their column. Every failure throws DbError with the engine's text.
 class Database {
 public:
     Database();
@@ -36,6 +39,18 @@ public:
     // is not a database is an error. Writers wait for each other (busy time-out) instead of
     // failing at once; commits are durable (WAL, synchronous=FULL).
     void openFile(const QString& path, bool create = false);
+    // Connects to a database server (a libpq connection string: "host=... dbname=...",
+    // "service=shop"; passwords come from the server's own password file, never from here).
+    // A server that cannot be reached, refuses the login or holds no database of this
+    // program is an error.
+    void openServer(const QString& conninfo);
+    // Whether the connection is to a server rather than the embedded file.
+    bool isServer() const;
+    // Whether a name is a server's connection string ("dbname=shop host=...", "service=shop",
+    // "postgresql://...") rather than a file.
+    static bool isServerAddress(const QString& name);
+    // Opens either: a server by its connection string, else the file.
+    void openAny(const QString& name, bool create = false);
     void close();
     bool isOpen() const;
     const QString& fileName() const;
@@ -52,8 +67,8 @@ public:
     ResultSet openFirstRows(const QString& sql, int firstRows, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
-    // Runs SQLite SQL as it stands, without the dialect (for tools and comparisons).
-    void execNative(const QString& sqliteSql);
+    // Runs the engine's own SQL as it stands, without the dialect (for tools and comparisons).
+    void execNative(const QString& nativeSql);
 
     qint64 lastInsertId() const;
 
@@ -63,6 +78,12 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const;
+    // A transaction that only reads, and reads one consistent state of the whole database while
+    // other programs go on writing; commit() or rollback() ends it.
+    void beginSnapshot();
+    // After rows were written with their own AutoNumber values (a copy): new rows number on
+    // from the largest.
+    void syncCounters(const QString& table);
 
     // Schema discovery: user tables and the columns of one table, in their physical order.
     QStringList tables();
@@ -73,7 +94,7 @@ public:
     // even while the file is in use).
     void backupTo(const QString& path);
 
-    // The SQLite text a Jet statement becomes (for tools and tests).
+    // The engine's text a Jet statement becomes (for tools and tests).
     QString translate(const QString& sql);
 
     // How long a statement waits for another program's lock before it fails with "database
@@ -87,14 +108,14 @@ public:
     // (once per wait), so that the windows can show that they are busy.
     static void setBusyWaitHook(std::function<void()> hook);
 
+    // The embedded file's own handle; null on a server.
     sqlite3* handle() const;
 
-    struct Impl;
+    Engine& engine();
 
 private:
-    friend class ResultSet;
-    ResultSet openRows(const QString& sql, const QVariantList& params, int firstRows);
-    std::unique_ptr<Impl> d_;
+    SqliteEngine& embedded();
+    std::unique_ptr<Engine> e_;
 };
 
 // Rolls back unless commit() was reached; every posting, reversal and clearing uses one.

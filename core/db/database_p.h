@@ -16,9 +16,13 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/engine.h"
 #include "core/db/translator.h"
 
 namespace jxc::db {
+
+// Tells the windows that a statement has started to wait for another program's lock.
+void announceBusyWait();
 
 // Binds values to "?" in order, converting each to what a column of the given type stores.
 void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, const QString& jetSql,
@@ -51,10 +55,11 @@ private:
     QString jetSql_;
 };
 
-struct Database::Impl {
+// The embedded engine: one SQLite file.
+struct SqliteEngine final : Engine {
     sqlite3* db = nullptr;
     // How long a statement waits for another program's lock before it fails, in ms.
-    int busyTimeout = 30000;
+    int busyTimeoutMs = 30000;
     QString path;
     JetTranslator translator;
     int depth = 0;
@@ -76,7 +81,38 @@ struct Database::Impl {
     // progress (nor a stale read snapshot) on the same connection.
     std::vector<std::weak_ptr<ResultSet::Data>> readers;
 
-    Impl();
+    SqliteEngine();
+    ~SqliteEngine() override { close(); }
+
+    // Opens the database file. A missing file is an error unless create is true; a file that
+    // is not a database is an error.
+    void openFile(const QString& file, bool create);
+    void close() override;
+    bool isOpen() const override;
+    const QString& name() const override;
+    int exec(const QString& sql, const QVariantList& params) override;
+    std::shared_ptr<ResultSet::Data> openRows(Database* owner, const QString& sql,
+                                              const QVariantList& params,
+                                              int firstRows) override;
+    void execNative(const QString& nativeSql) override;
+    qint64 lastInsertId() override;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    int transactionDepth() const override;
+    void beginSnapshot() override;
+    void syncCounters(const QString&) override {}
+    QStringList tables() override;
+    QList<ColumnInfo> columns(const QString& table) override;
+    QString translate(const QString& sql) override;
+    void setBusyTimeout(int ms) override;
+    int busyTimeout() const override;
+    void writeRow(ResultSet::Data& d, int row) override;
+    void finishReads() override;
+    void addReader(const std::shared_ptr<ResultSet::Data>& data) override;
+    void backupTo(const QString& path);
+    sqlite3* handle() const;
+
     [[noreturn]] void fail(const QString& statement) const;
     void execSqlite(const QString& sql, const QString& jetSql = {});
     // Runs one statement without values that comes again and again (BEGIN, COMMIT, SAVEPOINT
@@ -95,8 +131,6 @@ struct Database::Impl {
     void clearStatements();
     // Runs a translated statement that may be several; returns rows changed.
     int run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params);
-    // Reads every result that is still reading to its end (before a write).
-    void finishReads();
     // Stops every result that is still reading (before the connection closes).
     void dropReaders();
     // After a failed statement SQLite may have rolled the transaction back on its own.

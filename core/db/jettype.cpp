@@ -89,6 +89,47 @@ QString sqliteDeclaration(JetType type, int size) {
     return {};
 }
 
+QString postgresDeclaration(JetType type, int) {
+    switch (type) {
+        case JetType::Text:
+        case JetType::Memo:
+            return QStringLiteral("citext");
+        case JetType::Currency:
+            return QStringLiteral("numeric(19,4)");
+        case JetType::Double:
+            return QStringLiteral("double precision");
+        case JetType::DateTime:
+            return QStringLiteral("timestamp(0)");
+        case JetType::AutoNumber:
+        case JetType::Long:
+            return QStringLiteral("integer");
+        case JetType::YesNo:
+            return QStringLiteral("smallint");
+        case JetType::Binary:
+            return QStringLiteral("bytea");
+        case JetType::Unknown:
+            break;
+    }
+    return {};
+}
+
+QString jetTypeComment(JetType type, int size) {
+    if (type == JetType::Text) return QStringLiteral("Text(%1)").arg(size > 0 ? size : 255);
+    return jetTypeName(type);
+}
+
+JetType jetTypeFromComment(const QString& comment, int* size) {
+    *size = 0;
+    if (comment.startsWith(QLatin1String("Text("))) {
+        *size = comment.mid(5).chopped(1).toInt();
+        return JetType::Text;
+    }
+    for (JetType t : {JetType::Memo, JetType::Currency, JetType::Double, JetType::DateTime,
+                      JetType::AutoNumber, JetType::Long, JetType::YesNo, JetType::Binary})
+        if (comment == jetTypeName(t)) return t;
+    return JetType::Unknown;
+}
+
 JetType jetTypeFromDeclared(const QString& declared) {
     const QString d = declared.trimmed().toUpper();
     if (d.isEmpty()) return JetType::Unknown;

@@ -27,6 +27,14 @@ JetType jetTypeFromDdl(const QString& word);
 // type affinity keeps each kind of value as it is written (text stays text, money numeric).
 QString sqliteDeclaration(JetType type, int size);
 
+// The type a PostgreSQL server declares for a Jet type: citext for texts (compared and matched
+// without regard to case), numeric(19,4) for money, smallint for yes/no.
+QString postgresDeclaration(JetType type, int size);
+
+// The comment a server column carries to keep its Jet type ("Text(50)", "Memo"), and back.
+QString jetTypeComment(JetType type, int size);
+JetType jetTypeFromComment(const QString& comment, int* size);
+
 // The Jet type of a column declared on SQLite by sqliteDeclaration(); Unknown otherwise.
 JetType jetTypeFromDeclared(const QString& declared);
 

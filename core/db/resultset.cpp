@@ -1039,80 +1039,8 @@ void ResultSet::setValue(const QString& name, const QVariant& value) {
 
 namespace {
 
-// Writes one row's change to the table; refreshes an inserted row from what was stored.
 void writeRow(Data& d, int row) {
-    Database& db = *d.db;
-    const auto q = quotedName;
-    const QList<ColumnInfo> tableCols = db.columns(d.updateTable);
-    auto typeOf = [&](const QString& name) {
-        for (const ColumnInfo& c : tableCols)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return c.type;
-        return JetType::Unknown;
-    };
-    sqlite3* h = db.handle();
-    auto runNative = [&](const QString& sql, const QVariantList& params,
-                         const QList<JetType>& types) {
-        Statement st(h, sql, d.sql);
-        st.bind(params, types);
-        st.step();
-    };
-    const ResultSet::RowState state = d.states[size_t(row)];
-    qint64& rowid = d.rowids[size_t(row)];
-    if (state == ResultSet::RowState::Deleted) {
-        if (rowid >= 0)
-            runNative("DELETE FROM " + q(d.updateTable) + " WHERE rowid=?", {rowid}, {});
-        return;
-    }
-    QStringList names;
-    QVariantList params;
-    QList<JetType> types;
-    for (int c = 0; c < d.columns.size(); ++c) {
-        if (!d.store[size_t(c)].changed(size_t(row))) continue;
-        const JetType t = typeOf(d.columns[c].name);
-        if (t == JetType::Unknown) continue;  // not a column of the table
-        names << q(d.columns[c].name);
-        params << d.cell(row, c);
-        types << t;
-    }
-    if (state == ResultSet::RowState::Inserted) {
-        QString sql;
-        if (names.isEmpty()) {
-            sql = "INSERT INTO " + q(d.updateTable) + " DEFAULT VALUES";
-        } else {
-            QStringList marks;
-            for (int i = 0; i < names.size(); ++i)
-                marks << "?";
-            sql = "INSERT INTO " + q(d.updateTable) + " (" + names.join(", ") + ") VALUES (" +
-                  marks.join(", ") + ")";
-        }
-        runNative(sql, params, types);
-        rowid = sqlite3_last_insert_rowid(h);
-    } else if (state == ResultSet::RowState::Modified) {
-        if (names.isEmpty()) return;
-        QStringList sets;
-        for (const QString& n : names)
-            sets << n + "=?";
-        params << rowid;
-        types << JetType::Unknown;
-        runNative("UPDATE " + q(d.updateTable) + " SET " + sets.join(", ") + " WHERE rowid=?",
-                  params, types);
-    }
-    // Read back what the table holds now: the AutoNumber and anything the engine changed.
-    QStringList cols;
-    QVector<int> map;
-    for (int c = 0; c < d.columns.size(); ++c) {
-        if (typeOf(d.columns[c].name) == JetType::Unknown) continue;
-        cols << q(d.columns[c].name);
-        map << c;
-    }
-    if (cols.isEmpty()) return;
-    Statement st(h, "SELECT " + cols.join(", ") + " FROM " + q(d.updateTable) + " WHERE rowid=?",
-                 d.sql);
-    st.bind({rowid});
-    if (st.step())
-        for (int i = 0; i < map.size(); ++i)
-            d.store[size_t(map[i])].set(size_t(row),
-                                        fromStorage(d.columns[map[i]].type, st.raw(i)));
+    d.db->engine().writeRow(d, row);
 }
 
 }  // namespace

@@ -528,4 +528,14 @@ void createNewDatabase(const QString& path) {
     db.close();
 }
 
+void createNewDatabase(Database& db) {
+    if (!db.tables().isEmpty())
+        throw DbError(QStringLiteral("%1 already holds tables; a new database needs an empty one")
+                          .arg(db.fileName()));
+    Transaction tx(db);
+    createSchema(db);
+    insertDeliveredRows(db);
+    tx.commit();
+}
+
 }  // namespace jxc::db::schema

@@ -82,5 +82,8 @@ void insertDeliveredRows(Database& db);
 // Creates a new database file at path with the whole schema and the delivered rows. The file
 // must not hold a database already.
 void createNewDatabase(const QString& path);
+// The same on an open database that holds no tables yet (a new server database), in one
+// transaction.
+void createNewDatabase(Database& db);
 
 }  // namespace jxc::db::schema

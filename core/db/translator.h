@@ -1,5 +1,5 @@
 #pragma once
-// Turns a statement of the Jet 4.0 dialect into SQLite SQL.
+// Turns a statement of the Jet 4.0 dialect into the SQL of one engine: SQLite, or PostgreSQL.
 
 #include <QHash>
 #include <QString>
@@ -11,6 +11,9 @@
 namespace jxc::db {
 
 struct ColumnInfo;
+
+// The engine a translation is written for.
+enum class Dialect { Sqlite, Postgres };
 
 // What the translator knows of the schema: the user tables, and the columns of a table in
 // their order (empty when the table does not exist).
@@ -54,7 +57,8 @@ inline constexpr const char* kRowIdColumn = "__jxc_rowid";
 // Jet functions, Jet DDL types, and the rounding of money written to Currency columns.
 class JetTranslator {
 public:
-    explicit JetTranslator(SchemaLookup schema = {});
+    explicit JetTranslator(SchemaLookup schema = {}, Dialect dialect = Dialect::Sqlite);
+    Dialect dialect() const { return dialect_; }
 
     // Translates one statement; throws DbError on a malformed date literal or an unterminated
     // string or name. Results are cached by statement text.
@@ -73,6 +77,7 @@ private:
     QList<ColumnInfo> columnsOf(const QString& table);
 
     SchemaLookup schema_;
+    Dialect dialect_;
     QHash<QString, Translation> cache_;    // by the statement's shape: literals taken out
     QHash<QString, JetType> columnTypes_;  // column name (lower case) -> type, when unambiguous
     bool columnTypesLoaded_ = false;

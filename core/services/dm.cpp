@@ -60,7 +60,24 @@ void Tdm::openDatabase() {
     suppliers_.reset();
     customers_.reset();
     temp_ = ResultSet();
-    db_.openFile(databasePath_);
+    // [database] server= points the program at a PostgreSQL server (a libpq connection
+    // string; passwords stay in the user's password or service file); empty means the file.
+    const QString server =
+        settingsFileMissing(folder_)
+            ? QString()
+            : IniFile(settingsPath(folder_)).readString("database", "server").trimmed();
+    if (server.isEmpty()) {
+        db_.openFile(databasePath_);
+    } else {
+        db_.openServer(server);
+        if (!db_.tableExists("company") || !db_.tableExists("pass")) {
+            db_.close();
+            throw db::DbError(
+                QStringLiteral("服务器上的数据库不是本程序的数据库 (没有 company 表): %1\n"
+                               "请先用 jxcsql --new 或 jxcsql --copy 准备数据")
+                    .arg(server));
+        }
+    }
     applyBusyTimeout();
     company_ = db_.open("select * from company");
     // A database of an older version keeps its passwords as typed; they become hashes on the

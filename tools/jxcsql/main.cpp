@@ -1,6 +1,13 @@
-// jxcsql: runs statements of the program's dialect on a database file, for administrators.
+// jxcsql: runs statements of the program's dialect on a database, for administrators.
 //
-//   jxcsql [--new] FILE [STATEMENT ...]
+//   jxcsql [--new] DATABASE [STATEMENT ...]
+//   jxcsql --copy FROM TO
+//
+// DATABASE is a file, or a PostgreSQL server's libpq connection string ("dbname=shop",
+// "service=shop", "postgresql://host/shop"). --new makes a new database with the schema and
+// the delivered rows (a new file, or an empty server database). --copy moves every table and
+// row from one database to another, either way between the engines, in one transaction on the
+// target, checked before it commits; the target must hold no data.
 //
 // Each statement runs in turn; with none given, statements are read from standard input, one
 // per line. A query prints a header line of column names and one line per row, separated by
@@ -12,6 +19,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "core/db/copy.h"
 #include "core/db/database.h"
 #include "core/db/schema.h"
 
@@ -67,7 +75,8 @@ void run(Database& db, const QString& sql, QTextStream& out) {
 }
 
 int usage() {
-    std::fputs("用法: jxcsql [--new] 数据库文件 [语句 ...]\n", stderr);
+    std::fputs("用法: jxcsql [--new] 数据库 [语句 ...]\n      jxcsql --copy 源数据库 目标数据库\n",
+               stderr);
     return 2;
 }
 
@@ -77,6 +86,23 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     bool create = false;
+    if (!args.isEmpty() && args.first() == "--copy") {
+        if (args.size() != 3) return usage();
+        try {
+            Database from, to;
+            from.openAny(args[1]);
+            to.openAny(args[2], true);
+            const QList<TableCopy> copied = copyDatabase(from, to);
+            qint64 rows = 0;
+            for (const TableCopy& t : copied)
+                rows += t.rows;
+            QTextStream(stdout) << QStringLiteral("已复制 %1 个表, %2 行\n").arg(copied.size()).arg(rows);
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
+    }
     if (!args.isEmpty() && args.first() == "--new") {
         create = true;
         args.removeFirst();
@@ -85,7 +111,11 @@ int main(int argc, char** argv) {
     const QString file = args.takeFirst();
     QTextStream out(stdout);
     try {
-        if (create) {
+        Database db;
+        if (create && Database::isServerAddress(file)) {
+            db.openServer(file);
+            schema::createNewDatabase(db);
+        } else if (create) {
             if (QFile::exists(file)) {
                 std::fprintf(
                     stderr, "%s\n",
@@ -94,8 +124,7 @@ int main(int argc, char** argv) {
             }
             schema::createNewDatabase(file);
         }
-        Database db;
-        db.openFile(file);
+        if (!db.isOpen()) db.openAny(file);
         if (!args.isEmpty()) {
             for (const QString& sql : args)
                 run(db, sql, out);

@@ -18,6 +18,7 @@
 #include "core/db/dberror.h"
 #include "core/db/resultset.h"
 #include "core/db/schema.h"
+#include "core/db/tests/engines.h"
 #include "core/testsupport/tempfolder.h"
 
 namespace jxc::db {
@@ -1370,6 +1371,73 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, Corpus, ::testing::ValuesIn(allCases()), caseName);
+
+// The same statements on a PostgreSQL server (JXC_TEST_SERVER): one seeded database for the
+// suite, each statement in a transaction of its own that is rolled back afterwards.
+class ServerCorpus : public ::testing::TestWithParam<Case> {
+public:
+    static void SetUpTestSuite() {
+        if (test::ScratchDatabase::server().isEmpty()) return;
+        folder_ = std::make_unique<test::TempFolder>();
+        scratch_ = std::make_unique<test::ScratchDatabase>();
+        db_ = std::make_unique<Database>();
+        scratch_->open(test::EngineKind::Server, *folder_, *db_);
+        seedErrors_.clear();
+        schema::createNewDatabase(*db_);
+        for (const char* sql : kSeed) {
+            try {
+                db_->exec(QString::fromUtf8(sql));
+            } catch (const DbError& e) {
+                seedErrors_
+                    << QStringLiteral("%1\n    -> %2").arg(QString::fromUtf8(sql), e.message());
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        db_.reset();
+        scratch_.reset();
+        folder_.reset();
+    }
+
+protected:
+    void SetUp() override {
+        if (!db_) JXC_SKIP_WITHOUT_SERVER();
+        ASSERT_TRUE(seedErrors_.isEmpty()) << "seed rows failed:\n"
+                                           << seedErrors_.join('\n').toStdString();
+    }
+
+    static std::unique_ptr<test::TempFolder> folder_;
+    static std::unique_ptr<test::ScratchDatabase> scratch_;
+    static std::unique_ptr<Database> db_;
+    static QStringList seedErrors_;
+};
+
+std::unique_ptr<test::TempFolder> ServerCorpus::folder_;
+std::unique_ptr<test::ScratchDatabase> ServerCorpus::scratch_;
+std::unique_ptr<Database> ServerCorpus::db_;
+QStringList ServerCorpus::seedErrors_;
+
+TEST_P(ServerCorpus, Runs) {
+    const Case& c = GetParam();
+    SCOPED_TRACE(c.sql.toStdString());
+    Database& db = *db_;
+    db.begin();
+    try {
+        if (isQuery(c.sql)) {
+            ResultSet rs = db.open(c.sql, c.params);
+            if (c.rows >= 0) EXPECT_GE(rs.recordCount(), c.rows) << "the query finds too few rows";
+        } else {
+            const int changed = db.exec(c.sql, c.params);
+            if (c.rows >= 0) EXPECT_GE(changed, c.rows) << "the statement changes too few rows";
+        }
+    } catch (const DbError& e) {
+        ADD_FAILURE() << "engine error: " << e.message().toStdString();
+    }
+    while (db.transactionDepth() > 0)
+        db.rollback();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ServerCorpus, ::testing::ValuesIn(allCases()), caseName);
 
 // Results of the constructs whose meaning the bookkeeping depends on.
 class CorpusSemantics : public SeededDatabase {};

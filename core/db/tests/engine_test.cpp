@@ -11,18 +11,20 @@
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
+#include "core/db/tests/engines.h"
 #include "core/testsupport/tempfolder.h"
 
 using namespace jxc::db;
+using jxc::test::EngineKind;
 using jxc::test::TempFolder;
 
 namespace {
 
-class Engine : public ::testing::Test {
+class Engine : public ::testing::TestWithParam<EngineKind> {
 protected:
     void SetUp() override {
-        path = dir.path("txl.mdb");
-        db.openFile(path, true);
+        if (!scratch.open(GetParam(), dir, db)) JXC_SKIP_WITHOUT_SERVER();
+        path = scratch.target();
         db.exec("create table kc(spbianhao varchar(50), kcshuliang Float, ckbianhao varchar(50))");
         db.exec(
             "create table sp(bianhao varchar(50), mingcheng varchar(50), jinjia Money, "
@@ -41,12 +43,15 @@ protected:
         return out;
     }
 
+    bool onServer() const { return GetParam() == EngineKind::Server; }
+
     TempFolder dir;
-    QString path;
+    jxc::test::ScratchDatabase scratch;
+    QString path;  // the file, or the server database's connection string
     Database db;
 };
 
-TEST_F(Engine, CurrencySumsExactlyOverManyRows) {
+TEST_P(Engine, CurrencySumsExactlyOverManyRows) {
     db.begin();
     for (int i = 0; i < 100000; ++i)
         db.exec("insert into yewuzhu (liushuihao, zjine) values (?, ?)",
@@ -58,7 +63,7 @@ TEST_F(Engine, CurrencySumsExactlyOverManyRows) {
     EXPECT_EQ(rs.asString("je"), "1000");
 }
 
-TEST_F(Engine, MoneyArithmeticIsStoredToFourDecimals) {
+TEST_P(Engine, MoneyArithmeticIsStoredToFourDecimals) {
     db.exec("insert into sp (bianhao, jinjia) values ('SP1', 0.1)");
     db.exec("update sp set jinjia = jinjia + 0.2 where bianhao='SP1'");
     // 0.1 + 0.2 in binary is 0.30000000000000004; the money column holds 0.3 exactly.
@@ -73,7 +78,7 @@ TEST_F(Engine, MoneyArithmeticIsStoredToFourDecimals) {
     EXPECT_EQ(db.scalar("select jinjia from sp where bianhao='SP1'").toDouble(), 0.6667);
 }
 
-TEST_F(Engine, DatesCompareAsDatesWithBothEndsIncluded) {
+TEST_P(Engine, DatesCompareAsDatesWithBothEndsIncluded) {
     for (const char* d : {"2026-1-4", "2026-1-5", "2026-1-20", "2026-1-31", "2026-2-1"})
         db.exec(QString("insert into yewuzhu (liushuihao, riqi) values ('%1', #%1#)").arg(d));
     EXPECT_EQ(column("select liushuihao from yewuzhu where riqi between #2026-1-5# and "
@@ -92,14 +97,14 @@ TEST_F(Engine, DatesCompareAsDatesWithBothEndsIncluded) {
     EXPECT_EQ(rs.value("riqi").typeId(), QMetaType::QDate);
 }
 
-TEST_F(Engine, TextComparesWithoutCase) {
+TEST_P(Engine, TextComparesWithoutCase) {
     db.exec("insert into sp (bianhao, mingcheng) values ('SP1', 'Apple')");
     EXPECT_EQ(db.scalar("select count(*) from sp where bianhao='sp1'").toInt(), 1);
     EXPECT_EQ(db.scalar("select count(*) from sp where mingcheng like '%PPL%'").toInt(), 1);
     EXPECT_EQ(db.scalar("select count(*) from sp where bianhao in ('sp1')").toInt(), 1);
 }
 
-TEST_F(Engine, DialectSemantics) {
+TEST_P(Engine, DialectSemantics) {
     db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP1', '甲', 5)");
     db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP2', '乙', 7)");
     db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP3', null, 9)");
@@ -124,7 +129,7 @@ TEST_F(Engine, DialectSemantics) {
     EXPECT_EQ(db.scalar("select count(*) from sp").toInt(), 2);
 }
 
-TEST_F(Engine, InsertWithoutColumnListFollowsTableOrder) {
+TEST_P(Engine, InsertWithoutColumnListFollowsTableOrder) {
     db.exec("insert into kc values('SP1', 12.5, 'CK1')");
     ResultSet rs = db.open("select * from kc");
     EXPECT_EQ(rs.asString("spbianhao"), "SP1");
@@ -132,7 +137,7 @@ TEST_F(Engine, InsertWithoutColumnListFollowsTableOrder) {
     EXPECT_EQ(rs.asString("ckbianhao"), "CK1");
 }
 
-TEST_F(Engine, InsertSelectWithChineseNames) {
+TEST_P(Engine, InsertSelectWithChineseNames) {
     db.exec("create table warning(库存数量 Float, 商品编号 varchar(50))");
     db.exec("insert into kc values('SP1', 2, 'CK1')");
     db.exec("insert into kc values('SP1', 3, 'CK2')");
@@ -144,7 +149,7 @@ TEST_F(Engine, InsertSelectWithChineseNames) {
     EXPECT_EQ(rs.asString("商品编号"), "SP1");
 }
 
-TEST_F(Engine, DdlTypesAreReported) {
+TEST_P(Engine, DdlTypesAreReported) {
     db.exec(
         "create table t1(id counter(1,1) primary key, a char(20), b varchar(50), c Money, "
         "d Currency, e Float, f datetime, g text, h integer, i LONGBINARY)");
@@ -160,7 +165,7 @@ TEST_F(Engine, DdlTypesAreReported) {
     EXPECT_TRUE(db.tableExists("T1"));
 }
 
-TEST_F(Engine, AlterTableAddAndAlterColumnKeepRows) {
+TEST_P(Engine, AlterTableAddAndAlterColumnKeepRows) {
     db.exec("insert into yewuzhu (liushuihao, zjine, beizhu) values ('XS1', 5, '12.25')");
     db.exec(" ALTER TABLE yewuzhu ADD djzhuangtai varchar(50) ");
     db.exec("update yewuzhu set djzhuangtai='3.5'");
@@ -176,7 +181,7 @@ TEST_F(Engine, AlterTableAddAndAlterColumnKeepRows) {
     EXPECT_EQ(db.scalar("select beizhu from yewuzhu").toString(), "12.25");
 }
 
-TEST_F(Engine, AlterColumnKeepsTheAutoNumberSequence) {
+TEST_P(Engine, AlterColumnKeepsTheAutoNumberSequence) {
     for (int i = 0; i < 3; ++i)
         db.exec("insert into tceshi (t) values ('1')");
     db.exec("delete from tceshi where id=3");
@@ -185,7 +190,7 @@ TEST_F(Engine, AlterColumnKeepsTheAutoNumberSequence) {
     EXPECT_EQ(db.scalar("select max(id) from tceshi").toInt(), 4);
 }
 
-TEST_F(Engine, ResultSetWalkAndTypedReads) {
+TEST_P(Engine, ResultSetWalkAndTypedReads) {
     db.exec("insert into sp (bianhao, mingcheng, jinjia, jifen) values ('SP1', 'a', 1.5, 2)");
     db.exec("insert into sp (bianhao, mingcheng) values ('SP2', null)");
     ResultSet rs = db.open("select * from sp order by bianhao");
@@ -205,7 +210,7 @@ TEST_F(Engine, ResultSetWalkAndTypedReads) {
     EXPECT_TRUE(db.open("select * from sp where 1=2").isEmpty());
 }
 
-TEST_F(Engine, ResultSetFilterAndSort) {
+TEST_P(Engine, ResultSetFilterAndSort) {
     db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP1', '红苹果', 3)");
     db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP2', '香蕉', 1)");
     db.exec("insert into sp (bianhao, mingcheng, jinjia) values ('SP3', '青苹果', 2)");
@@ -230,7 +235,7 @@ TEST_F(Engine, ResultSetFilterAndSort) {
     EXPECT_EQ(rs.asString("bianhao"), "SP4");  // null sorts below every value
 }
 
-TEST_F(Engine, ResultSetEditsWriteThrough) {
+TEST_P(Engine, ResultSetEditsWriteThrough) {
     ResultSet rs = db.open("select * from tceshi where 1=2");
     ASSERT_TRUE(rs.isUpdatable());
     rs.append();
@@ -255,7 +260,7 @@ TEST_F(Engine, ResultSetEditsWriteThrough) {
         db.open("select spbianhao, sum(kcshuliang) from kc group by spbianhao").isUpdatable());
 }
 
-TEST_F(Engine, BatchUpdatesWaitUntilApplied) {
+TEST_P(Engine, BatchUpdatesWaitUntilApplied) {
     db.exec("insert into sp (bianhao, jinjia) values ('SP1', 1)");
     ResultSet rs = db.open("select * from sp");
     rs.setBatchUpdates(true);
@@ -280,7 +285,7 @@ TEST_F(Engine, BatchUpdatesWaitUntilApplied) {
     EXPECT_EQ(db.scalar("select count(*) from sp").toInt(), 2);
 }
 
-TEST_F(Engine, ValuesRoundTripThroughQuoting) {
+TEST_P(Engine, ValuesRoundTripThroughQuoting) {
     const QStringList names = {"O'Brien", "a\"b", "100%", "#1", "[x]", "'; drop table sp; --"};
     for (const QString& n : names)
         db.exec("insert into sp (bianhao, mingcheng) values (" + quoted(n) + ", " + quoted(n) +
@@ -291,7 +296,7 @@ TEST_F(Engine, ValuesRoundTripThroughQuoting) {
     }
 }
 
-TEST_F(Engine, ErrorsCarryTheEngineTextAndTheStatement) {
+TEST_P(Engine, ErrorsCarryTheEngineTextAndTheStatement) {
     try {
         db.exec("selec * from sp");
         FAIL() << "no error";
@@ -307,7 +312,7 @@ TEST_F(Engine, ErrorsCarryTheEngineTextAndTheStatement) {
     }
 }
 
-TEST_F(Engine, FailedTransactionLeavesNothingBehind) {
+TEST_P(Engine, FailedTransactionLeavesNothingBehind) {
     db.exec("insert into kc values('SP1', 5, 'CK1')");
     try {
         Transaction tx(db);
@@ -333,14 +338,14 @@ TEST_F(Engine, FailedTransactionLeavesNothingBehind) {
     EXPECT_EQ(column("select liushuihao from yewuzhu"), QStringList{"XS2"});
 }
 
-TEST_F(Engine, ProcessKilledInTransactionLeavesFileAsBefore) {
+TEST_P(Engine, ProcessKilledInTransactionLeavesFileAsBefore) {
     db.exec("insert into kc values('SP1', 5, 'CK1')");
     db.close();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         Database other;
-        other.openFile(path);
+        other.openAny(path);
         other.begin();
         other.exec("update kc set kcshuliang=0");
         for (int i = 0; i < 2000; ++i)
@@ -351,13 +356,13 @@ TEST_F(Engine, ProcessKilledInTransactionLeavesFileAsBefore) {
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
-    db.openFile(path);
+    db.openAny(path);
     EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 1);
     EXPECT_EQ(db.scalar("select kcshuliang from kc").toDouble(), 5.0);
     db.exec("insert into kc values('SP2', 1, 'CK1')");
 }
 
-TEST_F(Engine, SecondProgramWaitsForTheWriteLock) {
+TEST_P(Engine, SecondProgramWaitsForTheWriteLock) {
     db.close();
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -366,7 +371,7 @@ TEST_F(Engine, SecondProgramWaitsForTheWriteLock) {
     if (child == 0) {
         close(ready[0]);
         Database other;
-        other.openFile(path);
+        other.openAny(path);
         other.begin();
         other.exec("insert into kc values('SP1', 1, 'CK1')");
         (void)!write(ready[1], "x", 1);
@@ -378,7 +383,7 @@ TEST_F(Engine, SecondProgramWaitsForTheWriteLock) {
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     close(ready[0]);
-    db.openFile(path);
+    db.openAny(path);
     // The child holds the lock for a while; this write waits for it instead of failing.
     EXPECT_NO_THROW(db.exec("insert into kc values('SP2', 1, 'CK1')"));
     int status = 0;
@@ -387,9 +392,9 @@ TEST_F(Engine, SecondProgramWaitsForTheWriteLock) {
     EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 2);
 }
 
-TEST_F(Engine, LockHeldPastTheTimeOutFailsWithTheBusyTextAndLeavesTheFileAlone) {
+TEST_P(Engine, LockHeldPastTheTimeOutFailsWithTheBusyTextAndLeavesTheFileAlone) {
     Database other;
-    other.openFile(path);
+    other.openAny(path);
     other.begin();
     other.exec("insert into kc values('SP1', 1, 'CK1')");
 
@@ -402,7 +407,8 @@ TEST_F(Engine, LockHeldPastTheTimeOutFailsWithTheBusyTextAndLeavesTheFileAlone) 
     } catch (const DbError& e) {
         EXPECT_TRUE(e.isBusy());
         EXPECT_TRUE(e.message().startsWith(kBusyText)) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("database is locked")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(onServer() ? "lock timeout" : "database is locked"))
+            << e.message().toStdString();
     }
     // One wait, announced once however many times the connection slept in it.
     EXPECT_EQ(waits, 1);
@@ -414,7 +420,7 @@ TEST_F(Engine, LockHeldPastTheTimeOutFailsWithTheBusyTextAndLeavesTheFileAlone) 
     EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 2);
 }
 
-TEST_F(Engine, OtherErrorsCarryNoBusyText) {
+TEST_P(Engine, OtherErrorsCarryNoBusyText) {
     try {
         db.exec("insert into nosuchtable values(1)");
         ADD_FAILURE() << "no error";
@@ -424,11 +430,11 @@ TEST_F(Engine, OtherErrorsCarryNoBusyText) {
     }
 }
 
-TEST_F(Engine, NewConnectionsTakeTheDefaultBusyTimeOut) {
+TEST_P(Engine, NewConnectionsTakeTheDefaultBusyTimeOut) {
     const int before = Database::defaultBusyTimeout();
     Database::setDefaultBusyTimeout(250);
     Database other;
-    other.openFile(path);
+    other.openAny(path);
     EXPECT_EQ(other.busyTimeout(), 250);
     Database::setDefaultBusyTimeout(before);
 }
@@ -455,7 +461,8 @@ TEST(EngineFiles, BadFilesAreRefusedAndLeftAlone) {
     EXPECT_THROW(db.exec("select 1"), DbError);
 }
 
-TEST_F(Engine, BackupCopiesACompleteDatabase) {
+TEST_P(Engine, BackupCopiesACompleteDatabase) {
+    if (onServer()) GTEST_SKIP() << "a server's backup is a copy into a file";
     db.exec("insert into kc values('SP1', 5, 'CK1')");
     db.begin();
     db.exec("insert into kc values('SP2', 5, 'CK1')");
@@ -465,5 +472,9 @@ TEST_F(Engine, BackupCopiesACompleteDatabase) {
     copy.openFile(dir.path("copy.mdb"));
     EXPECT_EQ(copy.scalar("select count(*) from kc").toInt(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Engine,
+                         ::testing::Values(EngineKind::File, EngineKind::Server),
+                         jxc::test::engineName);
 
 }  // namespace
