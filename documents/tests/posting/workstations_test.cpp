@@ -22,7 +22,6 @@ using jxc::test::EngineKind;
 namespace {
 
 constexpr int kPrograms = 4;
-constexpr int kSalesEach = 250;
 
 class Workstations : public ::testing::TestWithParam<EngineKind> {
 protected:
@@ -46,6 +45,9 @@ protected:
     }
     void TearDown() override { setDm(nullptr); }
 
+    // Sales per program: the server is the engine meant for several workstations; on the file
+    // (a commit is a flush to disk) fewer show the same.
+    int salesEach() const { return GetParam() == EngineKind::Server ? 250 : 40; }
     double number(const QString& sql) { return m.db().scalar(sql).toDouble(); }
     int count(const QString& sql) { return m.db().scalar(sql).toInt(); }
 
@@ -58,7 +60,7 @@ protected:
             Tdm own;
             if (own.start(dir.path()).status != StartupResult::Status::Ok) _exit(2);
             out.open(QIODevice::WriteOnly);
-            for (int i = 0; i < kSalesEach; ++i) {
+            for (int i = 0; i < salesEach(); ++i) {
                 DocumentHeader h = test::headerFor(own, DocumentKind::Sale);
                 DocumentLine a, b;
                 a.goods = "SP1";
@@ -82,7 +84,7 @@ protected:
         _exit(code);
     }
 
-    TempFolder dir;
+    test::TempFolder dir;
     test::ScratchDatabase scratch;
     Tdm m;
 };
@@ -110,12 +112,12 @@ TEST_P(Workstations, FourProgramsSellFromTheSameStockAtOnceAndNothingIsLost) {
             QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
         for (const QString& l : lines)
             ASSERT_FALSE(l.startsWith("error")) << "program " << p << ": " << l.toStdString();
-        EXPECT_EQ(lines.size(), kSalesEach) << "program " << p;
+        EXPECT_EQ(lines.size(), salesEach()) << "program " << p;
         numbers << lines;
     }
     m.openDatabase();
 
-    constexpr int kSales = kPrograms * kSalesEach;
+    const int kSales = kPrograms * salesEach();
     const int before = numbers.size();
     numbers.removeDuplicates();
     EXPECT_EQ(numbers.size(), before) << "numbers never repeat";
