@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/db/copy.h"
+#include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 
@@ -134,6 +136,31 @@ bool isProgramDatabase(const QString& file) {
     return true;
 }
 
+namespace {
+
+// On a server the backup's rows replace the server's in one transaction: the other workstations
+// stay connected and see the old data or the restored data, never a mixture, and a failure
+// leaves the server as it was.
+RestoreResult restoreOnServer(const QString& backupFile, RestoreResult result) {
+    try {
+        db::Database source;
+        source.openFile(backupFile);
+        db::replaceDatabase(source, dm().db());
+    } catch (const db::DbError& e) {
+        result.error = e.message();
+        return result;
+    }
+    try {
+        dm().openDatabase();
+        result.ok = true;
+    } catch (const db::DbError& e) {
+        result.error = e.message();
+    }
+    return result;
+}
+
+}  // namespace
+
 RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment) {
     RestoreResult result;
     if (!isProgramDatabase(backupFile)) {
@@ -150,6 +177,7 @@ RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment
         return result;
     }
     result.keptCopy = kept;
+    if (dm().db().isServer()) return restoreOnServer(backupFile, result);
     dm().db().close();
     result.error = copyDatabaseFile(backupFile, target);
     if (result.error.isEmpty()) {

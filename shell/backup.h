@@ -30,8 +30,9 @@ struct BackupResult {
 
 // Writes a consistent copy of the open database of dm() to
 // <backupPath>/<timestamp>/qavrun.dat, replacing a copy of that name. The copy is taken through
-// the engine's online backup, so it holds every committed row even while other programs write
-// to the database, and the connection stays open. progress, when given, receives the stages
+// the engine's online backup (from a server: one snapshot into a file of the same schema), so it
+// holds every committed row even while other programs write to the database, and the
+// connection stays open. progress, when given, receives the stages
 // (40, 50, 70, 100) as the backup window shows them.
 BackupResult backupDatabase(const QString& backupPath, const QDateTime& moment,
                             const std::function<void(int)>& progress = {});
@@ -51,7 +52,8 @@ struct RestoreResult {
 // Replaces the database of dm() with the backup file and opens it again. The file is checked
 // first; a file that is not a database of this program changes nothing. The current database
 // is copied beside itself ("txl.mdb.<timestamp>.bak") before it is replaced, and put back when
-// the replacement fails.
+// the replacement fails. On a server the backup's rows replace the server's in one transaction
+// (checked row counts and money sums), so a failure leaves the server's data as it was.
 RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment);
 
 }  // namespace jxc

@@ -29,9 +29,7 @@ TableCopy measure(Database& db, const QString& table, const QList<ColumnInfo>& c
     return m;
 }
 
-}  // namespace
-
-QList<TableCopy> copyDatabase(Database& from, Database& to) {
+QList<TableCopy> copyRows(Database& from, Database& to, bool replace) {
     QList<TableCopy> done;
     from.beginSnapshot();
     try {
@@ -49,10 +47,13 @@ QList<TableCopy> copyDatabase(Database& from, Database& to) {
             }
         }
         present = to.tables();
-        for (const QString& t : present)
-            if (to.scalar("select count(*) from " + bracketed(t)).toLongLong() > 0)
+        for (const QString& t : present) {
+            if (replace)
+                to.exec("delete * from " + bracketed(t));
+            else if (to.scalar("select count(*) from " + bracketed(t)).toLongLong() > 0)
                 throw DbError(
                     QStringLiteral("目标数据库已经有数据 (表 %1), 不能复制到这里").arg(t));
+        }
         for (const QString& table : from.tables()) {
             bool have = false;
             for (const QString& p : present)
@@ -107,6 +108,16 @@ QList<TableCopy> copyDatabase(Database& from, Database& to) {
     }
     from.commit();
     return done;
+}
+
+}  // namespace
+
+QList<TableCopy> copyDatabase(Database& from, Database& to) {
+    return copyRows(from, to, false);
+}
+
+QList<TableCopy> replaceDatabase(Database& from, Database& to) {
+    return copyRows(from, to, true);
 }
 
 }  // namespace jxc::db

@@ -21,4 +21,9 @@ struct TableCopy {
 // any difference rolls everything back and throws DbError. Returns what was copied.
 QList<TableCopy> copyDatabase(Database& from, Database& to);
 
+// The same, into a target whose rows give way: every table of to is emptied in the same
+// transaction that fills it from from, so the target holds either all of from, checked as
+// above, or (on any failure) everything it held before. A restore puts a backup back this way.
+QList<TableCopy> replaceDatabase(Database& from, Database& to);
+
 }  // namespace jxc::db

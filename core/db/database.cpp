@@ -1,9 +1,11 @@
 #include "core/db/database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "core/db/copy.h"
 #include "core/db/database_p.h"
 #include "core/db/functions.h"
 #include "core/db/quote.h"
@@ -1159,9 +1161,26 @@ int Database::busyTimeout() const {
 }
 
 void Database::backupTo(const QString& path) {
-    auto* s = dynamic_cast<SqliteEngine*>(e_.get());
-    if (!s) throw DbError(QStringLiteral("服务器上的数据不能这样备份: %1").arg(path));
-    s->backupTo(path);
+    if (auto* s = dynamic_cast<SqliteEngine*>(e_.get())) {
+        s->backupTo(path);
+        return;
+    }
+    if (!e_->isOpen()) throw DbError(QStringLiteral("数据库没有打开"));
+    // A server's data goes into a new file of the embedded engine with the same schema, read in
+    // one snapshot: a backup looks the same and restores the same whichever engine it came from.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + suffix);
+    try {
+        Database file;
+        file.openFile(path, true);
+        copyDatabase(*this, file);
+        // The copy is a single self-contained file.
+        file.execNative(QStringLiteral("pragma journal_mode=DELETE"));
+    } catch (const DbError&) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + suffix);
+        throw;
+    }
 }
 
 sqlite3* Database::handle() const {

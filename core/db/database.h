@@ -90,8 +90,10 @@ public:
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
 
-    // Copies the open database into another file through SQLite's backup API (consistent
-    // even while the file is in use).
+    // Copies the open database into a file of the embedded engine, replacing that file: the
+    // embedded file through SQLite's backup API, a server's data table by table from one
+    // snapshot into a new file of the same schema. Either copy is consistent while other
+    // programs write.
     void backupTo(const QString& path);
 
     // The engine's text a Jet statement becomes (for tools and tests).

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <memory>
 
 #include "core/db/database.h"
 #include "shell/backup.h"
@@ -74,77 +75,134 @@ TEST(Backup, RefusalsLeaveNothingBehind) {
     EXPECT_FALSE(QFileInfo::exists(home.path("bak/2026_03_07 09_05_01")));
 }
 
+// Backup and restore on both engines: the embedded file, and a server database that sys.ini
+// points at (whose backups are files of the embedded engine all the same).
+class OnEngine : public ::testing::TestWithParam<test::EngineKind> {
+protected:
+    void SetUp() override {
+        home = std::make_unique<test::ProgramFolder>(GetParam());
+        if (!home->ready) JXC_SKIP_WITHOUT_SERVER();
+    }
+    std::unique_ptr<test::ProgramFolder> home;
+};
+
+class BackupOn : public OnEngine {};
+class RestoreOn : public OnEngine {};
+
 // Another program holds a write transaction open while the backup runs: the copy holds every
 // committed row and none of the uncommitted ones, and it opens as a database.
-TEST(Backup, IsConsistentWhileAnotherProgramWrites) {
-    test::ProgramFolder home;
+TEST_P(BackupOn, IsConsistentWhileAnotherProgramWrites) {
     db::Database other;
-    other.openFile(home.dm.databasePath());
+    other.openAny(home->target());
     for (int i = 0; i < 50; ++i)
         other.exec(QStringLiteral("insert into ck(bianhao) values('C%1')").arg(i));
+    other.exec("insert into yewuzhu(liushuihao, zjine) values('XS1', 12.3456)");
     other.begin();
     other.exec("insert into ck(bianhao) values('UNCOMMITTED')");
-    const BackupResult r = backupDatabase(home.path("bak"), kMoment);
+    const BackupResult r = backupDatabase(home->path("bak"), kMoment);
     other.rollback();
     ASSERT_EQ(r.status, BackupStatus::Ok) << r.error.toStdString();
+    EXPECT_TRUE(isProgramDatabase(r.file));
     EXPECT_EQ(rowsIn(r.file, "select count(*) from ck where bianhao like 'C%'"), 50);
     EXPECT_EQ(rowsIn(r.file, "select count(*) from ck where bianhao='UNCOMMITTED'"), 0);
+    {
+        db::Database copy;
+        copy.openFile(r.file);
+        EXPECT_EQ(copy.scalar("select zjine from yewuzhu where liushuihao='XS1'").toDouble(),
+                  12.3456);
+        EXPECT_EQ(copy.scalar("select count(*) from pass").toInt(),
+                  home->count("select count(*) from pass"));
+    }
     // Put back, the copy opens and holds the committed rows.
     other.exec("insert into ck(bianhao) values('LATER')");
     other.close();
     ASSERT_TRUE(restoreDatabase(r.file, kMoment).ok);
-    EXPECT_EQ(home.count("select count(*) from ck where bianhao like 'C%'"), 50);
-    EXPECT_EQ(home.count("select count(*) from ck where bianhao='LATER'"), 0);
+    EXPECT_EQ(home->count("select count(*) from ck where bianhao like 'C%'"), 50);
+    EXPECT_EQ(home->count("select count(*) from ck where bianhao='LATER'"), 0);
+    // New rows number on after the restored ones.
+    const int top = home->count("select max(id) from log");
+    home->dm.db().exec("insert into log(name) values('after')");
+    EXPECT_EQ(home->dm.db().lastInsertId(), top + 1);
 }
 
-TEST(Restore, PutsTheBackupBackAndKeepsTheDatabaseItReplaced) {
-    test::ProgramFolder home;
-    home.dm.db().exec("insert into ck(bianhao) values('BEFORE')");
-    const BackupResult b = backupDatabase(home.path("bak"), kMoment);
+TEST_P(RestoreOn, PutsTheBackupBackAndKeepsTheDatabaseItReplaced) {
+    home->dm.db().exec("insert into ck(bianhao) values('BEFORE')");
+    const BackupResult b = backupDatabase(home->path("bak"), kMoment);
     ASSERT_EQ(b.status, BackupStatus::Ok);
-    home.dm.db().exec("delete * from ck");
-    home.dm.db().exec("insert into ck(bianhao) values('AFTER')");
+    home->dm.db().exec("delete * from ck");
+    home->dm.db().exec("insert into ck(bianhao) values('AFTER')");
 
     const RestoreResult r = restoreDatabase(b.file, kMoment.addSecs(60));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(home.count("select count(*) from ck where bianhao='BEFORE'"), 1);
-    EXPECT_EQ(home.count("select count(*) from ck where bianhao='AFTER'"), 0);
+    EXPECT_EQ(home->count("select count(*) from ck where bianhao='BEFORE'"), 1);
+    EXPECT_EQ(home->count("select count(*) from ck where bianhao='AFTER'"), 0);
     EXPECT_EQ(rowsIn(r.keptCopy, "select count(*) from ck where bianhao='AFTER'"), 1);
-    EXPECT_EQ(QFileInfo(r.keptCopy).path(), QFileInfo(home.dm.databasePath()).path());
-    // The data module works on the restored file: its company query is open again.
-    EXPECT_TRUE(home.dm.company().isOpen());
+    EXPECT_EQ(QFileInfo(r.keptCopy).path(), QFileInfo(home->dm.databasePath()).path());
+    // The data module works on the restored data: its company query is open again.
+    EXPECT_TRUE(home->dm.company().isOpen());
 }
 
-TEST(Restore, WorksWhileAnotherProgramHasTheDatabaseOpen) {
-    test::ProgramFolder home;
-    const BackupResult b = backupDatabase(home.path("bak"), kMoment);
+TEST_P(RestoreOn, WorksWhileAnotherProgramHasTheDatabaseOpen) {
+    const BackupResult b = backupDatabase(home->path("bak"), kMoment);
     ASSERT_EQ(b.status, BackupStatus::Ok);
     db::Database other;
-    other.openFile(home.dm.databasePath());
+    other.openAny(home->target());
     other.exec("insert into ck(bianhao) values('OTHER')");
     ASSERT_TRUE(restoreDatabase(b.file, kMoment).ok);
-    EXPECT_EQ(home.count("select count(*) from ck where bianhao='OTHER'"), 0);
+    EXPECT_EQ(home->count("select count(*) from ck where bianhao='OTHER'"), 0);
     // The other program sees the restored database too.
     EXPECT_EQ(other.scalar("select count(*) from ck where bianhao='OTHER'").toInt(), 0);
 }
 
-TEST(Restore, RefusesFilesThatAreNotADatabaseOfThisProgram) {
-    test::ProgramFolder home;
-    home.dm.db().exec("insert into ck(bianhao) values('KEEP')");
-    const QString text = home.dir.write("notes.dat", "this is not a database at all");
-    const QString foreign = home.path("foreign.dat");
+TEST_P(RestoreOn, RefusesFilesThatAreNotADatabaseOfThisProgram) {
+    home->dm.db().exec("insert into ck(bianhao) values('KEEP')");
+    const QString text = home->dir.write("notes.dat", "this is not a database at all");
+    const QString foreign = home->path("foreign.dat");
     {
         db::Database other;
         other.openFile(foreign, true);
         other.exec("create table t(a int)");
     }
-    for (const QString& file : {text, foreign, home.path("missing.dat"), QString()}) {
+    for (const QString& file : {text, foreign, home->path("missing.dat"), QString()}) {
         const RestoreResult r = restoreDatabase(file, kMoment);
         EXPECT_FALSE(r.ok) << file.toStdString();
         EXPECT_TRUE(r.keptCopy.isEmpty());
-        EXPECT_EQ(home.count("select count(*) from ck where bianhao='KEEP'"), 1);
+        EXPECT_EQ(home->count("select count(*) from ck where bianhao='KEEP'"), 1);
     }
-    EXPECT_TRUE(QDir(home.path()).entryList({"txl.mdb.*.bak"}).isEmpty());
+    EXPECT_TRUE(QDir(home->path()).entryList({"txl.mdb.*.bak"}).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BackupOn,
+                         ::testing::Values(test::EngineKind::File, test::EngineKind::Server),
+                         test::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, RestoreOn,
+                         ::testing::Values(test::EngineKind::File, test::EngineKind::Server),
+                         test::engineName);
+
+// A backup whose rows the server refuses half-way (a name longer than its column, which the
+// embedded file lets through) restores nothing: the server keeps every row it had, and the
+// program goes on working on it.
+TEST(RestoreOnServer, ThatFailsHalfWayLeavesTheServerAsItWas) {
+    test::ProgramFolder home(test::EngineKind::Server);
+    if (!home.ready) JXC_SKIP_WITHOUT_SERVER();
+    home.dm.db().exec("insert into ck(bianhao) values('KEEP')");
+    home.dm.db().exec("insert into yewuzhu(liushuihao, zjine) values('XS1', 5)");
+    const BackupResult b = backupDatabase(home.path("bak"), kMoment);
+    ASSERT_EQ(b.status, BackupStatus::Ok);
+    {
+        db::Database file;
+        file.openFile(b.file);
+        file.exec("delete * from ck");
+        file.exec("insert into ck(bianhao, mingcheng) values('NEW', ?)",
+                  {QString(80, QChar(0x5e93))});
+    }
+    const RestoreResult r = restoreDatabase(b.file, kMoment.addSecs(1));
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='KEEP'"), 1);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='NEW'"), 0);
+    EXPECT_EQ(home.count("select count(*) from yewuzhu"), 1);
+    EXPECT_NO_THROW(home.dm.db().exec("insert into ck(bianhao) values('NEXT')"));
 }
 
 }  // namespace

@@ -462,15 +462,18 @@ TEST(EngineFiles, BadFilesAreRefusedAndLeftAlone) {
 }
 
 TEST_P(Engine, BackupCopiesACompleteDatabase) {
-    if (onServer()) GTEST_SKIP() << "a server's backup is a copy into a file";
     db.exec("insert into kc values('SP1', 5, 'CK1')");
+    db.backupTo(dir.path("copy.mdb"));
     db.begin();
     db.exec("insert into kc values('SP2', 5, 'CK1')");
     db.commit();
+    // A second backup into the same file replaces the first.
     db.backupTo(dir.path("copy.mdb"));
     Database copy;
     copy.openFile(dir.path("copy.mdb"));
     EXPECT_EQ(copy.scalar("select count(*) from kc").toInt(), 2);
+    EXPECT_EQ(copy.scalar("select sum(kcshuliang) from kc where spbianhao like 'sp%'").toInt(), 10);
+    EXPECT_EQ(copy.scalar("select count(*) from tceshi").toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Engine,

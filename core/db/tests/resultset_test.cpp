@@ -1,5 +1,6 @@
-// Result sets on a real database file: what each kind of stored value reads back as, ordering
-// and filtering over the stored columns, and edits that are cancelled or fail.
+// Result sets on a real database file and on a server database: what each kind of stored value
+// reads back as, ordering and filtering over the stored columns, edits that are cancelled or
+// fail, batches and the AutoNumber of new rows.
 
 #include <gtest/gtest.h>
 
@@ -9,17 +10,19 @@
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/tests/engines.h"
 #include "core/testsupport/tempfolder.h"
 
 using namespace jxc::db;
+using jxc::test::EngineKind;
 using jxc::test::TempFolder;
 
 namespace {
 
-class ResultSetTest : public ::testing::Test {
+class ResultSetTest : public ::testing::TestWithParam<EngineKind> {
 protected:
     void SetUp() override {
-        db.openFile(dir.path("rs.mdb"), true);
+        if (!scratch.open(GetParam(), dir, db, "rs.mdb")) JXC_SKIP_WITHOUT_SERVER();
         db.exec(
             "create table t(id counter(1,1), name varchar(50), note text, price Money, "
             "qty Float, n integer, ok bit, day datetime, pic image)");
@@ -34,8 +37,12 @@ protected:
     }
 
     TempFolder dir;
+    jxc::test::ScratchDatabase scratch;
     Database db;
 };
+
+// Values written straight into the embedded file, whatever their column's type.
+class StoredValues : public ResultSetTest {};
 
 struct StoredCase {
     const char* label;
@@ -44,7 +51,7 @@ struct StoredCase {
     QVariant expected;
 };
 
-TEST_F(ResultSetTest, EveryStoredKindReadsBackAsItsJetValue) {
+TEST_P(StoredValues, EveryStoredKindReadsBackAsItsJetValue) {
     const QByteArray bomAndBadByte = "x'EFBBBF61FF62'";  // BOM, 'a', an invalid byte, 'b'
     const StoredCase cases[] = {
         {"money from an integer", "price", "3", QVariant(3.0)},
@@ -86,7 +93,7 @@ TEST_F(ResultSetTest, EveryStoredKindReadsBackAsItsJetValue) {
     }
 }
 
-TEST_F(ResultSetTest, ComputedColumnsKeepTheEngineValue) {
+TEST_P(ResultSetTest, ComputedColumnsKeepTheEngineValue) {
     db.exec("insert into t(name, qty) values('a', 1.5)");
     ResultSet rs = db.open("select 1+1 as two, qty*2 as twice, name & 'b' as joined from t");
     EXPECT_EQ(rs.value("two"), QVariant(qlonglong(2)));
@@ -94,7 +101,7 @@ TEST_F(ResultSetTest, ComputedColumnsKeepTheEngineValue) {
     EXPECT_EQ(rs.value("joined"), QVariant(QString("ab")));
 }
 
-TEST_F(ResultSetTest, SortOrdersEachKindAsItsValues) {
+TEST_P(ResultSetTest, SortOrdersEachKindAsItsValues) {
     db.exec("insert into t(name, qty, day) values('banana', 10, #2026-01-02#)");
     db.exec("insert into t(name, qty, day) values('Apple', 9, #2025-12-31 23:00:00#)");
     db.exec("insert into t(name, qty, day) values('cherry', null, null)");
@@ -118,7 +125,7 @@ struct FilterCase {
     QStringList names;
 };
 
-TEST_F(ResultSetTest, FiltersMatchStoredTextsNumbersAndDates) {
+TEST_P(ResultSetTest, FiltersMatchStoredTextsNumbersAndDates) {
     db.exec("insert into t(name, qty, n, ok, day) values('ÄBC Straße', 1.5, 3, 1, #2026-01-02#)");
     db.exec("insert into t(name, qty, n, ok, day) values('äbc', 2, 10, 0, #2026-03-01#)");
     db.exec("insert into t(name, qty, n, ok, day) values('xyz', null, null, null, null)");
@@ -148,7 +155,7 @@ TEST_F(ResultSetTest, FiltersMatchStoredTextsNumbersAndDates) {
     EXPECT_EQ(texts(rs, "name"), (QStringList{"ÄBC Straße", "äbc"}));
 }
 
-TEST_F(ResultSetTest, FilterSeesValuesEditedAfterTheQuery) {
+TEST_P(ResultSetTest, FilterSeesValuesEditedAfterTheQuery) {
     db.exec("insert into t(name) values('one')");
     db.exec("insert into t(name) values('two')");
     ResultSet rs = db.open("select * from t");
@@ -165,7 +172,7 @@ TEST_F(ResultSetTest, FilterSeesValuesEditedAfterTheQuery) {
     EXPECT_EQ(texts(rs, "name"), (QStringList{"one", "brand New"}));
 }
 
-TEST_F(ResultSetTest, CancelledEditRestoresEveryValue) {
+TEST_P(ResultSetTest, CancelledEditRestoresEveryValue) {
     db.exec("insert into t(name, price, day, ok) values('a', 1.5, #2026-01-02#, 1)");
     ResultSet rs = db.open("select * from t");
     rs.setValue("name", "changed");
@@ -182,7 +189,7 @@ TEST_F(ResultSetTest, CancelledEditRestoresEveryValue) {
     EXPECT_FALSE(rs.hasPendingUpdates());
 }
 
-TEST_F(ResultSetTest, FailedApplyKeepsTheCacheToApplyAgain) {
+TEST_P(ResultSetTest, FailedApplyKeepsTheCacheToApplyAgain) {
     db.exec("create unique index t_name on t(name)");
     db.exec("insert into t(name, qty) values('a', 1)");
     db.exec("insert into t(name, qty) values('b', 2)");
@@ -219,7 +226,7 @@ namespace {
 
 // Nested transactions run the same savepoint statements again and again; each round must start
 // from a clean statement, whether the inner part was kept or rolled back.
-TEST_F(ResultSetTest, NestedTransactionsKeepOrDropTheirPartRoundAfterRound) {
+TEST_P(ResultSetTest, NestedTransactionsKeepOrDropTheirPartRoundAfterRound) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         Transaction outer(db);
@@ -258,6 +265,7 @@ class FirstRowsTest : public ResultSetTest {
 protected:
     void SetUp() override {
         ResultSetTest::SetUp();
+        if (!db.isOpen()) return;
         db.begin();
         for (int i = 1; i <= 1000; ++i)
             db.exec("insert into t(name, qty) values(?, ?)", {QString("N%1").arg(i), i});
@@ -265,7 +273,7 @@ protected:
     }
 };
 
-TEST_F(FirstRowsTest, ShowsTheFirstRowsAndReadsTheRestInSteps) {
+TEST_P(FirstRowsTest, ShowsTheFirstRowsAndReadsTheRestInSteps) {
     ResultSet rs = db.openFirstRows("select * from t order by id", 10);
     int heard = 0;
     rs.subscribe([&heard] { ++heard; });
@@ -284,7 +292,7 @@ TEST_F(FirstRowsTest, ShowsTheFirstRowsAndReadsTheRestInSteps) {
     EXPECT_EQ(rs.valueAt(999, rs.columnIndex("name")).toString(), "N1000");
 }
 
-TEST_F(FirstRowsTest, EveryWholeResultOperationSeesEveryRow) {
+TEST_P(FirstRowsTest, EveryWholeResultOperationSeesEveryRow) {
     using Op = std::function<int(ResultSet&)>;
     const std::vector<std::pair<const char*, Op>> cases = {
         {"walk with next/eof",
@@ -319,12 +327,12 @@ TEST_F(FirstRowsTest, EveryWholeResultOperationSeesEveryRow) {
     }
 }
 
-TEST_F(FirstRowsTest, AWriteOnTheConnectionFinishesTheReadFirst) {
+TEST_P(FirstRowsTest, AWriteOnTheConnectionFinishesTheReadFirst) {
     ResultSet rs = db.openFirstRows("select * from t order by id", 10);
     // Another program commits in between: this connection's read snapshot must not make its
     // own next write fail.
     Database other;
-    other.openFile(db.fileName());
+    other.openAny(db.fileName());
     other.exec("insert into t(name) values('other')");
     Transaction tx(db);
     db.exec("insert into t(name) values('own')");
@@ -334,15 +342,28 @@ TEST_F(FirstRowsTest, AWriteOnTheConnectionFinishesTheReadFirst) {
     EXPECT_EQ(db.scalar("select count(*) from t").toInt(), 1002);
 }
 
-TEST_F(FirstRowsTest, ClosingTheConnectionKeepsTheRowsRead) {
+TEST_P(FirstRowsTest, ClosingTheConnectionKeepsTheRowsRead) {
     ResultSet rs = db.openFirstRows("select * from t", 10);
     db.close();
     EXPECT_TRUE(rs.isComplete());
     EXPECT_EQ(rs.recordCount(), 10);
 }
 
-TEST_F(FirstRowsTest, ASmallResultIsCompleteAtOnce) {
+TEST_P(FirstRowsTest, ASmallResultIsCompleteAtOnce) {
     ResultSet rs = db.openFirstRows("select * from t where id <= 3", 10);
     EXPECT_TRUE(rs.isComplete());
     EXPECT_EQ(rs.loadedCount(), 3);
 }
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoredValues, ::testing::Values(EngineKind::File),
+                         jxc::test::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, ResultSetTest,
+                         ::testing::Values(EngineKind::File, EngineKind::Server),
+                         jxc::test::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, FirstRowsTest,
+                         ::testing::Values(EngineKind::File, EngineKind::Server),
+                         jxc::test::engineName);
+
+}  // namespace

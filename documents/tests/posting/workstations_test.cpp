@@ -1,0 +1,213 @@
+// Several workstations on one shop's data: programs of their own (separate processes, each with
+// its own connection) sell from the same stock at the same time, on the embedded file and on a
+// database server. Nothing is lost: every number is unique, and stock, balances, the account
+// and the points add up to exactly what the sales say.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "core/db/tests/engines.h"
+#include "core/util/inifile.h"
+#include "documents/tests/posting/fixture.h"
+
+using namespace jxc;
+using namespace jxc::documents;
+using jxc::test::EngineKind;
+
+namespace {
+
+constexpr int kPrograms = 4;
+
+class Workstations : public ::testing::TestWithParam<EngineKind> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(copyTemplate(dir.path()));
+        db::Database shop;
+        if (GetParam() == EngineKind::File) {
+            db::schema::createNewDatabase(databasePath(dir.path()));
+            shop.openFile(databasePath(dir.path()));
+        } else {
+            if (!scratch.open(GetParam(), dir, shop)) JXC_SKIP_WITHOUT_SERVER();
+            db::schema::createNewDatabase(shop);
+            IniFile(settingsPath(dir.path())).writeString("database", "server", scratch.target());
+        }
+        test::seedShop(shop);
+        shop.close();
+        // Points per goods item: SP1 earns 2, SP3 0.5.
+        IniFile(settingsPath(dir.path())).writeString("xtbl", "khjf", "sp");
+        ASSERT_EQ(m.start(dir.path()).status, StartupResult::Status::Ok);
+        setDm(&m);
+    }
+    void TearDown() override { setDm(nullptr); }
+
+    // Sales per program: the server is the engine meant for several workstations; on the file
+    // (a commit is a flush to disk) fewer show the same.
+    int salesEach() const { return GetParam() == EngineKind::Server ? 250 : 40; }
+    double number(const QString& sql) { return m.db().scalar(sql).toDouble(); }
+    int count(const QString& sql) { return m.db().scalar(sql).toInt(); }
+
+    // One program: starts on the folder as jxc does and saves its sales one after another,
+    // writing the numbers it saved, or the error that stopped it, to a file of its own.
+    [[noreturn]] void sell(int program) {
+        QFile out(dir.path(QStringLiteral("program%1.txt").arg(program)));
+        int code = 0;
+        try {
+            Tdm own;
+            if (own.start(dir.path()).status != StartupResult::Status::Ok) _exit(2);
+            out.open(QIODevice::WriteOnly);
+            for (int i = 0; i < salesEach(); ++i) {
+                DocumentHeader h = test::headerFor(own, DocumentKind::Sale);
+                DocumentLine a, b;
+                a.goods = "SP1";
+                b.goods = "SP3";
+                for (DocumentLine* l : {&a, &b}) {
+                    l->warehouse = "CK1";
+                    l->price = 10;
+                    l->quantity = 1;
+                    l->amount = 10;
+                }
+                h.due = h.paid = 20;
+                postSale(own, h, {a, b}, {});
+                out.write(h.number.toUtf8() + "\n");
+            }
+        } catch (const db::DbError& e) {
+            out.write("error: " + e.message().toUtf8() + "\n");
+            code = 1;
+        }
+        out.close();
+        // No destructors of the parent's objects run here: its connection is the parent's.
+        _exit(code);
+    }
+
+    test::TempFolder dir;
+    test::ScratchDatabase scratch;
+    Tdm m;
+};
+
+TEST_P(Workstations, FourProgramsSellFromTheSameStockAtOnceAndNothingIsLost) {
+    // The children open their own connections; this one is not carried into them.
+    m.db().close();
+    std::vector<pid_t> children;
+    for (int p = 0; p < kPrograms; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) sell(p);
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    QStringList numbers;
+    for (int p = 0; p < kPrograms; ++p) {
+        QFile in(dir.path(QStringLiteral("program%1.txt").arg(p)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QStringList lines =
+            QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
+        for (const QString& l : lines)
+            ASSERT_FALSE(l.startsWith("error")) << "program " << p << ": " << l.toStdString();
+        EXPECT_EQ(lines.size(), salesEach()) << "program " << p;
+        numbers << lines;
+    }
+    m.openDatabase();
+
+    const int kSales = kPrograms * salesEach();
+    const int before = numbers.size();
+    numbers.removeDuplicates();
+    EXPECT_EQ(numbers.size(), before) << "numbers never repeat";
+    EXPECT_EQ(count("select count(*) from yewuzhu"), kSales);
+    EXPECT_EQ(count("select count(distinct liushuihao) from yewuzhu"), kSales);
+    EXPECT_EQ(count("select count(*) from yewuc"), 2 * kSales);
+    // Stock: SP1 had 10 in CK1, SP3 had no row there and gets one, once.
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
+                     10 - kSales);
+    EXPECT_EQ(count("select count(*) from kc where spbianhao='SP3'"), 1);
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP3'"), -kSales);
+    EXPECT_DOUBLE_EQ(number("select sum(kcshuliang) from kc where spbianhao='SP1'"), 15 - kSales);
+    // Money: the account and the customer's balance carry every sale exactly once.
+    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1000 + kSales * 20);
+    EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), kSales * 20);
+    EXPECT_DOUBLE_EQ(number("select sum(zjine) from yewuzhu"), kSales * 20);
+    // Points: 2.5 a sale, in the customer's total and in one movement row per sale.
+    EXPECT_DOUBLE_EQ(number("select jifen from khinfo where bianhao='KH1'"), kSales * 2.5);
+    EXPECT_EQ(count("select count(*) from jfmx"), kSales);
+    EXPECT_DOUBLE_EQ(number("select sum(jf) from jfmx"), kSales * 2.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Workstations,
+                         ::testing::Values(EngineKind::File, EngineKind::Server),
+                         jxc::test::engineName);
+
+// The connection to the server is cut while a sale is half saved (its stock row is held by
+// another program, and the server ends the sale's session meanwhile): the save fails with the
+// engine's text, nothing of it is left on the server, and the next save connects again and
+// lands whole.
+class LostConnection : public Workstations {};
+
+TEST_P(LostConnection, MidSaveFailsCleanlyAndTheNextSaveWorks) {
+    m.db().setBusyTimeout(30000);
+    db::Database holder, killer;
+    holder.openServer(scratch.target());
+    killer.openServer(scratch.target());
+    holder.execNative("BEGIN; SELECT 1 FROM kc WHERE spbianhao = 'SP1' FOR UPDATE");
+
+    std::atomic<bool> saveEnded = false;
+    std::thread cut([&] {
+        // Whatever session of this database waits for the held row is the sale's.
+        for (int i = 0; i < 1000 && !saveEnded; ++i) {
+            killer.execNative(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                "current_database() AND wait_event_type = 'Lock'");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const auto sale = [&](const QString& goods) {
+        DocumentHeader h = test::headerFor(m, DocumentKind::Sale);
+        DocumentLine l;
+        l.goods = goods;
+        l.warehouse = "CK1";
+        l.price = 10;
+        l.quantity = 1;
+        l.amount = 10;
+        h.due = h.paid = 10;
+        postSale(m, h, {l}, {});
+        return h.number;
+    };
+    QString error;
+    try {
+        sale("SP1");
+    } catch (const db::DbError& e) {
+        error = e.message();
+    }
+    saveEnded = true;
+    cut.join();
+    holder.execNative("ROLLBACK");
+    ASSERT_FALSE(error.isEmpty()) << "the save reported success";
+    EXPECT_TRUE(error.contains("terminat") || error.contains("connection"))
+        << error.toStdString();
+
+    // Nothing of the sale is on the server.
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 0);
+    EXPECT_EQ(count("select count(*) from yewuc"), 0);
+    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1000);
+    EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), 0);
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
+                     10);
+    // The next save connects again and lands whole.
+    const QString number2 = sale("SP1");
+    EXPECT_EQ(count("select count(*) from yewuzhu where liushuihao=" + db::quoted(number2)), 1);
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
+                     9);
+    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1010);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LostConnection, ::testing::Values(EngineKind::Server),
+                         jxc::test::engineName);
+
+}  // namespace
