@@ -30,6 +30,7 @@
 #include "masterdata/partners.h"
 #include "reports/reports.h"
 #include "security/security.h"
+#include "shell/fbackup.h"
 #include "shell/mainjc_frm.h"
 #include "shell/navigation.h"
 #include "shell/shell.h"
@@ -97,13 +98,23 @@ int main(int argc, char** argv) {
 
     jxc::Tdm dm;
     jxc::setDm(&dm);
-    const jxc::StartupResult started = dm.start(folder);
+    jxc::StartupResult started = dm.start(folder);
+    // A damaged database can be replaced by a backup before anything else reads it; someone
+    // must be there to choose the backup.
+    if (started.status == jxc::StartupResult::Status::DatabaseDamaged && !scripted &&
+        QGuiApplication::platformName() != "offscreen") {
+        std::fprintf(stderr, "%s\n", started.message.toLocal8Bit().constData());
+        // The question has told the user why; declining it ends the program.
+        if (!jxc::offerRestoreOfDamagedDatabase(started.message)) return 1;
+        started = dm.start(folder);
+    }
     switch (started.status) {
         case jxc::StartupResult::Status::SettingsMissing:
             report(started.message, scripted);
             // A script that never ran has not passed.
             return scripted ? 1 : 0;
         case jxc::StartupResult::Status::DatabaseFailed:
+        case jxc::StartupResult::Status::DatabaseDamaged:
             report(started.message, scripted);
             return 1;
         case jxc::StartupResult::Status::Ok:

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "reports/stylearchive.h"
+
 namespace jxc::reports {
 
 // The print option of one document window: the dialog's title and its key in [printshow].
@@ -33,12 +35,6 @@ inline constexpr char kStyleSection[] = "print_option_frm";
 // The archive of style 0 (A4 paper), 1 (continuous paper) or 2 (document style).
 QString styleArchiveName(int style);
 inline constexpr char kReceiptArchive[] = "小票销售.zip";
-
-// Extracts the archives, in order, into reportFolder: folders stored in them are created and
-// files of the same names replaced, later archives winning. Every archive is read completely
-// into a temporary folder before anything in reportFolder changes, so a missing or damaged
-// archive leaves the folder as it was. Returns an empty text or the message for the user.
-QString unpackArchives(const QString& reportFolder, const QStringList& archives);
 
 // The template style window's work after its settings were written: the style archive of
 // report/, then, when receipt is set and the receipt archive exists, that one over it.

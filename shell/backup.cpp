@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <cstdio>
 #include <QFile>
 #include <QFileInfo>
 
@@ -159,6 +160,39 @@ RestoreResult restoreOnServer(const QString& backupFile, RestoreResult result) {
     return result;
 }
 
+// Puts the backup in place of a damaged database file: the copy is made beside the file and
+// then renamed over it, because SQLite cannot write into a file it cannot read. The damaged
+// file's write-ahead log goes first, or SQLite would replay its frames onto the copy.
+QString replaceDatabaseFile(const QString& source, const QString& target) {
+    const QString fresh = target + ".restoring";
+    QFile::remove(fresh);
+    QString error = copyDatabaseFile(source, fresh);
+    if (error.isEmpty()) {
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            const QString side = target + suffix;
+            if (QFileInfo::exists(side) && !QFile::remove(side))
+                error = QStringLiteral("不能删除文件: %1").arg(side);
+        }
+    }
+    if (error.isEmpty() &&
+        std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(target).constData()))
+        error = QStringLiteral("不能替换文件: %1").arg(target);
+    QFile::remove(fresh);
+    return error;
+}
+
+// Keeps the file as it is, with its write-ahead log, when the engine cannot read it.
+QString keepDamagedFile(const QString& target, const QString& kept) {
+    for (const char* suffix : {"", "-wal"}) {
+        const QString from = target + suffix;
+        const QString to = kept + suffix;
+        QFile::remove(to);
+        if (QFileInfo::exists(from) && !QFile::copy(from, to))
+            return QStringLiteral("不能复制文件: %1").arg(from);
+    }
+    return {};
+}
+
 }  // namespace
 
 RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment) {
@@ -169,17 +203,31 @@ RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment
     }
     const QString target = dm().databasePath();
     const QString kept = target + "." + backupTimestamp(moment) + ".bak";
-    try {
-        if (QFileInfo::exists(kept)) QFile::remove(kept);
-        dm().db().backupTo(kept);
-    } catch (const db::DbError& e) {
-        result.error = e.message();
-        return result;
+    // A database that could not be opened, or whose pages cannot be read, is damaged: it is
+    // kept as a plain file copy and replaced without being read.
+    bool damaged = !dm().db().isOpen();
+    if (!damaged) {
+        try {
+            if (QFileInfo::exists(kept)) QFile::remove(kept);
+            dm().db().backupTo(kept);
+        } catch (const db::DbError& e) {
+            if (!e.isDamaged()) {
+                QFile::remove(kept);
+                result.error = e.message();
+                return result;
+            }
+            damaged = true;
+        }
+    }
+    if (damaged) {
+        result.error = keepDamagedFile(target, kept);
+        if (!result.error.isEmpty()) return result;
     }
     result.keptCopy = kept;
     if (dm().db().isServer()) return restoreOnServer(backupFile, result);
     dm().db().close();
-    result.error = copyDatabaseFile(backupFile, target);
+    result.error =
+        damaged ? replaceDatabaseFile(backupFile, target) : copyDatabaseFile(backupFile, target);
     if (result.error.isEmpty()) {
         try {
             dm().openDatabase();
@@ -190,7 +238,14 @@ RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment
         }
     }
     // Whatever the replacement left behind gives way to the database as it was.
-    copyDatabaseFile(kept, target);
+    if (damaged) {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QFile::remove(target + suffix);
+        for (const char* suffix : {"", "-wal"})
+            if (QFileInfo::exists(kept + suffix)) QFile::copy(kept + suffix, target + suffix);
+    } else {
+        copyDatabaseFile(kept, target);
+    }
     try {
         dm().openDatabase();
     } catch (const db::DbError&) {

@@ -52,8 +52,10 @@ struct RestoreResult {
 // Replaces the database of dm() with the backup file and opens it again. The file is checked
 // first; a file that is not a database of this program changes nothing. The current database
 // is copied beside itself ("txl.mdb.<timestamp>.bak") before it is replaced, and put back when
-// the replacement fails. On a server the backup's rows replace the server's in one transaction
-// (checked row counts and money sums), so a failure leaves the server's data as it was.
+// the replacement fails. A damaged database (one that could not be opened, or whose pages
+// cannot be read) is kept as a plain copy of its file and replaced without being read.
+// On a server the backup's rows replace the server's in one transaction (checked row counts
+// and money sums), so a failure leaves the server's data as it was.
 RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment);
 
 }  // namespace jxc

@@ -146,4 +146,11 @@ void TFbackup::restore() {
         showWarning(QStringLiteral("数据恢复失败！"), kSystem);
 }
 
+bool offerRestoreOfDamagedDatabase(const QString& message) {
+    if (!askYesNo(message + QStringLiteral("\n\n是否现在从备份恢复数据库？"), kSystem)) return false;
+    TFbackup window;
+    window.exec();
+    return dm().db().isOpen();
+}
+
 }  // namespace jxc

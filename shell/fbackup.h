@@ -26,4 +26,9 @@ private:
     QProgressBar* restoreProgress_;
 };
 
+// At start-up, when the database file is damaged: shows why and asks whether to restore a
+// backup; on yes, runs the backup window on its restore page. True when a backup was put back
+// and the database is open again.
+bool offerRestoreOfDamagedDatabase(const QString& message);
+
 }  // namespace jxc

@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/db/schema.h"
 #include "core/services/storedpasswords.h"
+#include "core/testsupport/damage.h"
 #include "core/testsupport/process.h"
 #include "core/testsupport/tempfolder.h"
 #include "core/util/inifile.h"
@@ -46,6 +47,19 @@ TEST(ProgramEntry, MissingSettingsFileEndsWithItsMessage) {
     const ProcessOutcome r = jxc({"--home", dir.path()});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("缺少本系统的Ini文件，项目不能启动")) << r.err.toStdString();
+}
+
+TEST(ProgramEntry, DamagedDatabaseEndsWithTheDamagedFileMessage) {
+    for (const jxc::test::DamageCase& c : jxc::test::kDamageCases) {
+        SCOPED_TRACE(c.name);
+        // A zeroed page of the rows themselves is found when they are read, not at the start.
+        if (c.damage == jxc::test::Damage::PageZeroed) continue;
+        Home home;
+        jxc::test::damageFile(jxc::databasePath(home.dir.path()), c.damage);
+        const ProcessOutcome r = jxc({"--home", home.dir.path()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.contains(jxc::db::kDamagedText)) << r.err.toStdString();
+    }
 }
 
 TEST(ProgramEntry, ScriptThatNeverRanFailsWithTheReason) {

@@ -520,12 +520,67 @@ void Database::setBusyWaitHook(std::function<void()> hook) {
     busyWaitHook = std::move(hook);
 }
 
+namespace {
+
+// Why the file at path cannot be an SQLite database, judged by its first 100 bytes (the
+// database header); empty when the header is sound.
+QString headerFault(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("不能读取数据库文件: %1").arg(file.errorString());
+    const QByteArray header = file.read(100);
+    if (header.isEmpty()) return QStringLiteral("数据库文件是空的");
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (header.size() < 100 || !header.startsWith(magic))
+        return QStringLiteral("文件不是数据库 (file is not a database)");
+    // The page size: a power of two from 512 to 65536, where 1 stands for 65536.
+    const int pageSize = (uchar(header[16]) << 8) | uchar(header[17]);
+    const bool powerOfTwo = pageSize == 1 || (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0);
+    if (!powerOfTwo) return QStringLiteral("数据库文件头已损坏 (page size %1)").arg(pageSize);
+    return {};
+}
+
+void probeTables(sqlite3* db) {
+    const auto fail = [db](const char* sql) {
+        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::fromUtf8(sql),
+                      sqlite3_extended_errcode(db));
+    };
+    QStringList tables;
+    {
+        const char* sql = "select name from sqlite_master where type='table'";
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) fail(sql);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) fail(sql);
+    }
+    for (const QString& table : std::as_const(tables)) {
+        const QByteArray sql = ("select 1 from " + quotedName(table) + " limit 1").toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            fail(sql.constData());
+        const int rc = sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(sql.constData());
+    }
+}
+
+}  // namespace
+
 void SqliteEngine::openFile(const QString& file, bool create) {
     close();
     const QFileInfo info(file);
     if (!create && !info.exists()) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(file));
     if (info.exists() && !info.isFile())
         throw DbError(QStringLiteral("不是数据库文件: %1").arg(file));
+    // An existing file is looked at before SQLite opens it: SQLite takes an empty file for a new
+    // database and would write its own header into it.
+    if (info.exists()) {
+        const QString fault = headerFault(file);
+        if (!fault.isEmpty()) throw DbError(fault + ": " + file, {}, SQLITE_NOTADB);
+    }
     // The connection belongs to the window thread alone, so SQLite need not lock it per call.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
@@ -544,8 +599,9 @@ void SqliteEngine::openFile(const QString& file, bool create) {
         busyTimeoutMs = defaultTimeout;
         sqlite3_busy_handler(db, &waitForLock, &busyTimeoutMs);
         sqlite3_extended_result_codes(db, 1);
-        // Reading the schema tells a database from any other file.
-        execSqlite("select count(*) from sqlite_master");
+        // Reading the schema tells a database from any other file, and reading the first page
+        // of every table finds a file cut short or overwritten before any window trips on it.
+        probeTables(db);
         execSqlite("pragma journal_mode=WAL");
         // A committed sale must survive a power cut.
         execSqlite("pragma synchronous=FULL");

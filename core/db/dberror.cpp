@@ -7,13 +7,22 @@ namespace {
 // SQLite's primary result codes for a lock held elsewhere (the low byte of an extended code).
 constexpr int kSqliteBusy = 5;
 constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
 
 bool busyCode(int code) {
     return (code & 0xff) == kSqliteBusy || (code & 0xff) == kSqliteLocked;
 }
 
+bool damagedCode(int code) {
+    return (code & 0xff) == kSqliteCorrupt || (code & 0xff) == kSqliteNotADatabase;
+}
+
 QString userMessage(const QString& message, int code) {
-    return busyCode(code) ? kBusyText + "\n" + message : message;
+    if (busyCode(code)) return kBusyText + "\n" + message;
+    if (damagedCode(code) && !message.startsWith(kDamagedText))
+        return kDamagedText + "\n" + message;
+    return message;
 }
 
 }  // namespace
@@ -28,6 +37,10 @@ DbError::DbError(const QString& message, const QString& statement, int code)
 
 bool DbError::isBusy() const {
     return busyCode(code_);
+}
+
+bool DbError::isDamaged() const {
+    return damagedCode(code_);
 }
 
 }  // namespace jxc::db

@@ -11,6 +11,10 @@ namespace jxc::db {
 // database was locked by another program, message() begins with kBusyText, so that every
 // window that shows it tells the user what to do.
 inline const QString kBusyText = QStringLiteral("数据库正被其他程序使用，请稍后再试");
+// When the file is damaged (cut short, overwritten, not a database at all), message() begins
+// with kDamagedText, so that the user learns that a backup has to be restored.
+inline const QString kDamagedText =
+    QStringLiteral("数据库文件已损坏，请用“数据备份/恢复”从备份恢复数据库");
 
 class DbError : public std::runtime_error {
 public:
@@ -21,6 +25,8 @@ public:
     int code() const { return code_; }
     // Whether another program held the database for longer than the busy time-out.
     bool isBusy() const;
+    // Whether the database file is damaged or is no database (SQLite's CORRUPT and NOTADB).
+    bool isDamaged() const;
 
 private:
     QString message_;

@@ -35,7 +35,10 @@ StartupResult Tdm::start(const QString& programFolder) {
     try {
         openDatabase();
     } catch (const db::DbError& e) {
-        return {StartupResult::Status::DatabaseFailed, e.message()};
+        db_.close();
+        return {e.isDamaged() ? StartupResult::Status::DatabaseDamaged
+                              : StartupResult::Status::DatabaseFailed,
+                e.message()};
     }
     if (settingsFileMissing(programFolder))
         return {StartupResult::Status::SettingsMissing, QString::fromUtf8(kMissingIniMessage)};

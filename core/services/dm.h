@@ -23,7 +23,8 @@ struct ListEntry {
 
 // What became of the start-up of the data module.
 struct StartupResult {
-    enum class Status { Ok, DatabaseFailed, SettingsMissing };
+    // DatabaseDamaged: the file is there but damaged (or no database); a backup can replace it.
+    enum class Status { Ok, DatabaseFailed, DatabaseDamaged, SettingsMissing };
     Status status = Status::Ok;
     QString message;  // the text to show the user; empty when Ok
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/db/database.h"
+#include "core/testsupport/damage.h"
 #include "shell/backup.h"
 #include "shell/tests/fixture.h"
 
@@ -203,6 +204,50 @@ TEST(RestoreOnServer, ThatFailsHalfWayLeavesTheServerAsItWas) {
     EXPECT_EQ(home.count("select count(*) from ck where bianhao='NEW'"), 0);
     EXPECT_EQ(home.count("select count(*) from yewuzhu"), 1);
     EXPECT_NO_THROW(home.dm.db().exec("insert into ck(bianhao) values('NEXT')"));
+}
+
+// A damaged database file cannot be read, so it is kept as it is and replaced without being
+// read; the start-up finds it damaged and starts on the restored file.
+TEST(Restore, PutsABackupOverADamagedDatabase) {
+    for (const test::DamageCase& c : test::kDamageCases) {
+        SCOPED_TRACE(c.name);
+        test::ProgramFolder home;
+        home.dm.db().exec("insert into ck(bianhao) values('BACKED')");
+        const BackupResult b = backupDatabase(home.path("bak"), kMoment);
+        ASSERT_EQ(b.status, BackupStatus::Ok);
+        db::Database& db = home.dm.db();
+        db.begin();
+        for (int i = 0; i < 400; ++i)
+            db.exec("insert into ck(bianhao, mingcheng) values(?, ?)",
+                    {QString("LATER%1").arg(i), QString(60, QChar(0x4e00 + i))});
+        db.commit();
+        db.close();
+        const QString file = home.dm.databasePath();
+        ASSERT_FALSE(QFileInfo::exists(file + "-wal"));
+        test::damageFile(file, c.damage);
+        const QByteArray damaged = test::fileBytes(file);
+
+        const StartupResult started = home.dm.start(home.path());
+        // A zeroed page of the rows themselves is found when they are read, not at the start.
+        if (c.damage != test::Damage::PageZeroed) {
+            EXPECT_EQ(started.status, StartupResult::Status::DatabaseDamaged);
+            EXPECT_TRUE(started.message.startsWith(db::kDamagedText))
+                << started.message.toStdString();
+            EXPECT_FALSE(db.isOpen());
+        }
+        const RestoreResult r = restoreDatabase(b.file, kMoment.addSecs(60));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        // A file found damaged is kept byte for byte; one that opened is kept through the
+        // engine's backup, which copies its pages as they are.
+        if (started.status != StartupResult::Status::Ok)
+            EXPECT_EQ(test::fileBytes(r.keptCopy), damaged);
+        else
+            EXPECT_EQ(test::fileBytes(r.keptCopy).size(), damaged.size());
+        EXPECT_EQ(home.dm.start(home.path()).status, StartupResult::Status::Ok);
+        EXPECT_EQ(home.count("select count(*) from ck where bianhao='BACKED'"), 1);
+        EXPECT_EQ(home.count("select count(*) from ck where bianhao like 'LATER%'"), 0);
+        EXPECT_EQ(db.scalar("pragma integrity_check").toString(), "ok");
+    }
 }
 
 }  // namespace

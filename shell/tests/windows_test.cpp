@@ -14,9 +14,14 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <QApplication>
+#include <QTimer>
+
+#include "core/testsupport/damage.h"
 #include "core/testsupport/uirules.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "shell/backup.h"
 #include "shell/company.h"
 #include "shell/company_frm.h"
 #include "shell/fbackup.h"
@@ -292,6 +297,38 @@ TEST(BackupWindow, OpensOnRestoreAndReportsEveryOutcome) {
     EXPECT_EQ(w.findChild<QProgressBar*>("backupProgress")->value(), 100);
     EXPECT_EQ(messages.shown(),
               (QStringList{"请指定备份路径！", "数据恢复失败！", "数据库备份成功！"}));
+}
+
+// At start-up a damaged database is met with a question; yes opens the backup window on its
+// restore page, and a backup put back there leaves the database open.
+TEST(BackupWindow, DamagedDatabaseAtStartUpIsRestoredThroughTheWindow) {
+    test::ProgramFolder home;
+    home.dm.db().exec("insert into ck(bianhao) values('BACKED')");
+    const QString backup = backupDatabase(home.path("bak"), QDateTime::currentDateTime()).file;
+    home.dm.db().close();
+    test::damageFile(home.dm.databasePath(), test::Damage::ForeignHeader);
+    const StartupResult started = home.dm.start(home.path());
+    ASSERT_EQ(started.status, StartupResult::Status::DatabaseDamaged);
+
+    ScriptedMessageService messages;
+    messages.answer("No");
+    EXPECT_FALSE(offerRestoreOfDamagedDatabase(started.message));
+    EXPECT_EQ(messages.last(), started.message + "\n\n是否现在从备份恢复数据库？");
+
+    messages.answer("Yes");
+    QTimer::singleShot(0, [backup] {
+        auto* w = qobject_cast<TFbackup*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->findChild<QTabWidget*>("PageControl1")->currentIndex(), 1);
+        w->findChild<QLineEdit*>("RzEdit2")->setText(backup);
+        w->findChild<QPushButton*>("btnRestore")->click();
+        w->accept();
+    });
+    EXPECT_TRUE(offerRestoreOfDamagedDatabase(started.message));
+    EXPECT_EQ(messages.last(), "数据恢复成功！");
+    EXPECT_EQ(home.dm.start(home.path()).status, StartupResult::Status::Ok);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='BACKED'"), 1);
+    EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();
 }
 
 TEST(OtherFunctions, ButtonWaitsForTheUnitWindow) {

@@ -12,6 +12,7 @@
 #include "core/db/database.h"
 #include "core/db/quote.h"
 #include "core/db/tests/engines.h"
+#include "core/testsupport/damage.h"
 #include "core/testsupport/tempfolder.h"
 
 using namespace jxc::db;
@@ -459,6 +460,41 @@ TEST(EngineFiles, BadFilesAreRefusedAndLeftAlone) {
     EXPECT_EQ(f.readAll(), text);
     EXPECT_FALSE(db.isOpen());
     EXPECT_THROW(db.exec("select 1"), DbError);
+}
+
+// Each kind of damage is met with the damaged-file text, never a crash; a file that opens is
+// found damaged at the latest when its damaged page is read; the file is left as it was.
+TEST(EngineFiles, DamagedFilesSaySoAndAreLeftAlone) {
+    TempFolder dir;
+    const QString sound = dir.path("sound.mdb");
+    {
+        Database db;
+        db.openFile(sound, true);
+        db.exec("create table kc(spbianhao varchar(50), kcshuliang Float, beizhu text)");
+        db.begin();
+        for (int i = 0; i < 3000; ++i)
+            db.exec("insert into kc values(?, ?, ?)",
+                    {QString("SP%1").arg(i), i, QString(40, QChar('a' + i % 26))});
+        db.commit();
+    }
+    for (const jxc::test::DamageCase& c : jxc::test::kDamageCases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path(QString("%1.mdb").arg(int(c.damage)));
+        ASSERT_TRUE(QFile::copy(sound, path));
+        jxc::test::damageFile(path, c.damage);
+        const QByteArray damaged = jxc::test::fileBytes(path);
+        Database db;
+        try {
+            db.openFile(path);
+            db.open("select * from kc");
+            ADD_FAILURE() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.isDamaged()) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(kDamagedText)) << e.message().toStdString();
+        }
+        db.close();
+        EXPECT_EQ(jxc::test::fileBytes(path), damaged);
+    }
 }
 
 TEST_P(Engine, BackupCopiesACompleteDatabase) {

@@ -13,10 +13,12 @@ namespace {
 TEST(EngineFree, NoSourceOutsideTheEngineLayerNamesTheEmbeddedEngine) {
     const QDir root(QStringLiteral(JXC_RESOURCES_DIR "/.."));
     ASSERT_TRUE(root.exists("core/db/database.h")) << root.absolutePath().toStdString();
-    // The engine layer itself, the backup (it copies database files), and the benchmarks, which
-    // measure the layer against the raw engine.
+    // The engine layer itself, the backup (it copies database files), the tests' power-cut disk
+    // (it sits under the embedded engine's file layer), and the benchmarks, which measure the
+    // layer against the raw engine.
     const QRegularExpression allowed(
-        "^(core/db/|shell/backup\\.(h|cpp)$|bench/|build[^/]*/|\\.git/)");
+        "^(core/db/|shell/backup\\.(h|cpp)$|core/testsupport/powercutvfs\\.(h|cpp)$|bench/|"
+        "build[^/]*/|\\.git/)");
     const QRegularExpression engine("sqlite", QRegularExpression::CaseInsensitiveOption);
     QStringList offenders;
     int scanned = 0;

@@ -54,7 +54,7 @@ TEST(DataModuleStart, DatabaseThatCannotOpenIsReported) {
     EXPECT_FALSE(r.message.isEmpty());
     dir.write("txl.mdb", QByteArray(4096, 'x'));
     r = m.start(dir.path());
-    EXPECT_EQ(r.status, StartupResult::Status::DatabaseFailed);
+    EXPECT_EQ(r.status, StartupResult::Status::DatabaseDamaged);
     EXPECT_TRUE(r.message.contains("not a database")) << r.message.toStdString();
 }
 
