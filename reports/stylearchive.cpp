@@ -67,13 +67,10 @@ QString extract(const QString& archive, const QString& target) {
             if (unpacked > kMaxUnpackedBytes) break;
             out.write(buffer, read);
         }
-        // A read error here is where a corrupted entry (bad CRC, truncated data) shows.
-        if (unpacked > kMaxUnpackedBytes) {
-            zip_fclose(entry);
-            failure = damaged;
-        } else if (read < 0 || zip_fclose(entry) != 0) {
-            failure = damaged;
-        }
+        // A read error here is where a corrupted entry (bad CRC, truncated data) shows. The entry
+        // is closed on every path: it holds the decompressor's buffers.
+        const bool closed = zip_fclose(entry) == 0;
+        if (unpacked > kMaxUnpackedBytes || read < 0 || !closed) failure = damaged;
         out.close();
         zip_uint8_t system = 0;
         zip_uint32_t attributes = 0;
@@ -92,7 +89,8 @@ QString extract(const QString& archive, const QString& target) {
             QFile::setPermissions(path, permissions);
         }
     }
-    zip_close(zip);
+    // Read only: nothing to write back, and zip_discard frees the archive on every path.
+    zip_discard(zip);
     return failure;
 }
 

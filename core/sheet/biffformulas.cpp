@@ -121,6 +121,38 @@ QByteArray workbookStream(const QByteArray& file) {
     return out.left(size);
 }
 
+}  // namespace
+
+bool soundCompoundFile(const QByteArray& file) {
+    const Bytes f(file);
+    if (!file.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) || !f.has(0, 512))
+        return false;
+    const quint16 shift = f.u16(30);
+    if (f.u16(28) != 0xFFFE || (shift != 9 && shift != 12) || f.u16(32) != 6) return false;
+    const qsizetype sector = qsizetype(1) << shift;
+    const quint32 sectors = quint32(file.size() / sector - 1);
+    const auto inFile = [&](quint32 s) { return s < sectors; };
+    const auto chainStart = [&](quint32 s) { return s == kEndOfChain || inFile(s); };
+    // The counts and starts of the header: FAT sectors, directory, mini FAT, DIFAT.
+    if (f.u32(44) == 0 || f.u32(44) > sectors || !inFile(f.u32(48)) || !chainStart(f.u32(60)) ||
+        !(chainStart(f.u32(68)) || f.u32(68) == 0xFFFFFFFF) || f.u32(64) > sectors)
+        return false;
+    for (quint32 i = 0; i < std::min<quint32>(f.u32(44), 109); ++i)
+        if (!inFile(f.u32(76 + 4 * i))) return false;
+    // The directory's first sector: every entry in use names itself in 2..64 bytes, evenly.
+    const qsizetype dir = (qsizetype(f.u32(48)) + 1) * sector;
+    for (qsizetype e = 0; e < sector / 128; ++e) {
+        const qsizetype base = dir + e * 128;
+        const quint8 type = f.u8(base + 66);
+        if (type == 0) continue;
+        const quint16 nameBytes = f.u16(base + 64);
+        if (type > 5 || nameBytes < 2 || nameBytes > 64 || nameBytes % 2) return false;
+    }
+    return !workbookStream(file).isEmpty();
+}
+
+namespace {
+
 QString biffString(const Bytes& r, qsizetype at, qsizetype count, bool wide) {
     QString s;
     for (qsizetype i = 0; i < count; ++i) {

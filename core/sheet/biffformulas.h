@@ -24,4 +24,9 @@ struct FormulaResult {
 // worst); it never reads outside the bytes given.
 QHash<QString, QList<FormulaResult>> biffFormulaResults(const QByteArray& file);
 
+// Whether the bytes are an OLE2 compound file whose header and directory hold together and
+// that has a workbook stream. FreeXL trusts these fields and reads outside its buffers when
+// they are wrong, so an .xls file is shown to it only when this holds.
+bool soundCompoundFile(const QByteArray& file);
+
 }  // namespace jxc::sheet

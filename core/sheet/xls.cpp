@@ -75,6 +75,16 @@ Cell cellOf(const FreeXL_CellValue& v) {
 class XlsWorkbook : public Workbook {
 public:
     explicit XlsWorkbook(const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw SheetError(QString::fromUtf8(file.exists() ? kDamagedWorkbook : kNoWorkbookFile));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        // A file that is no compound file at all is FreeXL's to name; a damaged one never
+        // reaches it.
+        if (bytes.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) &&
+            !soundCompoundFile(bytes))
+            throw SheetError(QString::fromUtf8(kDamagedWorkbook));
         Handle handle;
         const int rc = freexl_open(QFile::encodeName(path).constData(), &handle.h);
         if (rc != FREEXL_OK) {
@@ -119,9 +129,7 @@ public:
         }
 
         // Formula cells, which FreeXL leaves empty, get their last computed values.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return;
-        const QHash<QString, QList<FormulaResult>> formulas = biffFormulaResults(file.readAll());
+        const QHash<QString, QList<FormulaResult>> formulas = biffFormulaResults(bytes);
         for (Sheet& sheet : sheets_) {
             for (const FormulaResult& f : formulas.value(sheet.name)) {
                 if (!sheet.cell(f.row, f.column).isEmpty()) continue;

@@ -210,6 +210,9 @@ TEST_F(TemplateStyles, AMissingOrDamagedArchiveLeavesTheReportFolderAsItWas) {
     const QString corrupt = dir.write("corrupt.zip", flipped);
     const QString garbage = dir.write("garbage.zip", "this is no zip archive");
     const QString escaping = makeZip(dir.path("escaping.zip"), {{"../escaped.fr3", "out"}});
+    // A few hundred kilobytes that unpack to more than any set of templates (a zip bomb).
+    const QByteArray zeros(kMaxUnpackedBytes / 2 + 1, '\0');
+    const QString bomb = makeZip(dir.path("bomb.zip"), {{"a.fr3", zeros}, {"b.fr3", zeros}});
 
     struct Case {
         const char* why;
@@ -223,6 +226,9 @@ TEST_F(TemplateStyles, AMissingOrDamagedArchiveLeavesTheReportFolderAsItWas) {
         {"a name outside the folder",
          {escaping},
          "模板样式文件 escaping.zip 已损坏，报表模板没有改动。"},
+        {"more than templates ever hold",
+         {bomb},
+         "模板样式文件 bomb.zip 已损坏，报表模板没有改动。"},
         {"the second one is bad",
          {good, garbage},
          "模板样式文件 garbage.zip 已损坏，报表模板没有改动。"},

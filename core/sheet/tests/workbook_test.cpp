@@ -451,6 +451,19 @@ INSTANTIATE_TEST_SUITE_P(
                    return b.left(b.size() - 600);
                },
                kDamagedWorkbook},
+        // Found by fuzzing: FreeXL read far outside its buffer on this header, whose counts
+        // and sector numbers are all 0xFF.
+        Damage{"a compound file header of the largest values",
+               [] {
+                   QByteArray b(536, char(0xFF));
+                   b.replace(0, 29, QByteArray::fromHex("d0cf11e0a1b11ae100000000000000010000000000"
+                                                        "0000003e000300fe"));
+                   b.replace(30, 13, QByteArray::fromHex("09000600000000000000000000"));
+                   b[463] = 1;
+                   b.replace(518, 18, QByteArray(18, '\0'));
+                   return b;
+               },
+               kDamagedWorkbook},
         Damage{"an .xls with its workbook stream overwritten",
                [] {
                    QByteArray b = xlsOf({{"S", Rows{{"a"}}}});
