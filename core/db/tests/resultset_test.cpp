@@ -216,7 +216,10 @@ TEST_P(ResultSetTest, FailedApplyKeepsTheCacheToApplyAgain) {
     EXPECT_FALSE(rs.hasPendingUpdates());
     EXPECT_EQ(texts(rs, "name"), (QStringList{"a", "c"}));
     rs.last();
-    EXPECT_EQ(rs.asInt("id"), 3);  // the AutoNumber the table gave the new row
+    // The AutoNumber the table gave the new row (a server's counter has also used one up on
+    // the refused row).
+    EXPECT_EQ(rs.asInt("id"), db.scalar("select id from t where name='c'").toInt());
+    if (GetParam() == EngineKind::File) EXPECT_EQ(rs.asInt("id"), 3);
     EXPECT_EQ(texts(db.open("select * from t order by name"), "qty"), (QStringList{"5", ""}));
 }
 
@@ -362,8 +365,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, StoredValues, ::testing::Values(EngineKind::Fi
 INSTANTIATE_TEST_SUITE_P(Engines, ResultSetTest,
                          ::testing::Values(EngineKind::File, EngineKind::Server),
                          jxc::test::engineName);
-INSTANTIATE_TEST_SUITE_P(Engines, FirstRowsTest,
-                         ::testing::Values(EngineKind::File, EngineKind::Server),
+// Reading in steps is the embedded file's; a server's result comes whole.
+INSTANTIATE_TEST_SUITE_P(Engines, FirstRowsTest, ::testing::Values(EngineKind::File),
                          jxc::test::engineName);
 
 }  // namespace
