@@ -180,8 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, RestoreOn,
                          ::testing::Values(test::EngineKind::File, test::EngineKind::Server),
                          test::engineName);
 
-// A backup whose rows the server refuses half-way (a name longer than its column, which the
-// embedded file lets through) restores nothing: the server keeps every row it had, and the
+// A backup whose rows the server refuses half-way (a date that does not exist, which the
+// embedded file keeps as text) restores nothing: the server keeps every row it had, and the
 // program goes on working on it.
 TEST(RestoreOnServer, ThatFailsHalfWayLeavesTheServerAsItWas) {
     test::ProgramFolder home(test::EngineKind::Server);
@@ -194,8 +194,8 @@ TEST(RestoreOnServer, ThatFailsHalfWayLeavesTheServerAsItWas) {
         db::Database file;
         file.openFile(b.file);
         file.exec("delete * from ck");
-        file.exec("insert into ck(bianhao, mingcheng) values('NEW', ?)",
-                  {QString(80, QChar(0x5e93))});
+        file.exec("insert into ck(bianhao) values('NEW')");
+        file.execNative("UPDATE yewuzhu SET riqi = '2026-02-30'");
     }
     const RestoreResult r = restoreDatabase(b.file, kMoment.addSecs(1));
     EXPECT_FALSE(r.ok);
