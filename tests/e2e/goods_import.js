@@ -23,7 +23,9 @@ function importInto(list, category, file, rows) {
     onDialog("sp_dr_frm", function (w) {
         w.find("fileEdit").setText(folder() + "/" + file);
         w.find("nextButton").click();
-        assert(w.grid("sheetGrid").rows == rows + 1, file + ": the sheet with its title row: " + w.grid("sheetGrid").rows);
+        // The first row titles the columns.
+        assert(w.grid("sheetGrid").rows == rows && w.grid("sheetGrid").header(0) == "商品名称",
+               file + ": the sheet's rows under its titles: " + w.grid("sheetGrid").rows + " " + w.grid("sheetGrid").header(0));
         w.find("nextButton").click();
         // Every titled column is proposed for the goods field of that caption.
         assert(w.find("mapping0").text == "商品名称" && w.find("mapping5").text == "厂家",
@@ -54,7 +56,7 @@ onDialog("sp_jiben_frm", function (list) {
     importInto(list, "酒类", "goods.xlsx", 3);
 
     function opening(name, quantities) {
-        list.grid("DBGridEh1").select(name);
+        list.grid("DBGridEh1").select(one("select bianhao from sp where mingcheng='" + name + "'").bianhao);
         onDialog("sp_chushikc_frm", function (w) {
             for (var i = 0; i < quantities.length; ++i) w.find("quantity" + i).setText(quantities[i]);
             w.find("okButton").click();
