@@ -50,11 +50,11 @@ void seed(db::Database& d) {
         "insert into khinfo(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje,jifen) "
         "values('KH1','李四',0,0,0,0)");
     for (int i = 1; i <= kLines; ++i) {
-        d.exec("insert into sp(bianhao,mingcheng,lsjia,jifen,avgPrice,sfjkc) "
-               "values(?,'商品',10,1,6,'是')",
-               {code(i)});
-        d.exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values(?,1000000,'CK1')",
-               {code(i)});
+        d.exec(
+            "insert into sp(bianhao,mingcheng,lsjia,jifen,avgPrice,sfjkc) "
+            "values(?,'商品',10,1,6,'是')",
+            {code(i)});
+        d.exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values(?,1000000,'CK1')", {code(i)});
     }
     tx.commit();
 }
@@ -164,13 +164,13 @@ public:
             "update kc set kcshuliang=coalesce(kcshuliang,0)-$1 "
             "where spbianhao=$2 and ckbianhao=$3",
             "select bianhao,jifen,sfjkc from sp where bianhao in (" + in + ")",
-                    };
+        };
         int n = 0;
         for (const QByteArray& sql : statements) {
             PGresult* r = PQprepare(c_, QByteArray("s" + QByteArray::number(n++)).constData(),
                                     sql.constData(), 0, nullptr);
-            if (PQresultStatus(r) != PGRES_COMMAND_OK) qFatal("%s: %s", sql.constData(),
-                                                              PQerrorMessage(c_));
+            if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                qFatal("%s: %s", sql.constData(), PQerrorMessage(c_));
             PQclear(r);
         }
     }
@@ -190,8 +190,8 @@ public:
         }
         run(2, {"KH1", "YWY1", "2026-12-12", "40", "销售", no, "增加", no});
         run(3, {"40", "KH1"});
-        run(4, {"FD1", no,  "",  "2026-12-12", "KH1", "CK1", "YWY1", "40", "400", "400", "385",
-                "15",  "1", "0", "ZH1",        "处理", "0",  "",     "零售", "15", "",    "40"});
+        run(4, {"FD1", no,  "",  "2026-12-12", "KH1",  "CK1", "YWY1", "40",   "400", "400", "385",
+                "15",  "1", "0", "ZH1",        "处理", "0",   "",     "零售", "15",  "",    "40"});
         run(5, {"385", "15", "KH1"});
         run(6, {"2026-12-12", "KH1", "YWY1", "加欠款，减应付", "15", no, "销售"});
         run(7, {"KH1"});
@@ -199,8 +199,8 @@ public:
         run(9, {"385", "ZH1"});
         for (const DocumentLine& l : lines) {
             const QByteArray goods = l.goods.toUtf8();
-            run(10, {no, goods, "CK1", "10", "1", "2", "20", "YWY1", "KH1", "2026-12-12", "",
-                     "1", "6", "零售", "", "0"});
+            run(10, {no, goods, "CK1", "10", "1", "2", "20", "YWY1", "KH1", "2026-12-12", "", "1",
+                     "6", "零售", "", "0"});
             run(11, {"2", goods, "CK1"});
         }
         simple("COMMIT");

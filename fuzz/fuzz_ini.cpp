@@ -12,8 +12,8 @@
 #include "core/util/inifile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QString path =
-        QDir::temp().filePath(QStringLiteral("jxc-fuzz-ini-%1.ini").arg(QCoreApplication::applicationPid()));
+    static const QString path = QDir::temp().filePath(
+        QStringLiteral("jxc-fuzz-ini-%1.ini").arg(QCoreApplication::applicationPid()));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();

@@ -93,12 +93,13 @@ QList<TableCopy> copyRows(Database& from, Database& to, bool replace) {
             const TableCopy a = measure(from, table, cols);
             const TableCopy b = measure(to, table, cols);
             if (a.rows != b.rows || std::fabs(a.money - b.money) > 0.00005)
-                throw DbError(QStringLiteral("复制后表 %1 不一致: 源 %2 行 金额 %3, 目标 %4 行 金额 %5")
-                                  .arg(table)
-                                  .arg(a.rows)
-                                  .arg(a.money, 0, 'f', 4)
-                                  .arg(b.rows)
-                                  .arg(b.money, 0, 'f', 4));
+                throw DbError(
+                    QStringLiteral("复制后表 %1 不一致: 源 %2 行 金额 %3, 目标 %4 行 金额 %5")
+                        .arg(table)
+                        .arg(a.rows)
+                        .arg(a.money, 0, 'f', 4)
+                        .arg(b.rows)
+                        .arg(b.money, 0, 'f', 4));
             done << a;
         }
         tx.commit();

@@ -237,9 +237,8 @@ void SqliteEngine::clearStatements() {
     repeatedStatements.clear();
 }
 
-std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql,
-                                                   const QVariantList& params, Translation* tr,
-                                                   bool own) {
+std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql, const QVariantList& params,
+                                                 Translation* tr, bool own) {
     if (own) {
         // Prepared apart from the cache: the cache may reset or finalize its statements while
         // this one is still reading.
@@ -327,8 +326,7 @@ void SqliteEngine::schemaChanged() {
     translator.schemaChanged();
 }
 
-int SqliteEngine::run(const QString& sqliteSql, const QString& jetSql,
-                        const QVariantList& params) {
+int SqliteEngine::run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params) {
     const QByteArray utf8 = sqliteSql.toUtf8();
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
@@ -851,8 +849,7 @@ bool readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<Jet
 }  // namespace
 
 std::shared_ptr<ResultSet::Data> SqliteEngine::openRows(Database* owner, const QString& sql,
-                                                        const QVariantList& params,
-                                                        int firstRows) {
+                                                        const QVariantList& params, int firstRows) {
     requireOpen(*this, sql);
     Translation tr;
     std::unique_ptr<Statement> prepared = prepare(sql, params, &tr, firstRows > 0);
@@ -998,7 +995,6 @@ void SqliteEngine::backupTo(const QString& path) {
     sqlite3_close_v2(dest);
     if (rc != SQLITE_DONE) throw DbError(msg + ": " + path, {}, finalRc);
 }
-
 
 void SqliteEngine::addReader(const std::shared_ptr<ResultSet::Data>& data) {
     readers.push_back(data);

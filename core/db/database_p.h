@@ -92,8 +92,7 @@ struct SqliteEngine final : Engine {
     const QString& name() const override;
     int exec(const QString& sql, const QVariantList& params) override;
     std::shared_ptr<ResultSet::Data> openRows(Database* owner, const QString& sql,
-                                              const QVariantList& params,
-                                              int firstRows) override;
+                                              const QVariantList& params, int firstRows) override;
     void execNative(const QString& nativeSql) override;
     qint64 lastInsertId() override;
     void begin() override;

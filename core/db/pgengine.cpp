@@ -188,8 +188,7 @@ QVariant cellValue(const char* text, int length, JetType type, Oid oid) {
     }
     if (oid == kBytea) {
         size_t n = 0;
-        unsigned char* bytes =
-            PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
         QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
         PQfreemem(bytes);
         return out;
@@ -240,9 +239,9 @@ bool namesCounter(const QString& jetSql, const QString& table, const QString& co
     const QString rest = jetSql.mid(at + table.size()).trimmed();
     if (!rest.startsWith('(')) return true;
     const QString list = rest.mid(1, rest.indexOf(')') - 1);
-    const QRegularExpression word("(^|[\\s,\\[])" + QRegularExpression::escape(counter) +
-                                      "($|[\\s,\\]])",
-                                  QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression word(
+        "(^|[\\s,\\[])" + QRegularExpression::escape(counter) + "($|[\\s,\\]])",
+        QRegularExpression::CaseInsensitiveOption);
     return list.contains(word);
 }
 
@@ -250,7 +249,8 @@ QString tidLiteral(qint64 rowid) {
     return QStringLiteral("'(%1,%2)'::tid").arg(rowid >> 16).arg(rowid & 0xffff);
 }
 
-const char* kRowIdExpr = "((ctid::text::point)[0]::bigint * 65536 + (ctid::text::point)[1]::bigint)";
+const char* kRowIdExpr =
+    "((ctid::text::point)[0]::bigint * 65536 + (ctid::text::point)[1]::bigint)";
 
 class PgEngine final : public Engine {
 public:
@@ -375,9 +375,8 @@ public:
         data->rowids.reserve(size_t(rows));
         data->states.reserve(size_t(rows));
         for (int row = 0; row < rows; ++row) {
-            data->rowids.push_back(rowIdColumn >= 0
-                                       ? QByteArray(PQgetvalue(res, row, rowIdColumn)).toLongLong()
-                                       : -1);
+            data->rowids.push_back(
+                rowIdColumn >= 0 ? QByteArray(PQgetvalue(res, row, rowIdColumn)).toLongLong() : -1);
             data->states.push_back(ResultSet::RowState::Unchanged);
             for (int i = 0, c = 0; i < n; ++i) {
                 if (i == rowIdColumn) continue;
@@ -496,11 +495,11 @@ public:
     QStringList tables() override {
         requireOpen({});
         if (tablesValid_) return tables_;
-        Result r = run(QStringLiteral(
-                           "select table_name::text from information_schema.tables where "
-                           "table_schema = current_schema() and table_type = 'BASE TABLE' "
-                           "order by 1"),
-                       {}, {});
+        Result r =
+            run(QStringLiteral("select table_name::text from information_schema.tables where "
+                               "table_schema = current_schema() and table_type = 'BASE TABLE' "
+                               "order by 1"),
+                {}, {});
         tables_.clear();
         for (int i = 0; i < PQntuples(r.get()); ++i)
             tables_ << QString::fromUtf8(PQgetvalue(r.get(), i, 0));
@@ -514,15 +513,15 @@ public:
         auto it = columns_.constFind(key);
         if (it != columns_.constEnd()) return it.value();
         QList<ColumnInfo> cols;
-        Result r = run(QStringLiteral(
-                           "select a.attname::text, a.atttypid::int8, "
-                           "coalesce(col_description(a.attrelid, a.attnum), ''), "
-                           "a.attidentity <> '', a.attrelid::int8 "
-                           "from pg_attribute a join pg_class c on c.oid = a.attrelid "
-                           "where c.relname = ? and c.relnamespace = "
-                           "(select oid from pg_namespace where nspname = current_schema()) "
-                           "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
-                       {key}, {});
+        Result r =
+            run(QStringLiteral("select a.attname::text, a.atttypid::int8, "
+                               "coalesce(col_description(a.attrelid, a.attnum), ''), "
+                               "a.attidentity <> '', a.attrelid::int8 "
+                               "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                               "where c.relname = ? and c.relnamespace = "
+                               "(select oid from pg_namespace where nspname = current_schema()) "
+                               "and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                {key}, {});
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             ColumnInfo c;
             c.name = QString::fromUtf8(PQgetvalue(r.get(), i, 0));
@@ -602,7 +601,8 @@ public:
             }
             if (!sql.isEmpty()) {
                 Result r = runTyped(sql + " RETURNING " + kRowIdExpr, params, types, d.sql);
-                if (PQntuples(r.get()) > 0) rowid = QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
+                if (PQntuples(r.get()) > 0)
+                    rowid = QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
             }
             // Read back what the table holds now: the AutoNumber and anything the engine changed.
             QStringList cols;
@@ -624,10 +624,10 @@ public:
                             size_t(row),
                             PQgetisnull(r.get(), 0, i)
                                 ? QVariant()
-                                : cellValue(PQgetvalue(r.get(), 0, i), PQgetlength(r.get(), 0, i),
-                                            t == JetType::Unknown ? typeOf(d.columns[map[i]].name)
-                                                                  : t,
-                                            PQftype(r.get(), i)));
+                                : cellValue(
+                                      PQgetvalue(r.get(), 0, i), PQgetlength(r.get(), 0, i),
+                                      t == JetType::Unknown ? typeOf(d.columns[map[i]].name) : t,
+                                      PQftype(r.get(), i)));
                         if (typeOf(d.columns[map[i]].name) == JetType::AutoNumber &&
                             state == ResultSet::RowState::Inserted)
                             lastId_ = d.store[size_t(map[i])].value(size_t(row)).toLongLong();
@@ -697,9 +697,7 @@ private:
     }
 
     // Ends the open transaction without a word; nothing more can be done when it fails.
-    void abandon() {
-        PQclear(PQexec(conn_, "ROLLBACK"));
-    }
+    void abandon() { PQclear(PQexec(conn_, "ROLLBACK")); }
 
     [[noreturn]] void fail(PGresult* res, const QString& statement) {
         QString msg;

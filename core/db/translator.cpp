@@ -1433,8 +1433,9 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
                 // The server has no row numbers; a row's place (ctid) serves, as one number.
                 s.t[shape.selectTok].text +=
                     dialect_ == Dialect::Postgres
-                        ? QStringLiteral(" ((%1.ctid::text::point)[0]::bigint * 65536 + "
-                                         "(%1.ctid::text::point)[1]::bigint) AS %2,")
+                        ? QStringLiteral(
+                              " ((%1.ctid::text::point)[0]::bigint * 65536 + "
+                              "(%1.ctid::text::point)[1]::bigint) AS %2,")
                               .arg(ref, kRowIdColumn)
                         : QStringLiteral(" %1.rowid AS %2,").arg(ref, kRowIdColumn);
             }

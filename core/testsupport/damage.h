@@ -7,12 +7,12 @@
 namespace jxc::test {
 
 enum class Damage {
-    Emptied,         // a file of zero bytes, as a failed copy leaves it
-    CutInHeader,     // cut inside the database header
-    CutInHalf,       // the second half of the pages gone
-    FirstPageZeroed, // a page of zeros over the header
-    PageZeroed,      // a page of zeros over the last page but one
-    ForeignHeader,   // the first bytes of another kind of file (a PNG picture) over the header
+    Emptied,          // a file of zero bytes, as a failed copy leaves it
+    CutInHeader,      // cut inside the database header
+    CutInHalf,        // the second half of the pages gone
+    FirstPageZeroed,  // a page of zeros over the header
+    PageZeroed,       // a page of zeros over the last page but one
+    ForeignHeader,    // the first bytes of another kind of file (a PNG picture) over the header
 };
 
 struct DamageCase {

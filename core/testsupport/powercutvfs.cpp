@@ -21,11 +21,11 @@ namespace {
 // written, so that the disk's state at the cut can be made from any subset of them.
 struct Pending {
     sqlite3_int64 offset = 0;
-    QByteArray before;         // the bytes the region held (within the old size)
-    QByteArray after;          // the bytes written; empty for a truncation
-    sqlite3_int64 oldSize = 0; // the file's size before
+    QByteArray before;          // the bytes the region held (within the old size)
+    QByteArray after;           // the bytes written; empty for a truncation
+    sqlite3_int64 oldSize = 0;  // the file's size before
     bool truncation = false;
-    sqlite3_int64 newSize = 0; // a truncation's new size
+    sqlite3_int64 newSize = 0;  // a truncation's new size
 };
 
 struct FileLog {
@@ -100,8 +100,8 @@ int xWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) 
         Pending p;
         p.offset = offset;
         real->pMethods->xFileSize(real, &p.oldSize);
-        const sqlite3_int64 kept = std::max<sqlite3_int64>(
-            0, std::min<sqlite3_int64>(amount, p.oldSize - offset));
+        const sqlite3_int64 kept =
+            std::max<sqlite3_int64>(0, std::min<sqlite3_int64>(amount, p.oldSize - offset));
         if (kept > 0) {
             p.before.resize(qsizetype(kept));
             real->pMethods->xRead(real, p.before.data(), int(kept), offset);
@@ -324,8 +324,7 @@ void PowerCutVfs::State::cut() {
             writeAt(fd, p.offset, p.after.constData(), half);
             const sqlite3_int64 end = p.offset + p.after.size();
             struct stat st {};
-            if (::fstat(fd, &st) == 0 && st.st_size < end &&
-                ::ftruncate(fd, off_t(end)) != 0)
+            if (::fstat(fd, &st) == 0 && st.st_size < end && ::ftruncate(fd, off_t(end)) != 0)
                 throw std::runtime_error("power cut: cannot extend");
         }
         ::close(fd);

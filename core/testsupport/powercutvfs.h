@@ -21,9 +21,9 @@ class PowerCutVfs {
 public:
     // What becomes of the writes since the last sync when the power goes.
     enum class Loss {
-        All,     // none of them reached the disk
-        Random,  // each one reached it, or did not, or only its first half did
-        TornLast // all reached it but the last, of which only the first half did
+        All,      // none of them reached the disk
+        Random,   // each one reached it, or did not, or only its first half did
+        TornLast  // all reached it but the last, of which only the first half did
     };
 
     PowerCutVfs();

@@ -512,8 +512,7 @@ TEST_P(Engine, BackupCopiesACompleteDatabase) {
     EXPECT_EQ(copy.scalar("select count(*) from tceshi").toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Engine,
-                         ::testing::Values(EngineKind::File, EngineKind::Server),
+INSTANTIATE_TEST_SUITE_P(Engines, Engine, ::testing::Values(EngineKind::File, EngineKind::Server),
                          jxc::test::engineName);
 
 }  // namespace

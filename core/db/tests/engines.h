@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
 #include <unistd.h>
+#include <QString>
 
 #include <string>
 
@@ -64,5 +64,6 @@ private:
 
 }  // namespace jxc::test
 
-#define JXC_SKIP_WITHOUT_SERVER() \
-    GTEST_SKIP() << "no PostgreSQL server given (set JXC_TEST_SERVER to a libpq connection string)"
+#define JXC_SKIP_WITHOUT_SERVER()                                                            \
+    GTEST_SKIP() << "no PostgreSQL server given (set JXC_TEST_SERVER to a libpq connection " \
+                    "string)"

@@ -101,11 +101,10 @@ TEST_F(PowerCut, EveryReturnedCommitSurvivesAtEverySyncPoint) {
         ASSERT_GE(points, kCommits) << v.name;
         for (int sync = 1; sync <= points + 1; ++sync) {
             for (const PowerCutVfs::Loss loss : losses) {
-                SCOPED_TRACE(::testing::Message() << v.name << ", sync " << sync << ", loss "
-                                                  << int(loss));
+                SCOPED_TRACE(::testing::Message()
+                             << v.name << ", sync " << sync << ", loss " << int(loss));
                 const Outcome o = run(
-                    [&](PowerCutVfs& p) { p.cutAtSync(sync, loss, std::uint32_t(sync)); },
-                    v.setup);
+                    [&](PowerCutVfs& p) { p.cutAtSync(sync, loss, std::uint32_t(sync)); }, v.setup);
                 EXPECT_EQ(o.integrity, "ok");
                 EXPECT_TRUE(o.inOrder);
                 // The commit under way may or may not have reached the disk; none before it

@@ -456,8 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"a compound file header of the largest values",
                [] {
                    QByteArray b(536, char(0xFF));
-                   b.replace(0, 29, QByteArray::fromHex("d0cf11e0a1b11ae100000000000000010000000000"
-                                                        "0000003e000300fe"));
+                   b.replace(0, 29,
+                             QByteArray::fromHex("d0cf11e0a1b11ae100000000000000010000000000"
+                                                 "0000003e000300fe"));
                    b.replace(30, 13, QByteArray::fromHex("09000600000000000000000000"));
                    b[463] = 1;
                    b.replace(518, 18, QByteArray(18, '\0'));

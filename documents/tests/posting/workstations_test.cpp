@@ -108,8 +108,7 @@ TEST_P(Workstations, FourProgramsSellFromTheSameStockAtOnceAndNothingIsLost) {
     for (int p = 0; p < kPrograms; ++p) {
         QFile in(dir.path(QStringLiteral("program%1.txt").arg(p)));
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        const QStringList lines =
-            QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
         for (const QString& l : lines)
             ASSERT_FALSE(l.startsWith("error")) << "program " << p << ": " << l.toStdString();
         EXPECT_EQ(lines.size(), salesEach()) << "program " << p;
@@ -189,8 +188,7 @@ TEST_P(LostConnection, MidSaveFailsCleanlyAndTheNextSaveWorks) {
     cut.join();
     holder.execNative("ROLLBACK");
     ASSERT_FALSE(error.isEmpty()) << "the save reported success";
-    EXPECT_TRUE(error.contains("terminat") || error.contains("connection"))
-        << error.toStdString();
+    EXPECT_TRUE(error.contains("terminat") || error.contains("connection")) << error.toStdString();
 
     // Nothing of the sale is on the server.
     EXPECT_EQ(count("select count(*) from yewuzhu"), 0);
