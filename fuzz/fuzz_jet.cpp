@@ -15,7 +15,9 @@ namespace {
 
 // A few tables with the column types that change a translation (money, dates, numbers).
 SchemaLookup schema() {
-    return SchemaLookup{[] { return QStringList{"sp", "kc", "yewuzhu"}; },
+    return SchemaLookup{[] {
+                            return QStringList{"sp", "kc", "yewuzhu"};
+                        },
                         [](const QString& t) -> QList<ColumnInfo> {
                             if (t.compare("sp", Qt::CaseInsensitive) == 0)
                                 return {{"bianhao", JetType::Text, 50},

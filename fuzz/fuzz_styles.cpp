@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     jxc::reports::unpackArchives(dir.filePath("report"), {archive});
     // Only the archive itself and the report folder may be in the folder afterwards.
-    const QStringList top = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden |
-                                                       QDir::NoDotAndDotDot);
+    const QStringList top =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : top)
         if (name != "style.zip" && name != "report") std::abort();
     return 0;

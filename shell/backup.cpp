@@ -3,9 +3,9 @@
 #include <sqlite3.h>
 
 #include <QDir>
-#include <cstdio>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "core/db/copy.h"
 #include "core/db/database.h"

@@ -147,7 +147,8 @@ void TFbackup::restore() {
 }
 
 bool offerRestoreOfDamagedDatabase(const QString& message) {
-    if (!askYesNo(message + QStringLiteral("\n\n是否现在从备份恢复数据库？"), kSystem)) return false;
+    if (!askYesNo(message + QStringLiteral("\n\n是否现在从备份恢复数据库？"), kSystem))
+        return false;
     TFbackup window;
     window.exec();
     return dm().db().isOpen();

@@ -36,8 +36,7 @@ struct ProgramFolder {
             IniFile(settingsPath(dir.path())).writeString("database", "server", scratch.target());
         }
         const StartupResult started = dm.start(dir.path());
-        if (started.status != StartupResult::Status::Ok)
-            throw db::DbError(started.message);
+        if (started.status != StartupResult::Status::Ok) throw db::DbError(started.message);
         setDm(&dm);
         for (const char* file : {kResourceFileName, kInterfaceFileName})
             QFile::copy(QStringLiteral(JXC_RESOURCE_BIN_DIR "/") + file, dir.path(file));

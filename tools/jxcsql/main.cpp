@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
             qint64 rows = 0;
             for (const TableCopy& t : copied)
                 rows += t.rows;
-            QTextStream(stdout) << QStringLiteral("已复制 %1 个表, %2 行\n").arg(copied.size()).arg(rows);
+            QTextStream(stdout)
+                << QStringLiteral("已复制 %1 个表, %2 行\n").arg(copied.size()).arg(rows);
         } catch (const DbError& e) {
             std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
             return 1;

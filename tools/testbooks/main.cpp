@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const QVariantList titles{"商品名称", "条形码", "商品规格", "单位", "零售价", "厂家", "库存下限"};
+    const QVariantList titles{"商品名称", "条形码", "商品规格", "单位",
+                              "零售价",   "厂家",   "库存下限"};
     // The old format: whole numbers, a price with cents and a barcode stored as a number.
     const TestSheet old{"Sheet1",
                         {titles,
@@ -42,14 +43,12 @@ int main(int argc, char** argv) {
     // Today's format: a price typed as text, a date in an unmapped column, a name with an emoji.
     QVariantList newTitles = titles;
     newTitles << "上架日期";
-    const TestSheet current{"商品",
-                            {newTitles,
-                             {"青岛啤酒", "6902001", "500ml", "瓶", "4.50", "青岛啤酒厂", 24,
-                              QDate(2026, 3, 1)},
-                             {"青岛啤酒整箱", "6902002", "24×500ml", "箱", 96, "青岛啤酒厂", 2,
-                              QDate(2026, 3, 1)},
-                             {"🍺精酿", "6902003", "330ml", "瓶", 12, "鲜啤坊", 0,
-                              QDate(2026, 3, 2)}}};
+    const TestSheet current{
+        "商品",
+        {newTitles,
+         {"青岛啤酒", "6902001", "500ml", "瓶", "4.50", "青岛啤酒厂", 24, QDate(2026, 3, 1)},
+         {"青岛啤酒整箱", "6902002", "24×500ml", "箱", 96, "青岛啤酒厂", 2, QDate(2026, 3, 1)},
+         {"🍺精酿", "6902003", "330ml", "瓶", 12, "鲜啤坊", 0, QDate(2026, 3, 2)}}};
     const bool ok = write(folder.filePath("goods.xls"), xlsOf({old})) &&
                     write(folder.filePath("goods.xlsx"), xlsxOf({current}));
     return ok ? 0 : 1;

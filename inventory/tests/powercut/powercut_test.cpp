@@ -95,9 +95,9 @@ protected:
                 finance::payPartner(db(), rule(), p);
             },
             [this](Day& d) {
-                d.transfer = saveTransfer(
-                    m, {"Z-1", QDate(2026, 3, 6), "YWY1", u8("调拨"), "CK1", "CK2"},
-                    {{"SP1", 2, {}}, {"SP2", 1, {}}});
+                d.transfer =
+                    saveTransfer(m, {"Z-1", QDate(2026, 3, 6), "YWY1", u8("调拨"), "CK1", "CK2"},
+                                 {{"SP1", 2, {}}, {"SP2", 1, {}}});
             },
             [this](Day&) { inventory::countStock(db(), "SP2", "CK1", 15, QDate(2026, 3, 6)); },
             [this](Day& d) {
