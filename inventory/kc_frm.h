@@ -3,7 +3,6 @@
 
 #include <QDialog>
 #include <QHash>
-#include <vector>
 
 #include "core/db/resultset.h"
 #include "core/widgets/grid/gridmodel.h"
