@@ -268,6 +268,7 @@ public:
         if (conn_) PQfinish(conn_);
         conn_ = nullptr;
         depth_ = 0;
+        owed_.clear();
         prepared_.clear();
     }
     bool isOpen() const override { return conn_ != nullptr; }
@@ -436,7 +437,8 @@ public:
                 throw;
             }
         } else {
-            simple(QStringLiteral("SAVEPOINT jxc_%1").arg(depth_), QStringLiteral("begin"));
+            // The savepoint goes to the server with the next statement (a round trip saved).
+            owed_.append(savepoint(depth_));
         }
         ++depth_;
     }
@@ -445,6 +447,8 @@ public:
         requireOpen("commit");
         if (depth_ == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
         if (depth_ == 1) {
+            // Owed savepoints and releases: the commit ends them all.
+            owed_.clear();
             try {
                 simple(QStringLiteral("COMMIT"), QStringLiteral("commit"));
             } catch (...) {
@@ -452,8 +456,11 @@ public:
                 depth_ = 0;
                 throw;
             }
+        } else if (!owed_.isEmpty() && owed_.last() == savepoint(depth_ - 1)) {
+            // Nothing ran inside the level: its savepoint need not be made at all.
+            owed_.removeLast();
         } else {
-            simple(QStringLiteral("RELEASE jxc_%1").arg(depth_ - 1), QStringLiteral("commit"));
+            owed_.append("RELEASE jxc_" + QByteArray::number(depth_ - 1));
         }
         --depth_;
     }
@@ -463,7 +470,12 @@ public:
         if (depth_ == 0) return;
         if (depth_ == 1) {
             abandon();
+        } else if (const qsizetype at = owed_.lastIndexOf(savepoint(depth_ - 1)); at >= 0) {
+            // The savepoint was never made: nothing ran since it, nothing is to be undone.
+            owed_.resize(at);
         } else {
+            // Whatever is owed came after the savepoint and goes with it.
+            owed_.clear();
             simple(QStringLiteral("ROLLBACK TO jxc_%1; RELEASE jxc_%1").arg(depth_ - 1),
                    QStringLiteral("rollback"));
         }
@@ -697,7 +709,12 @@ private:
     }
 
     // Ends the open transaction without a word; nothing more can be done when it fails.
-    void abandon() { PQclear(PQexec(conn_, "ROLLBACK")); }
+    void abandon() {
+        owed_.clear();
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    }
+
+    static QByteArray savepoint(int level) { return "SAVEPOINT jxc_" + QByteArray::number(level); }
 
     [[noreturn]] void fail(PGresult* res, const QString& statement) {
         QString msg;
@@ -714,6 +731,7 @@ private:
         if (PQstatus(conn_) != CONNECTION_OK) {
             // The server is gone: the transaction with it. The next begin() connects again.
             depth_ = 0;
+            owed_.clear();
             prepared_.clear();
         }
         throw DbError(msg, statement, code);
@@ -726,7 +744,10 @@ private:
 
     // Several statements without parameters, in one round trip.
     void simple(const QString& sql, const QString& statement) {
-        Result r = wrap(PQexec(conn_, sql.toUtf8().constData()));
+        QByteArray text = sql.toUtf8();
+        if (!owed_.isEmpty()) text = owed_.join("; ") + "; " + text;
+        owed_.clear();
+        Result r = wrap(PQexec(conn_, text.constData()));
         if (!ok(r.get())) fail(r.get(), statement.isEmpty() ? sql : statement);
     }
 
@@ -748,31 +769,96 @@ private:
                               .arg(params.size()),
                           statement);
         const Bound b = bindValues(params, types);
+        const QByteArray text = sql.toUtf8();
+        QByteArray name;
+        bool prepare = false;
+        if (count > 0) {
+            const QByteArray key = text + '\x01' +
+                                   QByteArray(reinterpret_cast<const char*>(b.types.data()),
+                                              qsizetype(b.types.size() * sizeof(Oid)));
+            auto it = prepared_.constFind(key);
+            if (it == prepared_.constEnd()) {
+                if (prepared_.size() >= 300) {
+                    simple(QStringLiteral("DEALLOCATE ALL"), {});
+                    prepared_.clear();
+                }
+                name = "jxc" + QByteArray::number(++preparedCount_);
+                prepared_.insert(key, name);
+                prepare = true;
+            } else {
+                name = it.value();
+            }
+        }
+        if (!owed_.isEmpty()) return pipelined(text, count, b, name, prepare, statement);
         if (count == 0) {
-            Result r = wrap(PQexecParams(conn_, sql.toUtf8().constData(), 0, nullptr, nullptr,
-                                         nullptr, nullptr, 0));
+            Result r = wrap(PQexecParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr,
+                                         nullptr, 0));
             if (!ok(r.get())) fail(r.get(), statement);
             return r;
         }
-        const QByteArray key = sql.toUtf8() + '\x01' +
-                               QByteArray(reinterpret_cast<const char*>(b.types.data()),
-                                          qsizetype(b.types.size() * sizeof(Oid)));
-        auto it = prepared_.constFind(key);
-        if (it == prepared_.constEnd()) {
-            if (prepared_.size() >= 300) {
-                simple(QStringLiteral("DEALLOCATE ALL"), {});
-                prepared_.clear();
-            }
-            const QByteArray name = "jxc" + QByteArray::number(++preparedCount_);
-            Result p = wrap(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), count,
+        if (prepare) {
+            Result p = wrap(PQprepare(conn_, name.constData(), text.constData(), count,
                                       b.types.data()));
-            if (!ok(p.get())) fail(p.get(), statement);
-            it = prepared_.insert(key, name);
+            if (!ok(p.get())) {
+                prepared_.remove(prepared_.key(name));
+                fail(p.get(), statement);
+            }
         }
-        Result r = wrap(PQexecPrepared(conn_, it.value().constData(), count, b.values.data(),
+        Result r = wrap(PQexecPrepared(conn_, name.constData(), count, b.values.data(),
                                        b.lengths.data(), b.formats.data(), 0));
         if (!ok(r.get())) fail(r.get(), statement);
         return r;
+    }
+
+    // The owed savepoints and releases, the preparation of a new statement and the statement
+    // itself, sent in one round trip. Returns the statement's result, or fails with the first
+    // error of the lot (what follows an error is not run).
+    Result pipelined(const QByteArray& text, int count, const Bound& b, const QByteArray& name,
+                     bool prepare, const QString& statement) {
+        const QList<QByteArray> owed = std::exchange(owed_, {});
+        if (!PQenterPipelineMode(conn_)) fail(nullptr, statement);
+        bool sent = true;
+        for (const QByteArray& s : owed)
+            sent = sent &&
+                   PQsendQueryParams(conn_, s.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (prepare)
+            sent = sent && PQsendPrepare(conn_, name.constData(), text.constData(), count,
+                                         b.types.data());
+        if (count == 0)
+            sent = sent && PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr,
+                                             nullptr, 0);
+        else
+            sent = sent && PQsendQueryPrepared(conn_, name.constData(), count, b.values.data(),
+                                               b.lengths.data(), b.formats.data(), 0);
+        sent = sent && PQpipelineSync(conn_);
+        const int commands = int(owed.size()) + (prepare ? 1 : 0) + 1;
+        Result result = wrap(nullptr), error = wrap(nullptr);
+        // Each command's results end with a null; the sync ends the lot.
+        for (int index = 0; sent;) {
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                if (PQstatus(conn_) != CONNECTION_OK || ++index > commands) break;
+                continue;
+            }
+            const ExecStatusType st = PQresultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (!error && !ok(r) && st != PGRES_PIPELINE_ABORTED)
+                error = wrap(r);
+            else if (index == commands - 1 && ok(r))
+                result = wrap(r);
+            else
+                PQclear(r);
+        }
+        PQexitPipelineMode(conn_);
+        if (!sent || (!error && !result)) fail(nullptr, statement);
+        if (error) {
+            if (prepare) prepared_.remove(prepared_.key(name));
+            fail(error.get(), statement);
+        }
+        return result;
     }
 
     JetType sourceColumnType(Oid table, int column) {
@@ -869,6 +955,9 @@ private:
     int depth_ = 0;
     int busyTimeout_ = 30000;
     qint64 lastId_ = 0;
+    // Statements without values that the server is owed (savepoints made and released inside a
+    // transaction): they go with the next statement, or not at all when nothing ran between.
+    QList<QByteArray> owed_;
     QHash<QByteArray, QByteArray> prepared_;
     int preparedCount_ = 0;
     QHash<QString, QList<ColumnInfo>> columns_;

@@ -63,6 +63,11 @@ mkdir -p "$work/cwd"
 jxc() {
     local env=(PATH=/usr/bin:/bin HOME="$2" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen)
     [ -n "${4:-}" ] && env+=(XDG_DATA_HOME="$4")
+    # A build made with the sanitizers keeps their settings (scripts/test).
+    local v
+    for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+        [ -n "${!v:-}" ] && env+=("$v=${!v}")
+    done
     (cd "$work/cwd" && env -i "${env[@]}" ${asuser:-} "$1/usr/bin/jxc" --script "$3" \
         >"$work/out" 2>"$work/err")
 }

@@ -339,6 +339,61 @@ TEST_P(Engine, FailedTransactionLeavesNothingBehind) {
     EXPECT_EQ(column("select liushuihao from yewuzhu"), QStringList{"XS2"});
 }
 
+// Levels with and without statements, kept and undone, a failed statement inside a level: each
+// keeps or undoes exactly its own part, and the level around it goes on.
+TEST_P(Engine, NestedLevelsKeepOrUndoExactlyTheirOwnPart) {
+    auto add = [this](const char* number) {
+        db.exec(QStringLiteral("insert into yewuzhu (liushuihao) values ('%1')").arg(number));
+    };
+    Transaction outer(db);
+    add("A");
+    {
+        Transaction empty(db);
+        empty.commit();
+    }
+    { Transaction emptyUndone(db); }
+    {
+        Transaction kept(db);
+        add("B");
+        {
+            Transaction deeper(db);
+            {
+                Transaction deepest(db);
+                add("C");
+                deepest.commit();
+            }
+            deeper.commit();
+        }
+        kept.commit();
+    }
+    {
+        Transaction failed(db);
+        add("D");
+        EXPECT_THROW(db.exec("insert into nosuch values (1)"), DbError);
+    }
+    {
+        Transaction failedFirst(db);
+        EXPECT_THROW(db.exec("update nosuch set x = 1"), DbError);
+    }
+    {
+        Transaction undone(db);
+        {
+            Transaction inner(db);
+            add("E");
+            inner.commit();
+        }
+        {
+            Transaction innerUndone(db);
+            add("G");
+        }
+    }
+    add("F");
+    outer.commit();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(column("select liushuihao from yewuzhu order by liushuihao"),
+              (QStringList{"A", "B", "C", "F"}));
+}
+
 TEST_P(Engine, ProcessKilledInTransactionLeavesFileAsBefore) {
     db.exec("insert into kc values('SP1', 5, 'CK1')");
     db.close();

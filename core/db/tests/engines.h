@@ -26,6 +26,13 @@ class ScratchDatabase {
 public:
     // The server to test on, empty when none is given.
     static QString server() { return qEnvironmentVariable("JXC_TEST_SERVER"); }
+    // The engine that the tests of whole program folders run on (JXC_TEST_ENGINE=server or
+    // the file).
+    static EngineKind engine() {
+        return qEnvironmentVariable("JXC_TEST_ENGINE") == QLatin1String("server")
+                   ? EngineKind::Server
+                   : EngineKind::File;
+    }
 
     // Opens db on a new database; false when the engine is the server and none is given.
     bool open(EngineKind kind, TempFolder& dir, db::Database& db, const QString& file = "txl.mdb") {
