@@ -3,6 +3,25 @@
 set(JXC_PCH_HEADERS <QString> <QVariant> <QList> <QHash> <QDate> <QDateTime> <vector> <string>
     <memory> <functional>)
 
+# jxc_gtests(target [WORKING_DIRECTORY dir]): the cases of a GoogleTest program, each its own CTest
+# test; under the sanitizers the whole program is one test instead, since their start-up and leak
+# check would otherwise be paid once for every case.
+function(jxc_gtests target)
+    cmake_parse_arguments(G "" "WORKING_DIRECTORY" "" ${ARGN})
+    if(NOT G_WORKING_DIRECTORY)
+        set(G_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    if(JXC_SANITIZE)
+        add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
+                 WORKING_DIRECTORY ${G_WORKING_DIRECTORY})
+        set_tests_properties(${target} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    else()
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                             WORKING_DIRECTORY ${G_WORKING_DIRECTORY}
+                             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+endfunction()
+
 # jxc_library(NAME name DIR dir [WIDGETS] [DEPS targets...])
 # WIDGETS: the tests run under a QApplication (windows), else a QCoreApplication.
 function(jxc_library)
@@ -25,9 +44,7 @@ function(jxc_library)
                                   GTest::gmock)
             target_precompile_headers(${L_NAME}_tests PRIVATE ${JXC_PCH_HEADERS}
                                       <gtest/gtest.h>)
-            gtest_discover_tests(${L_NAME}_tests DISCOVERY_MODE PRE_TEST
-                                 WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                                 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+            jxc_gtests(${L_NAME}_tests)
         endif()
     endif()
 endfunction()

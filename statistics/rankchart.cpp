@@ -32,8 +32,11 @@ void RankChart::setBars(const QString& title, const QString& valueName,
     values_.clear();
     QChart* chart = view_->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // A removed axis is the caller's to delete: every refresh would otherwise keep the old ones.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     // The skin may size the font in pixels, which leaves its point size unset.
     QFont titleFont = font();
     if (titleFont.pointSizeF() > 0)

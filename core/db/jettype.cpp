@@ -113,13 +113,21 @@ QString postgresDeclaration(JetType type, int) {
     return {};
 }
 
-QString jetTypeComment(JetType type, int size) {
-    if (type == JetType::Text) return QStringLiteral("Text(%1)").arg(size > 0 ? size : 255);
-    return jetTypeName(type);
+QString jetTypeComment(JetType type, int size, const QString& declaredName) {
+    const QString t = type == JetType::Text ? QStringLiteral("Text(%1)").arg(size > 0 ? size : 255)
+                                            : jetTypeName(type);
+    if (declaredName.isEmpty() || declaredName == declaredName.toLower()) return t;
+    return t + ' ' + declaredName;
 }
 
-JetType jetTypeFromComment(const QString& comment, int* size) {
+QString jetNameFromComment(const QString& comment) {
+    const qsizetype space = comment.indexOf(' ');
+    return space < 0 ? QString() : comment.mid(space + 1);
+}
+
+JetType jetTypeFromComment(const QString& text, int* size) {
     *size = 0;
+    const QString comment = text.section(' ', 0, 0);
     if (comment.startsWith(QLatin1String("Text("))) {
         *size = comment.mid(5).chopped(1).toInt();
         return JetType::Text;

@@ -32,8 +32,12 @@ QString sqliteDeclaration(JetType type, int size);
 QString postgresDeclaration(JetType type, int size);
 
 // The comment a server column carries to keep its Jet type ("Text(50)", "Memo"), and back.
-QString jetTypeComment(JetType type, int size);
+// The comment a server column carries: its Jet type, then its name as declared when that has
+// capitals (the server keeps names in lower case; results give them back as declared).
+QString jetTypeComment(JetType type, int size, const QString& declaredName = {});
 JetType jetTypeFromComment(const QString& comment, int* size);
+// The declared name in a column comment, empty when it has none.
+QString jetNameFromComment(const QString& comment);
 
 // The Jet type of a column declared on SQLite by sqliteDeclaration(); Unknown otherwise.
 JetType jetTypeFromDeclared(const QString& declared);

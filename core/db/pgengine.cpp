@@ -357,7 +357,10 @@ public:
                 continue;
             }
             if (name == QLatin1String("?column?")) name = QStringLiteral("Expr%1").arg(1000 + i);
-            JetType type = sourceColumnType(PQftable(res, i), PQftablecol(res, i));
+            QString declared;
+            JetType type = sourceColumnType(PQftable(res, i), PQftablecol(res, i), &declared);
+            // A table's column comes back with its name as declared, as on the embedded file.
+            if (!declared.isEmpty() && declared.toLower() == name) name = declared;
             const int visible = data->columns.size();
             if (type == JetType::Unknown && visible < tr.resultTypes.size())
                 type = tr.resultTypes[visible];
@@ -525,10 +528,12 @@ public:
         auto it = columns_.constFind(key);
         if (it != columns_.constEnd()) return it.value();
         QList<ColumnInfo> cols;
+        QStringList declared;
+        QList<int> numbers;
         Result r =
             run(QStringLiteral("select a.attname::text, a.atttypid::int8, "
                                "coalesce(col_description(a.attrelid, a.attnum), ''), "
-                               "a.attidentity <> '', a.attrelid::int8 "
+                               "a.attidentity <> '', a.attrelid::int8, a.attnum::int4 "
                                "from pg_attribute a join pg_class c on c.oid = a.attrelid "
                                "where c.relname = ? and c.relnamespace = "
                                "(select oid from pg_namespace where nspname = current_schema()) "
@@ -539,6 +544,8 @@ public:
             c.name = QString::fromUtf8(PQgetvalue(r.get(), i, 0));
             const QString comment = QString::fromUtf8(PQgetvalue(r.get(), i, 2));
             c.type = jetTypeFromComment(comment, &c.size);
+            declared << jetNameFromComment(comment);
+            numbers << QByteArray(PQgetvalue(r.get(), i, 5)).toInt();
             if (c.type == JetType::Unknown) {
                 const Oid oid = Oid(QByteArray(PQgetvalue(r.get(), i, 1)).toLongLong());
                 c.type = oid == kNumeric ? JetType::Currency : jetTypeOfOid(oid);
@@ -550,6 +557,8 @@ public:
             tableOids_.insert(QByteArray(PQgetvalue(r.get(), i, 4)).toLongLong(), key);
         }
         columns_.insert(key, cols);
+        declared_.insert(key, declared);
+        attnums_.insert(key, numbers);
         return cols;
     }
 
@@ -791,14 +800,14 @@ private:
         }
         if (!owed_.isEmpty()) return pipelined(text, count, b, name, prepare, statement);
         if (count == 0) {
-            Result r = wrap(PQexecParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr,
-                                         nullptr, 0));
+            Result r = wrap(
+                PQexecParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0));
             if (!ok(r.get())) fail(r.get(), statement);
             return r;
         }
         if (prepare) {
-            Result p = wrap(PQprepare(conn_, name.constData(), text.constData(), count,
-                                      b.types.data()));
+            Result p =
+                wrap(PQprepare(conn_, name.constData(), text.constData(), count, b.types.data()));
             if (!ok(p.get())) {
                 prepared_.remove(prepared_.key(name));
                 fail(p.get(), statement);
@@ -819,11 +828,11 @@ private:
         if (!PQenterPipelineMode(conn_)) fail(nullptr, statement);
         bool sent = true;
         for (const QByteArray& s : owed)
-            sent = sent &&
-                   PQsendQueryParams(conn_, s.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+            sent = sent && PQsendQueryParams(conn_, s.constData(), 0, nullptr, nullptr, nullptr,
+                                             nullptr, 0);
         if (prepare)
-            sent = sent && PQsendPrepare(conn_, name.constData(), text.constData(), count,
-                                         b.types.data());
+            sent = sent &&
+                   PQsendPrepare(conn_, name.constData(), text.constData(), count, b.types.data());
         if (count == 0)
             sent = sent && PQsendQueryParams(conn_, text.constData(), 0, nullptr, nullptr, nullptr,
                                              nullptr, 0);
@@ -861,7 +870,7 @@ private:
         return result;
     }
 
-    JetType sourceColumnType(Oid table, int column) {
+    JetType sourceColumnType(Oid table, int column, QString* declared = nullptr) {
         if (table == InvalidOid || column <= 0) return JetType::Unknown;
         auto it = tableOids_.constFind(qint64(table));
         if (it == tableOids_.constEnd()) {
@@ -874,13 +883,18 @@ private:
             if (it == tableOids_.constEnd()) return JetType::Unknown;
         }
         const QList<ColumnInfo> cols = columns(it.value());
-        if (column > cols.size()) return JetType::Unknown;
-        const JetType t = cols[column - 1].type;
+        // The server numbers a table's columns for good: a dropped column leaves a gap.
+        const qsizetype index = attnums_.value(it.value()).indexOf(column);
+        if (index < 0 || index >= cols.size()) return JetType::Unknown;
+        if (declared) *declared = declared_.value(it.value()).value(index);
+        const JetType t = cols[index].type;
         return t == JetType::AutoNumber ? JetType::AutoNumber : t;
     }
 
     void schemaChanged() {
         columns_.clear();
+        declared_.clear();
+        attnums_.clear();
         tableOids_.clear();
         tables_.clear();
         tablesValid_ = false;
@@ -961,6 +975,10 @@ private:
     QHash<QByteArray, QByteArray> prepared_;
     int preparedCount_ = 0;
     QHash<QString, QList<ColumnInfo>> columns_;
+    // The columns' names as declared (empty when all lower case), in the order of columns_.
+    QHash<QString, QStringList> declared_;
+    // The server's numbers of the columns (attnum), in the order of columns_.
+    QHash<QString, QList<int>> attnums_;
     QHash<qint64, QString> tableOids_;
     QStringList tables_;
     bool tablesValid_ = false;

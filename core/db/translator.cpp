@@ -1157,6 +1157,7 @@ bool translateCreateTable(Stmt& s, Rewriter& rw, int second, const QString& jetS
             JetType type = JetType::Unknown;
             int size = 0;
             QString rest;
+            QString declared;  // the name as written, with its capitals
             bool column = false;
             bool counter = false;
             bool primary = false;
@@ -1180,6 +1181,7 @@ bool translateCreateTable(Stmt& s, Rewriter& rw, int second, const QString& jetS
             }
             def.column = true;
             def.name = s.t[i].text;
+            def.declared = s.t[i].type == T::Name ? s.t[i].value : s.t[i].text;
             int ty = s.next(i);
             if (ty > b) {
                 out.push_back(def);
@@ -1245,7 +1247,7 @@ bool translateCreateTable(Stmt& s, Rewriter& rw, int second, const QString& jetS
             for (const Def& def : out)
                 if (def.column)
                     sql += "; COMMENT ON COLUMN " + s.t[name].text + '.' + def.name + " IS " +
-                           quoteString(jetTypeComment(def.type, def.size));
+                           quoteString(jetTypeComment(def.type, def.size, def.declared));
         }
         tr.sql = sql;
         return true;
@@ -1295,7 +1297,7 @@ bool translateAlterTable(Stmt& s, Rewriter& rw, int second, const QString& jetSq
                  declaration(type, size, rw.dialect) + ' ' + rest.trimmed();
         if (rw.dialect == Dialect::Postgres)
             tr.sql += "; COMMENT ON COLUMN " + s.t[table].text + '.' + s.t[col].text + " IS " +
-                      quoteString(jetTypeComment(type, size));
+                      quoteString(jetTypeComment(type, size, colName));
         return true;
     }
     return false;

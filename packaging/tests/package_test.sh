@@ -21,6 +21,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Under the sanitizers the leak suppressions go where the other user below can read them.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    cp "${BASH_REMATCH[1]}" "$work/lsan.supp"
+    chmod 644 "$work/lsan.supp"
+    LSAN_OPTIONS=${LSAN_OPTIONS/${BASH_REMATCH[1]}/$work/lsan.supp}
+fi
 
 fail() {
     echo "FAILED: $*" >&2

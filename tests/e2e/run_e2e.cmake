@@ -42,6 +42,21 @@ if(EXISTS ${dir}/${name}.setup.sql)
         message(FATAL_ERROR "${name}.setup.sql: ${err}")
     endif()
 endif()
+# Statements in the engine's own language: <name>.file.sql (through jxcsql) on the embedded
+# file, <name>.server.sql (through psql) on the server.
+if(database STREQUAL "${WORK}/txl.mdb" AND EXISTS ${dir}/${name}.file.sql)
+    execute_process(COMMAND ${JXCSQL} ${database} INPUT_FILE ${dir}/${name}.file.sql
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${name}.file.sql: ${err}")
+    endif()
+elseif(NOT database STREQUAL "${WORK}/txl.mdb" AND EXISTS ${dir}/${name}.server.sql)
+    execute_process(COMMAND psql -X -q -v ON_ERROR_STOP=1 ${database} -f ${dir}/${name}.server.sql
+                    RESULT_VARIABLE rc ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${name}.server.sql: ${err}")
+    endif()
+endif()
 # Settings of <name>.ini are appended to data/sys.ini (a later key replaces an earlier one).
 if(EXISTS ${dir}/${name}.ini)
     file(READ ${dir}/${name}.ini settings)

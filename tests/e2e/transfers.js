@@ -1,9 +1,9 @@
 // A transfer through the windows of page 5: the warehouses through the warehouse list (the
 // source refused as the target), two screws by barcode, twelve sized tiles through the goods
 // picker and the line dialog with the short-stock question answered No, then Yes. The transfer
-// is then deleted from its list after the stock rows it must restore have gone: the setup's
-// triggers purge every stock and sized-stock row that falls to zero, as the stock view's
-// "去除零库存商品" does between two operations. Stock and sized stock per warehouse end as they
+// is then deleted from its list after the stock rows it must restore have gone: the triggers of
+// transfers.file.sql and transfers.server.sql purge every stock and sized-stock row that falls
+// to zero, as the stock view's "去除零库存商品" does between two operations. Stock and sized stock per warehouse end as they
 // were before the transfer.
 onDialog("Company_frm", function (w) { w.find("edtName").setText("测试商行"); w.find("确定").click(); });
 onDialog("Form5", function (w) { w.find("okButton").click(); });

@@ -12,5 +12,3 @@ insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP2',10,'CK1')
 insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP2',3,'CK2')
 insert into floor(spbianhao,guige,js,ckbianhao,sl) values('SP2','60x60',4,'',0)
 insert into floor(spbianhao,guige,js,ckbianhao,sl) values('SP2','60x60',4,'CK1',12)
-create trigger purge_zero_stock after update on kc when new.kcshuliang=0 begin delete from kc where spbianhao=new.spbianhao and ckbianhao=new.ckbianhao; end
-create trigger purge_zero_sizes after update on floor when new.sl=0 and new.ckbianhao<>'' begin delete from floor where spbianhao=new.spbianhao and guige=new.guige and ckbianhao=new.ckbianhao; end

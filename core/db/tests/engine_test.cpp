@@ -394,6 +394,24 @@ TEST_P(Engine, NestedLevelsKeepOrUndoExactlyTheirOwnPart) {
               (QStringList{"A", "B", "C", "F"}));
 }
 
+// Results give a table's columns by the names they were declared with, and their types hold
+// after other columns were dropped (the server numbers columns for good, leaving gaps).
+TEST_P(Engine, ColumnsKeepTheirDeclaredNamesAndTypesAfterADrop) {
+    db.exec("create table tdrop(a varchar(10), b Float, CataName varchar(20), avgPrice Money)");
+    db.exec("alter table tdrop drop column a");
+    db.exec("alter table tdrop drop column b");
+    db.exec("insert into tdrop(CataName, avgPrice) values('服装', 2.5)");
+    ResultSet rs = db.open("select * from tdrop");
+    ASSERT_EQ(rs.columnCount(), 2);
+    EXPECT_EQ(rs.column(0).name, "CataName");
+    EXPECT_EQ(rs.column(1).name, "avgPrice");
+    rs.first();
+    EXPECT_EQ(rs.value(0).toString(), QString::fromUtf8("服装"));
+    EXPECT_EQ(rs.value(1).toDouble(), 2.5);
+    EXPECT_EQ(column("select distinct(CataName) from tdrop"),
+              QStringList{QString::fromUtf8("服装")});
+}
+
 TEST_P(Engine, ProcessKilledInTransactionLeavesFileAsBefore) {
     db.exec("insert into kc values('SP1', 5, 'CK1')");
     db.close();

@@ -177,7 +177,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
             [this](const QPoint& pos) { menu_->popup(view_->viewport()->mapToGlobal(pos)); });
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    // Closing the window hides the header and the view after this destructor has run: nothing
+    // they signal then may call back into what is left of the grid.
+    view_->horizontalHeader()->disconnect(this);
+    view_->horizontalScrollBar()->disconnect(this);
+    model_->disconnect(this);
+}
 
 void DataGrid::setResultSet(db::ResultSet rs, QList<GridColumnDef> columns) {
     setSource(std::make_shared<ResultSetSource>(std::move(rs)), std::move(columns));

@@ -24,14 +24,16 @@ using namespace jxc;
 
 namespace {
 
-// A button whose click handler fails as a window's database action might.
+// A button whose handler fails as a window's database action might. It fails on a key: an
+// error thrown through the delivery of a mouse event leaves Qt's own data of that event behind,
+// which the leak checker of the sanitizer run would report.
 class FailingButton : public QPushButton {
 public:
     std::function<void()> fail;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QPushButton::mouseReleaseEvent(event);
+    void keyReleaseEvent(QKeyEvent* event) override {
+        QPushButton::keyReleaseEvent(event);
         fail();
     }
 };
@@ -89,7 +91,7 @@ TEST(Application, ErrorsEscapingAWindowAreShownAndTheProgramGoesOn) {
         button->setParent(&window);
         button->fail = c.fail;
         window.show();
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::keyClick(button, Qt::Key_Space);
         EXPECT_EQ(messages.shown(), QStringList{c.shown});
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

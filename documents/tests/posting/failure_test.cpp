@@ -51,28 +51,31 @@ protected:
 
 struct FailureCase {
     const char* why;
-    const char* cause;   // made before the save
-    const char* remedy;  // undoes the cause
+    // Either a trigger refuses writes (name, event, table) or a statement is the cause (cause,
+    // undone by remedy).
+    const char* trigger;
+    const char* event;
+    const char* table;
+    const char* cause;
+    const char* remedy;
     const char* message;
 };
 
 const FailureCase kFailures[] = {
-    {"a line cannot be written",
-     "create trigger fail_line before insert on yewuc begin select raise(abort, 'line refused'); "
-     "end",
-     "drop trigger fail_line", "line refused"},
-    {"the stock row of the last line cannot be created",
-     "create trigger fail_stock before insert on kc begin select raise(abort, 'stock refused'); "
-     "end",
-     "drop trigger fail_stock", "stock refused"},
-    {"the customer was deleted by another program", "delete from khinfo where bianhao='KH1'",
+    {"a line cannot be written", "fail_line", "insert", "yewuc", nullptr, nullptr, "line refused"},
+    {"the stock row of the last line cannot be created", "fail_stock", "insert", "kc", nullptr,
+     nullptr, "stock refused"},
+    {"the customer was deleted by another program", nullptr, nullptr, nullptr,
+     "delete from khinfo where bianhao='KH1'",
      "insert into khinfo(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje,jifen) "
      "values('KH1','李四',0,5,0,0)",
      "客户已不存在：KH1"},
-    {"the account was deleted by another program", "delete from gscc where bianhao='ZH1'",
+    {"the account was deleted by another program", nullptr, nullptr, nullptr,
+     "delete from gscc where bianhao='ZH1'",
      "insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH1','现金','0',1000,'是')",
      "没有这个账号：ZH1"},
-    {"the warehouse was deleted by another program", "delete from ck where bianhao='CK1'",
+    {"the warehouse was deleted by another program", nullptr, nullptr, nullptr,
+     "delete from ck where bianhao='CK1'",
      "insert into ck(bianhao,mingcheng,sfmr) values('CK1','一号仓','是')", "仓库已不存在：CK1"},
 };
 
@@ -85,7 +88,10 @@ class FailingSave : public Failures, public ::testing::WithParamInterface<Failur
 TEST_P(FailingSave, LeavesEveryTableAsItWasAndTheSecondAttemptPostsOnce) {
     const FailureCase& c = GetParam();
     prepareSale();
-    db().execNative(u8(c.cause));
+    if (c.trigger)
+        test::refuseWrites(db(), c.trigger, c.event, c.table, c.message);
+    else
+        db().exec(u8(c.cause));
 
     const QStringList before = dump();
     try {
@@ -97,7 +103,10 @@ TEST_P(FailingSave, LeavesEveryTableAsItWasAndTheSecondAttemptPostsOnce) {
     EXPECT_EQ(db().transactionDepth(), 0);
     EXPECT_EQ(dump(), before);
 
-    db().execNative(u8(c.remedy));
+    if (c.trigger)
+        test::allowWrites(db(), c.trigger, c.table);
+    else
+        db().exec(u8(c.remedy));
     postSale(m, h, lines, sizes);
     expectPostedOnce();
 }

@@ -44,6 +44,33 @@ inline void seedShop(db::Database& db) {
     db.exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP1',5,'CK2')");
 }
 
+// A trigger that refuses a write to the table (event: "insert", "update" or "delete") with the
+// message, when the condition on the new row holds (always when empty): a failure in the middle
+// of a posting, made in each engine's own language.
+inline void refuseWrites(db::Database& db, const QString& name, const QString& event,
+                         const QString& table, const QString& message,
+                         const QString& condition = {}) {
+    if (db.isServer()) {
+        db.execNative(QStringLiteral("create function %1() returns trigger language plpgsql as $$ "
+                                     "begin raise exception '%2'; end $$; "
+                                     "create trigger %1 before %3 on %4 for each row %5 "
+                                     "execute function %1()")
+                          .arg(name, message, event, table,
+                               condition.isEmpty() ? QString() : "when (" + condition + ")"));
+    } else {
+        db.execNative(QStringLiteral("create trigger %1 before %2 on %3 %4 begin "
+                                     "select raise(abort, '%5'); end")
+                          .arg(name, event, table,
+                               condition.isEmpty() ? QString() : "when " + condition, message));
+    }
+}
+inline void allowWrites(db::Database& db, const QString& name, const QString& table) {
+    if (db.isServer())
+        db.execNative(QStringLiteral("drop trigger %1 on %2; drop function %1()").arg(name, table));
+    else
+        db.execNative("drop trigger " + name);
+}
+
 // A document of the kind with a number drawn through dm, the shop's partner, warehouse CK1, staff
 // and account; the money fields are left to the test.
 inline documents::DocumentHeader headerFor(Tdm& dm, documents::DocumentKind kind) {

@@ -46,7 +46,7 @@ protected:
         if (HasFatalFailure()) return;
         // Some two thousand documents are posted and deleted here; what is tested is their
         // content, not that each commit reaches the disk.
-        db().execNative("pragma synchronous=OFF");
+        if (!db().isServer()) db().execNative("pragma synchronous=OFF");
         // Tiles are sized goods: each size has its own stock in each warehouse.
         db().exec(
             "insert into sp(bianhao,mingcheng,jinjia,lsjia,jifen,avgPrice,ygtc,sfjkc) "

@@ -431,29 +431,31 @@ TEST_F(Reversal, ASecondProgramFindsTheDocumentGone) {
 
 struct FailureCase {
     const char* why;
-    const char* cause;   // made after the posting
-    const char* remedy;  // undoes the cause
+    // Either a trigger refuses writes (name, event, table, condition) or a statement is the
+    // cause (cause, undone by remedy).
+    const char* trigger;
+    const char* event;
+    const char* table;
+    const char* condition;
+    const char* cause;
+    const char* remedy;
     const char* message;
 };
 
 const FailureCase kFailures[] = {
-    {"the movement rows cannot be deleted, after everything else was undone",
-     "create trigger fail_delete before delete on gsccmx begin "
-     "select raise(abort, 'movement kept'); end",
-     "drop trigger fail_delete", "movement kept"},
-    {"the stock of the last line cannot be written",
-     "create trigger fail_stock before update on kc when new.spbianhao = 'SP3' begin "
-     "select raise(abort, 'stock refused'); end",
-     "drop trigger fail_stock", "stock refused"},
-    {"the sized stock cannot be written",
-     "create trigger fail_floor before update on floor begin "
-     "select raise(abort, 'sizes refused'); end",
-     "drop trigger fail_floor", "sizes refused"},
-    {"the customer was deleted by another program", "delete from khinfo where bianhao='KH1'",
+    {"the movement rows cannot be deleted, after everything else was undone", "fail_delete",
+     "delete", "gsccmx", "", nullptr, nullptr, "movement kept"},
+    {"the stock of the last line cannot be written", "fail_stock", "update", "kc",
+     "new.spbianhao = 'SP3'", nullptr, nullptr, "stock refused"},
+    {"the sized stock cannot be written", "fail_floor", "update", "floor", "", nullptr, nullptr,
+     "sizes refused"},
+    {"the customer was deleted by another program", nullptr, nullptr, nullptr, nullptr,
+     "delete from khinfo where bianhao='KH1'",
      "insert into khinfo(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje,jifen) "
      "values('KH1','李四',0,0,0,0)",
      "客户已不存在：KH1"},
-    {"the account was deleted by another program", "delete from gscc where bianhao='ZH1'",
+    {"the account was deleted by another program", nullptr, nullptr, nullptr, nullptr,
+     "delete from gscc where bianhao='ZH1'",
      "insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH1','现金','0',1000,'是')",
      "没有这个账号：ZH1"},
 };
@@ -467,7 +469,10 @@ TEST_F(Reversal, AFailingDeletionChangesNothingAndSaysWhy) {
             "'CK1',8)");
         const DocumentHeader h = postLines(
             Sale, {{"SP1", 2, 10}, {"SP2", 1, 5, 1, "CK1", "60x60"}, {"SP3", 1, 2}}, 2, 4);
-        db().execNative(u8(c.cause));
+        if (c.trigger)
+            test::refuseWrites(db(), c.trigger, c.event, c.table, c.message, c.condition);
+        else
+            db().exec(u8(c.cause));
         const QStringList before = dump();
         try {
             reverseDocument(Sale, m, h.number);
@@ -478,7 +483,10 @@ TEST_F(Reversal, AFailingDeletionChangesNothingAndSaysWhy) {
         EXPECT_EQ(db().transactionDepth(), 0);
         EXPECT_EQ(dump(), before);
 
-        db().execNative(u8(c.remedy));
+        if (c.trigger)
+            test::allowWrites(db(), c.trigger, c.table);
+        else
+            db().exec(u8(c.remedy));
         reverseDocument(Sale, m, h.number);
         EXPECT_EQ(count("select count(*) from yewuzhu"), 0);
         db().exec("delete from floor");

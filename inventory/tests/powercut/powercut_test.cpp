@@ -1,5 +1,7 @@
 // The books survive a power cut. A day of the shop's work (every kind of document, their
-// reversal, payments, a transfer and its deletion, a count, other income, points by hand) runs
+// reversal, payments, a transfer and its deletion, a count, other income, points by hand,
+// opening stock, bundles assembled and split, a case split into bottles, and at the end a
+// clearing of the business data) runs
 // on a disk that loses, tears and reorders what was not synced; the power goes at every sync
 // point and at random writes. After the restart the database is sound and holds the state after
 // the last step that returned, or after the step under way: never half a document, never a
@@ -17,7 +19,12 @@
 #include "documents/transfers.h"
 #include "finance/otherrecords.h"
 #include "finance/settlements.h"
+#include "inventory/bundles.h"
+#include "inventory/splitting.h"
+#include "inventory/stock.h"
 #include "inventory/stocktaking.h"
+#include "inventory/tests/bundles/bundle_fixture.h"
+#include "shell/clearing.h"
 
 using namespace jxc;
 using namespace jxc::documents;
@@ -40,6 +47,7 @@ protected:
         PostingFixture::SetUp();
         if (HasFatalFailure()) return;
         db().exec("update khinfo set yucunje=5 where bianhao='KH1'");
+        test::seedBundles(db());
         // Closing checkpoints the log, so the seed is one file.
         db().close();
         seed = dir.path("seed.mdb");
@@ -117,12 +125,36 @@ protected:
                 crm::postPointsMovement(db(), crm::manualMovement("KH1", "YWY1", QDate(2026, 3, 6),
                                                                   5, false, u8("奖励"), {}));
             },
+            [this](Day&) {
+                inventory::addOpeningStock(db(), "SP3", {{"CK2", u8("二号仓"), "7"}});
+            },
+            [this](Day&) {
+                inventory::moveBundles(db(), inventory::BundleMove::Add, "KB1", "CK1", 2);
+            },
+            [this](Day&) {
+                inventory::moveBundles(db(), inventory::BundleMove::Split, "KB1", "CK1", 1);
+            },
+            [](Day&) {
+                inventory::PlainSplit s;
+                s.whole = "XB1";
+                s.warehouse = "CK1";
+                s.quantity = "2";
+                s.ratio = "24";
+                s.newDetail = inventory::detailProposal("XB1", 24);
+                s.newDetail->mingcheng = u8("青岛啤酒(瓶)");
+                inventory::splitGoods(s);
+            },
             open(&Day::cashSale, DocumentKind::Sale),
             document(&Day::cashSale, DocumentKind::Sale, {line("SP2", 4, 5)}, 20),
             [this](Day& d) { reverseDocument(DocumentKind::Sale, m, d.cashSale.number); },
             [this](Day& d) { deleteTransfer(m, d.transfer); },
             [this](Day& d) {
                 reverseDocument(DocumentKind::CustomerReturn, m, d.customerReturn.number);
+            },
+            [this](Day&) {
+                KeepBasicOptions keep;
+                keep.customerReceivable = true;
+                clearBusinessData(db(), keep);
             },
         };
     }
