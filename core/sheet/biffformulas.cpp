@@ -139,14 +139,17 @@ bool soundCompoundFile(const QByteArray& file) {
         return false;
     for (quint32 i = 0; i < std::min<quint32>(f.u32(44), 109); ++i)
         if (!inFile(f.u32(76 + 4 * i))) return false;
-    // The directory's first sector: every entry in use names itself in 2..64 bytes, evenly.
+    // The directory's first sector: every entry in use names itself in 2..64 bytes, evenly, and
+    // an unused one claims no more than its 64 bytes either (FreeXL reads the names of unused
+    // entries too, as far as their length says).
     const qsizetype dir = (qsizetype(f.u32(48)) + 1) * sector;
     for (qsizetype e = 0; e < sector / 128; ++e) {
         const qsizetype base = dir + e * 128;
         const quint8 type = f.u8(base + 66);
-        if (type == 0) continue;
         const quint16 nameBytes = f.u16(base + 64);
-        if (type > 5 || nameBytes < 2 || nameBytes > 64 || nameBytes % 2) return false;
+        if (nameBytes > 64) return false;
+        if (type == 0) continue;
+        if (type > 5 || nameBytes < 2 || nameBytes % 2) return false;
     }
     return !workbookStream(file).isEmpty();
 }
