@@ -61,16 +61,4 @@ inline double otherCostPerUnit(double other, double quantity) {
     return quantity > 0 ? money(other / quantity) : 0;
 }
 
-// " + 12.500000" or " - 12.500000": a signed term of a balance statement.
-inline QString term(int sign, double value) {
-    return (sign < 0 ? QStringLiteral(" - ") : QStringLiteral(" + ")) + db::realText(value);
-}
-
-// "col=iif(col is null,0,col) + v": a balance that was never set counts as 0 instead of swallowing
-// the change.
-inline QString adding(const char* column, int sign, double value) {
-    const QString c = QString::fromLatin1(column);
-    return c + "=iif(" + c + " is null,0," + c + ")" + term(sign, value);
-}
-
 }  // namespace jxc::documents

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <vector>
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
@@ -18,10 +19,6 @@
 #include "finance/movements.h"
 
 namespace jxc::documents {
-
-using db::dateLiteral;
-using db::quoted;
-using db::realText;
 
 const Rules& rulesOf(DocumentKind kind) {
     static const Rules rules[] = {
@@ -92,20 +89,22 @@ QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine
     // the last one of that many.
     QVariantList codes;
     QSet<QString> seen;
-    for (const DocumentLine& l : lines)
-        if (!seen.contains(l.goods.toLower())) {
-            seen.insert(l.goods.toLower());
+    for (const DocumentLine& l : lines) {
+        const QString key = l.goods.toLower();
+        if (!seen.contains(key)) {
+            seen.insert(key);
             codes << l.goods;
         }
+    }
     QHash<QString, GoodsFacts> facts;
     if (codes.isEmpty()) return facts;
     QString marks = QStringLiteral("?");
     marks += QStringLiteral(",?").repeated(codes.size() - 1);
     db::ResultSet rs =
         db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + marks + ")", codes);
-    for (rs.first(); !rs.eof(); rs.next())
-        facts.insert(rs.asString("bianhao").toLower(),
-                     {rs.asDouble("jifen"), rs.asString("sfjkc") == QStringLiteral("否")});
+    for (int row = 0; row < rs.recordCount(); ++row)
+        facts.insert(rs.valueAt(row, 0).toString().toLower(),
+                     {rs.valueAt(row, 1).toDouble(), rs.valueAt(row, 2).toString() == u"否"});
     return facts;
 }
 
@@ -151,17 +150,18 @@ Settlement settle(const DocumentHeader& h, const QList<DocumentLine>& lines) {
 void checkDocument(db::Database& db, DocumentKind kind, const DocumentHeader& h) {
     const KindInfo& info = kindInfo(kind);
     if (h.number.isEmpty()) throw db::DbError(QStringLiteral("单据没有编号"));
-    const QString existing = QStringLiteral("select count(*) from %1 where liushuihao = %2")
-                                 .arg(QLatin1String(info.headerTable), quoted(h.number));
-    if (db.scalar(existing).toInt() > 0)
+    const QString existing = QStringLiteral("select count(*) from %1 where liushuihao = ?")
+                                 .arg(QLatin1String(info.headerTable));
+    if (db.scalar(existing, {h.number}).toInt() > 0)
         throw db::DbError(QStringLiteral("单据号已存在：") + h.number, existing);
-    const QString warehouse = "select count(*) from ck where bianhao = " + quoted(h.warehouse);
-    if (db.scalar(warehouse).toInt() == 0)
+    const QString warehouse = QStringLiteral("select count(*) from ck where bianhao = ?");
+    if (db.scalar(warehouse, {h.warehouse}).toInt() == 0)
         throw db::DbError(QStringLiteral("仓库已不存在：") + h.warehouse, warehouse);
 }
 
 // A column list with the value of each, for the inserts of headers and lines. The values are
-// bound, so the insert of a kind is prepared once however many lines a document has.
+// bound, so the insert of a kind is prepared once however many lines a document has, and its text
+// is written once for all the lines of a document.
 class Row {
 public:
     Row& text(const char* column, const QString& value) {
@@ -170,21 +170,32 @@ public:
     Row& real(const char* column, double value) { return add(column, value); }
     Row& date(const char* column, const QDate& value) { return add(column, value); }
     Row& null(const char* column) { return add(column, QVariant()); }
-    void insertInto(db::Database& db, const char* table) const {
-        QString marks = QStringLiteral("?");
-        marks += QStringLiteral(",?").repeated(columns_.size() - 1);
-        db.exec(QStringLiteral("insert into %1(%2) values(%3)")
-                    .arg(QLatin1String(table), columns_.join(','), marks),
-                values_);
+    Row() {
+        columns_.reserve(24);
+        values_.reserve(24);
     }
+    QString insertSql(const char* table) const {
+        QString sql = QStringLiteral("insert into ") + QLatin1String(table) + u'(';
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (i) sql += u',';
+            sql += QLatin1String(columns_[i]);
+        }
+        sql += QStringLiteral(") values(?");
+        sql += QStringLiteral(",?").repeated(qsizetype(columns_.size()) - 1);
+        return sql + u')';
+    }
+    void insertInto(db::Database& db, const char* table) const {
+        db.exec(insertSql(table), values_);
+    }
+    const QVariantList& values() const { return values_; }
 
 private:
     Row& add(const char* column, const QVariant& value) {
-        columns_ << QString::fromLatin1(column);
+        columns_.push_back(column);
         values_ << value;
         return *this;
     }
-    QStringList columns_;
+    std::vector<const char*> columns_;
     QVariantList values_;
 };
 
@@ -244,22 +255,34 @@ std::optional<double> earnPoints(Tdm& dm, const Rules& r, const DocumentHeader& 
 // that leaves at most one of qiankuanje and yucunje non-zero.
 void settlePartner(db::Database& db, const Rules& r, const DocumentHeader& h, const Settlement& s) {
     const QString table = QString::fromLatin1(r.partnerTable);
-    const QString partner = quoted(h.partner);
-    QString update = "update " + table + " set " + adding("jiesuanje", r.settledSign, s.paid);
-    if (s.owed > 0)
-        update += " ," + adding(r.owingColumn, r.owingSign, s.owed);
-    else if (s.owed < 0)
-        update += " ," + adding(r.overpaidColumn, 1, -s.owed);
-    update += " where bianhao = " + partner;
-    if (db.exec(update) == 0) throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
+    // "col=iif(col is null,0,col)+?": a balance that was never set counts as 0 instead of
+    // swallowing the change. The amounts are bound, so each shape is prepared once.
+    const auto adding = [](const char* column) {
+        const QLatin1String c(column);
+        return c + QStringLiteral("=iif(") + c + QStringLiteral(" is null,0,") + c +
+               QStringLiteral(")+?");
+    };
+    QString update = "update " + table + " set " + adding("jiesuanje");
+    QVariantList values{r.settledSign * s.paid};
+    if (s.owed > 0) {
+        update += " ," + adding(r.owingColumn);
+        values << r.owingSign * s.owed;
+    } else if (s.owed < 0) {
+        update += " ," + adding(r.overpaidColumn);
+        values << -s.owed;
+    }
+    update += QStringLiteral(" where bianhao = ?");
+    values << h.partner;
+    if (db.exec(update, values) == 0)
+        throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
     if (s.payment == movement::Payment::Discounted) return;
     if (s.owed != 0)
         db.exec(QStringLiteral("insert into %1(riqi,khbianhao,ywy,leixing,jine,caozuo,beizhu) "
-                               "values(%2,%3,%4,%5,%6,%7,%8)")
-                    .arg(QLatin1String(r.movements), dateLiteral(h.date), partner, quoted(h.staff),
-                         quoted(QString::fromUtf8(s.owed > 0 ? r.owingType : r.overpaidType)),
-                         realText(std::abs(s.owed)), quoted(h.number),
-                         quoted(QString::fromUtf8(r.remark))));
+                               "values(?,?,?,?,?,?,?)")
+                    .arg(QLatin1String(r.movements)),
+                {h.date, h.partner, h.staff,
+                 QString::fromUtf8(s.owed > 0 ? r.owingType : r.overpaidType), std::abs(s.owed),
+                 h.number, QString::fromUtf8(r.remark)});
 
     finance::netPartnerBalances(db, table, h.partner);
 }
@@ -278,6 +301,7 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
             quantity += l.quantity;
         otherPerUnit = otherCostPerUnit(h.other, quantity);
     }
+    QString insert;  // the same columns for every line of the document
     for (const DocumentLine& l : lines) {
         const QString warehouse = l.warehouse.isEmpty() ? h.warehouse : l.warehouse;
         Row row;
@@ -298,7 +322,8 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
             row.text("sfpf", l.salesWay.isEmpty() ? h.salesWay : l.salesWay);
         if (kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn)
             row.text("zdyms", l.remark).real("tcds", l.commission);
-        row.insertInto(db, info.lineTable);
+        if (insert.isEmpty()) insert = row.insertSql(info.lineTable);
+        db.exec(insert, row.values());
 
         if (kind == DocumentKind::Purchase)
             dm.updateAvgPrice(l.goods, l.quantity * l.sizeFactor,

@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "core/db/copy.h"
 #include "core/db/database_p.h"
@@ -35,6 +38,59 @@ Statement::~Statement() {
     sqlite3_clear_bindings(stmt_);
 }
 
+namespace {
+
+// Text goes to SQLite in a buffer from its own allocator, which it frees when it is done with the
+// value: one allocation and no copy for each value bound.
+int bindText(sqlite3_stmt* stmt, int i, QStringView s) {
+    if (s.isEmpty()) return sqlite3_bind_text(stmt, i, "", 0, SQLITE_STATIC);
+    char* buf = static_cast<char*>(sqlite3_malloc64(quint64(s.size()) * 3));
+    if (!buf) return SQLITE_NOMEM;
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    const char* end = utf8.appendToBuffer(buf, s);
+    return sqlite3_bind_text64(stmt, i, buf, quint64(end - buf), sqlite3_free, SQLITE_UTF8);
+}
+
+// A date as the file stores it ("2026-12-13"), without going through a formatted string.
+int bindDate(sqlite3_stmt* stmt, int i, const QDate& d) {
+    if (d.year() < 1 || d.year() > 9999) return bindText(stmt, i, d.toString(Qt::ISODate));
+    char text[11];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    return sqlite3_bind_text(stmt, i, text, n, SQLITE_TRANSIENT);
+}
+
+int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, i);
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            return bindText(stmt, i, *static_cast<const QString*>(v.constData()));
+        case QMetaType::Double:
+            return sqlite3_bind_double(stmt, i, *static_cast<const double*>(v.constData()));
+        case QMetaType::Float:
+            return sqlite3_bind_double(stmt, i, v.toDouble());
+        case QMetaType::Bool:
+            return sqlite3_bind_int(stmt, i, v.toBool());
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+            return sqlite3_bind_int64(stmt, i, v.toLongLong());
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob64(stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT);
+        }
+        case QMetaType::QDate:
+            return bindDate(stmt, i, *static_cast<const QDate*>(v.constData()));
+        case QMetaType::QDateTime:
+            return bindText(stmt, i, toStorage(JetType::DateTime, v).toString());
+        default:
+            return bindText(stmt, i, v.toString());
+    }
+}
+
+}  // namespace
+
 void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, const QString& jetSql,
                 const QList<JetType>& types) {
     const int expected = sqlite3_bind_parameter_count(stmt);
@@ -43,44 +99,8 @@ void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, con
             QStringLiteral("参数个数不对: 需要 %1 个, 给了 %2 个").arg(expected).arg(params.size()),
             jetSql);
     for (int i = 0; i < params.size(); ++i) {
-        QVariant v = params[i];
-        if (i < types.size()) v = toStorage(types[i], v);
-        int rc = SQLITE_OK;
-        if (!v.isValid() || v.isNull()) {
-            rc = sqlite3_bind_null(stmt, i + 1);
-        } else {
-            switch (v.typeId()) {
-                case QMetaType::Bool:
-                    rc = sqlite3_bind_int(stmt, i + 1, v.toBool());
-                    break;
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Long:
-                    rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
-                    break;
-                case QMetaType::QByteArray: {
-                    const QByteArray b = v.toByteArray();
-                    rc =
-                        sqlite3_bind_blob64(stmt, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-                    break;
-                }
-                case QMetaType::QDate:
-                case QMetaType::QDateTime:
-                    v = toStorage(JetType::DateTime, v);
-                    [[fallthrough]];
-                default: {
-                    const QByteArray b = v.toString().toUtf8();
-                    rc = sqlite3_bind_text64(stmt, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT,
-                                             SQLITE_UTF8);
-                }
-            }
-        }
+        const int rc = i < types.size() ? bindValue(stmt, i + 1, toStorage(types[i], params[i]))
+                                        : bindValue(stmt, i + 1, params[i]);
         if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), jetSql, rc);
     }
 }
@@ -316,6 +336,25 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql, const QV
     if (stmt->empty()) return nullptr;
     stmt->bind(params);
     return stmt;
+}
+
+int SqliteEngine::runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVariantList& params) {
+    // Every parameter is bound again on the next use, so the values need not be cleared.
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() { sqlite3_reset(st); }
+    } reset{st};
+    bindValues(db, st, params, jetSql);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int code = sqlite3_extended_errcode(db);
+        syncTransactionState();
+        throw DbError(msg, jetSql, code);
+    }
+    return sqlite3_changes(db);
 }
 
 void SqliteEngine::schemaChanged() {
@@ -664,6 +703,12 @@ QString SqliteEngine::translate(const QString& sql) {
 int SqliteEngine::exec(const QString& sql, const QVariantList& params) {
     requireOpen(*this, sql);
     finishReads();
+    // Postings run the same statements with new values again and again: one prepared before goes
+    // straight to the engine.
+    if (!params.isEmpty()) {
+        const auto cached = paramStatements.constFind(sql);
+        if (cached != paramStatements.constEnd()) return runPrepared(cached->stmt, sql, params);
+    }
     Translation tr;
     if (isDdlOrControlStatement(sql)) tr = translator.translate(sql);
     switch (tr.kind) {
@@ -742,6 +787,83 @@ bool isoDateDay(const unsigned char* t, int n, qint64* day) {
 // reads. The common pairs of declared type and stored value go straight to the store; the rest
 // take the general conversion, so every cell reads as fromStorage() would give it.
 // With maxRows >= 0 it stops after that many rows and returns whether rows may be left.
+// Appends cell i of the statement's current row to a column store: the common pairs of declared
+// type and stored value go straight to the store; the rest take the general conversion, so every
+// cell reads as fromStorage() would give it.
+void pushCell(ColumnStore* col, sqlite3_stmt* h, const Statement& st, int i, JetType t) {
+    const int stored = sqlite3_column_type(h, i);
+    if (stored == SQLITE_NULL) {
+        col->pushNull();
+        return;
+    }
+    switch (t) {
+        case JetType::Text:
+        case JetType::Memo:
+            if (stored == SQLITE_TEXT) {
+                const auto* text = sqlite3_column_text(h, i);
+                col->pushUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(h, i));
+                return;
+            }
+            break;
+        case JetType::Currency:
+            if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) {
+                col->pushDouble(roundMoney(sqlite3_column_double(h, i)));
+                return;
+            }
+            break;
+        case JetType::Double:
+            if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) {
+                col->pushDouble(sqlite3_column_double(h, i));
+                return;
+            }
+            break;
+        case JetType::Long:
+        case JetType::AutoNumber:
+            if (stored == SQLITE_INTEGER) {
+                col->pushInt(sqlite3_column_int64(h, i));
+                return;
+            }
+            if (stored == SQLITE_FLOAT) {
+                col->pushDouble(sqlite3_column_double(h, i));
+                return;
+            }
+            break;
+        case JetType::YesNo:
+            if (stored == SQLITE_INTEGER) {
+                col->pushBool(sqlite3_column_int64(h, i) != 0);
+                return;
+            }
+            break;
+        case JetType::DateTime:
+            if (stored == SQLITE_TEXT) {
+                qint64 day;
+                if (isoDateDay(sqlite3_column_text(h, i), sqlite3_column_bytes(h, i), &day)) {
+                    col->pushDate(day);
+                    return;
+                }
+            }
+            break;
+        case JetType::Unknown:
+            if (stored == SQLITE_INTEGER) {
+                col->pushInt(sqlite3_column_int64(h, i));
+                return;
+            }
+            if (stored == SQLITE_FLOAT) {
+                col->pushDouble(sqlite3_column_double(h, i));
+                return;
+            }
+            if (stored == SQLITE_TEXT) {
+                const auto* text = sqlite3_column_text(h, i);
+                col->pushUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(h, i));
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    col->push(fromStorage(t, st.raw(i)));
+}
+
 bool readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<JetType>& types,
               ResultSet::Data& data, const QString& jetSql, int maxRows = -1) {
     const int n = sqlite3_column_count(h);
@@ -767,86 +889,36 @@ bool readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<Jet
         for (int i = 0; i < n; ++i) {
             ColumnStore* col = out[size_t(i)];
             if (!col) continue;
-            const int stored = sqlite3_column_type(h, i);
-            if (stored == SQLITE_NULL) {
-                col->pushNull();
-                continue;
-            }
-            const JetType t = type[size_t(i)];
-            switch (t) {
-                case JetType::Text:
-                case JetType::Memo:
-                    if (stored == SQLITE_TEXT) {
-                        const auto* text = sqlite3_column_text(h, i);
-                        col->pushUtf8(reinterpret_cast<const char*>(text),
-                                      sqlite3_column_bytes(h, i));
-                        continue;
-                    }
-                    break;
-                case JetType::Currency:
-                    if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) {
-                        col->pushDouble(roundMoney(sqlite3_column_double(h, i)));
-                        continue;
-                    }
-                    break;
-                case JetType::Double:
-                    if (stored == SQLITE_INTEGER || stored == SQLITE_FLOAT) {
-                        col->pushDouble(sqlite3_column_double(h, i));
-                        continue;
-                    }
-                    break;
-                case JetType::Long:
-                case JetType::AutoNumber:
-                    if (stored == SQLITE_INTEGER) {
-                        col->pushInt(sqlite3_column_int64(h, i));
-                        continue;
-                    }
-                    if (stored == SQLITE_FLOAT) {
-                        col->pushDouble(sqlite3_column_double(h, i));
-                        continue;
-                    }
-                    break;
-                case JetType::YesNo:
-                    if (stored == SQLITE_INTEGER) {
-                        col->pushBool(sqlite3_column_int64(h, i) != 0);
-                        continue;
-                    }
-                    break;
-                case JetType::DateTime:
-                    if (stored == SQLITE_TEXT) {
-                        qint64 day;
-                        if (isoDateDay(sqlite3_column_text(h, i), sqlite3_column_bytes(h, i),
-                                       &day)) {
-                            col->pushDate(day);
-                            continue;
-                        }
-                    }
-                    break;
-                case JetType::Unknown:
-                    if (stored == SQLITE_INTEGER) {
-                        col->pushInt(sqlite3_column_int64(h, i));
-                        continue;
-                    }
-                    if (stored == SQLITE_FLOAT) {
-                        col->pushDouble(sqlite3_column_double(h, i));
-                        continue;
-                    }
-                    if (stored == SQLITE_TEXT) {
-                        const auto* text = sqlite3_column_text(h, i);
-                        col->pushUtf8(reinterpret_cast<const char*>(text),
-                                      sqlite3_column_bytes(h, i));
-                        continue;
-                    }
-                    break;
-                default:
-                    break;
-            }
-            col->push(fromStorage(t, st.raw(i)));
+            pushCell(col, h, st, i, type[size_t(i)]);
         }
     }
 }
 
 }  // namespace
+
+QVariant SqliteEngine::scalar(const QString& sql, const QVariantList& params) {
+    requireOpen(*this, sql);
+    Translation tr;
+    std::unique_ptr<Statement> st = prepare(sql, params, &tr);
+    if (!st) throw DbError(QStringLiteral("查询只能是一条语句"), sql);
+    try {
+        // The first column that is not the row id, read as a result would read it.
+        const int n = st->columnCount();
+        int column = 0;
+        while (column < n &&
+               std::strcmp(sqlite3_column_name(st->handle(), column), kRowIdColumn) == 0)
+            ++column;
+        if (column >= n || !st->step()) return {};
+        JetType type = jetTypeFromDeclared(st->declaredType(column));
+        if (type == JetType::Unknown && !tr.resultTypes.isEmpty()) type = tr.resultTypes[0];
+        ColumnStore cell;
+        pushCell(&cell, st->handle(), *st, column, type);
+        return cell.value(0);
+    } catch (...) {
+        syncTransactionState();
+        throw;
+    }
+}
 
 std::shared_ptr<ResultSet::Data> SqliteEngine::openRows(Database* owner, const QString& sql,
                                                         const QVariantList& params, int firstRows) {
@@ -1149,6 +1221,7 @@ ResultSet Database::openFirstRows(const QString& sql, int firstRows, const QVari
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    if (!isServer()) return embedded().scalar(sql, params);
     ResultSet rs = open(sql, params);
     if (rs.isEmpty() || rs.columnCount() == 0) return {};
     return rs.value(0);

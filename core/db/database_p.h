@@ -94,6 +94,8 @@ struct SqliteEngine final : Engine {
     std::shared_ptr<ResultSet::Data> openRows(Database* owner, const QString& sql,
                                               const QVariantList& params, int firstRows) override;
     void execNative(const QString& nativeSql) override;
+    // First column of the first row, read without a result set.
+    QVariant scalar(const QString& sql, const QVariantList& params);
     qint64 lastInsertId() override;
     void begin() override;
     void commit() override;
@@ -128,6 +130,8 @@ struct SqliteEngine final : Engine {
     std::unique_ptr<Statement> prepare(const QString& jetSql, const QVariantList& params,
                                        Translation* tr, bool own = false);
     void clearStatements();
+    // Runs a statement of the cache with the caller's values; returns rows changed.
+    int runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVariantList& params);
     // Runs a translated statement that may be several; returns rows changed.
     int run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params);
     // Stops every result that is still reading (before the connection closes).

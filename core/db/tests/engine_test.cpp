@@ -98,6 +98,60 @@ TEST_P(Engine, DatesCompareAsDatesWithBothEndsIncluded) {
     EXPECT_EQ(rs.value("riqi").typeId(), QMetaType::QDate);
 }
 
+// Values the caller binds come back as they went in, and a statement prepared before is bound
+// afresh each time: nothing of the last values is left behind.
+TEST_P(Engine, BoundValuesComeBackAsTheyWentIn) {
+    const QString insert = "insert into yewuzhu (liushuihao, riqi, zjine, beizhu) values (?,?,?,?)";
+    const struct {
+        QString number;
+        QVariant date;
+        QVariant money;
+        QVariant remark;
+    } rows[] = {
+        {"XS1", QDate(2026, 12, 13), 12.5, QString::fromUtf8("中文备注，含全角标点")},
+        {"XS2", QDateTime(QDate(2026, 1, 2), QTime(8, 30)), 0.0, QString::fromUtf8("表情😀")},
+        {"XS3", QVariant(), QVariant(), QString("")},
+        {"XS4", QVariant(), -3.25, QString(QChar(0xD800))},  // a lone surrogate
+    };
+    for (const auto& r : rows)
+        db.exec(insert, {r.number, r.date, r.money, r.remark});
+    const auto value = [&](const QString& column, const QString& number) {
+        return db.scalar("select " + column + " from yewuzhu where liushuihao = ?", {number});
+    };
+    EXPECT_EQ(value("riqi", "XS1").toDate(), QDate(2026, 12, 13));
+    EXPECT_EQ(value("riqi", "XS2").toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(8, 30)));
+    EXPECT_FALSE(value("riqi", "XS3").isValid());
+    EXPECT_FALSE(value("zjine", "XS3").isValid());
+    EXPECT_EQ(value("zjine", "XS4").toDouble(), -3.25);
+    EXPECT_EQ(value("beizhu", "XS1").toString(), QString::fromUtf8("中文备注，含全角标点"));
+    EXPECT_EQ(value("beizhu", "XS2").toString(), QString::fromUtf8("表情😀"));
+    EXPECT_EQ(value("beizhu", "XS3").toString(), "");
+    EXPECT_EQ(value("beizhu", "XS4").toString(), QString(QChar(0xFFFD)));
+}
+
+// A single value reads exactly as the first cell of the same query's result.
+TEST_P(Engine, AScalarReadsAsTheFirstCellOfItsResult) {
+    db.exec(
+        "insert into yewuzhu (liushuihao, riqi, zjine, beizhu) values ('XS1', #2026-12-13#, "
+        "10.12345, null)");
+    const QString queries[] = {
+        "select * from yewuzhu",
+        "select riqi from yewuzhu",
+        "select zjine, liushuihao from yewuzhu",
+        "select beizhu from yewuzhu",
+        "select sum(zjine) from yewuzhu",
+        "select count(*) from yewuzhu where liushuihao = 'xs1'",
+        "select liushuihao from yewuzhu where 1 = 0",
+    };
+    for (const QString& q : queries) {
+        ResultSet rs = db.open(q);
+        const QVariant first = rs.isEmpty() ? QVariant() : rs.value(0);
+        const QVariant single = db.scalar(q);
+        EXPECT_EQ(single, first) << q.toStdString();
+        EXPECT_EQ(single.typeId(), first.typeId()) << q.toStdString();
+    }
+}
+
 TEST_P(Engine, TextComparesWithoutCase) {
     db.exec("insert into sp (bianhao, mingcheng) values ('SP1', 'Apple')");
     EXPECT_EQ(db.scalar("select count(*) from sp where bianhao='sp1'").toInt(), 1);
