@@ -1,15 +1,11 @@
 // Any file chosen for the goods import is read as a workbook or refused with SheetError, never
-// a crash or a hang. Built twice: fuzz_xls (Excel 97-2003, through FreeXL) and fuzz_xlsx (our
-// own Office Open XML reader).
+// a crash or a hang. Built twice: fuzz_xls (our reader of Excel 97-2003 compound files and BIFF
+// records) and fuzz_xlsx (our Office Open XML reader).
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "core/sheet/workbook.h"
 
@@ -18,14 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
 #ifdef JXC_FUZZ_XLS
-        static const QString path = QDir::temp().filePath(
-            QStringLiteral("jxc-fuzz-%1.xls").arg(QCoreApplication::applicationPid()));
-        {
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-            f.write(bytes);
-        }
-        std::unique_ptr<Workbook> book = openXls(path);
+        std::unique_ptr<Workbook> book = openXls(bytes);
 #else
         std::unique_ptr<Workbook> book = openXlsx(bytes);
 #endif

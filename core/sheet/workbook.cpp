@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cmath>
 
@@ -73,38 +72,37 @@ QString Cell::toText() const {
 
 const Cell& Sheet::cell(int row, int column) const {
     static const Cell empty;
-    if (row < 0 || row >= rows_.size()) return empty;
-    const QList<Entry>& r = rows_[row];
+    const auto found = rows_.constFind(row);
+    if (found == rows_.cend()) return empty;
+    const QList<Entry>& r = *found;
     auto it = std::lower_bound(r.begin(), r.end(), column,
                                [](const Entry& e, int c) { return e.column < c; });
     return (it != r.end() && it->column == column) ? it->cell : empty;
 }
 
 bool Sheet::isRowEmpty(int row) const {
-    return row < 0 || row >= rows_.size() || rows_[row].isEmpty();
+    return !rows_.contains(row);
 }
 
 void Sheet::set(int row, int column, Cell cell) {
     if (cell.isEmpty() || row < 0 || column < 0) return;
     if (row >= kMaxRows || column >= kMaxColumns)
         throw SheetError(QString::fromUtf8(kSheetTooLarge));
-    if (row >= rows_.size()) rows_.resize(row + 1);
-    QList<Entry>& r = rows_[row];
-    if (r.isEmpty() || r.last().column < column) {
-        if (cells_ >= kMaxCells) throw SheetError(QString::fromUtf8(kSheetTooLarge));
-        r.append({column, std::move(cell)});
-        ++cells_;
-    } else {
-        auto it = std::lower_bound(r.begin(), r.end(), column,
-                                   [](const Entry& e, int c) { return e.column < c; });
-        if (it != r.end() && it->column == column) {
-            it->cell = std::move(cell);
-        } else {
-            if (cells_ >= kMaxCells) throw SheetError(QString::fromUtf8(kSheetTooLarge));
-            r.insert(it, {column, std::move(cell)});
-            ++cells_;
-        }
+    const auto found = rows_.find(row);
+    QList<Entry> none;
+    QList<Entry>& r = found == rows_.end() ? none : *found;
+    const auto it = std::lower_bound(r.begin(), r.end(), column,
+                                     [](const Entry& e, int c) { return e.column < c; });
+    if (it != r.end() && it->column == column) {
+        it->cell = std::move(cell);
+        return;
     }
+    if (cells_ >= kMaxCells) throw SheetError(QString::fromUtf8(kSheetTooLarge));
+    if (found == rows_.end())
+        rows_.insert(row, {{column, std::move(cell)}});
+    else
+        r.insert(it, {column, std::move(cell)});
+    ++cells_;
     columns_ = std::max(columns_, column + 1);
 }
 
@@ -127,8 +125,7 @@ std::unique_ptr<Workbook> openWorkbook(const QString& path) {
         throw SheetError(QString::fromUtf8(kNoWorkbookFile));
     switch (kindOf(file.peek(8))) {
         case Kind::Xls:
-            file.close();
-            return openXls(path);
+            return openXls(file.readAll());
         case Kind::Xlsx:
             return openXlsx(file.readAll());
         case Kind::Unknown:
@@ -141,13 +138,8 @@ std::unique_ptr<Workbook> openWorkbookBytes(const QByteArray& bytes) {
     switch (kindOf(bytes.left(8))) {
         case Kind::Xlsx:
             return openXlsx(bytes);
-        case Kind::Xls: {
-            // FreeXL reads only from files.
-            QTemporaryFile file;
-            if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-                throw SheetError(QString::fromUtf8(kDamagedWorkbook));
-            return openXls(file.fileName());
-        }
+        case Kind::Xls:
+            return openXls(bytes);
         case Kind::Unknown:
             break;
     }

@@ -1,11 +1,12 @@
 #pragma once
 // Reading spreadsheet files: the sheet names of a workbook and the cells of a sheet as text,
-// numbers and dates. Excel 97-2003 workbooks (.xls) are read with FreeXL, Office Open XML
-// workbooks (.xlsx) with libzip and Qt's XML stream reader.
+// numbers and dates. Excel 97-2003 workbooks (.xls) are read by our own reader of compound files
+// and BIFF records, Office Open XML workbooks (.xlsx) with libzip and Qt's XML stream reader.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -50,7 +51,7 @@ public:
     QString name;
 
     // One more than the last row and the last column holding a non-empty cell.
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return rows_.isEmpty() ? 0 : rows_.lastKey() + 1; }
     int columnCount() const { return columns_; }
     // The cell at a place; an empty cell outside the sheet or where nothing is stored.
     const Cell& cell(int row, int column) const;
@@ -68,7 +69,7 @@ private:
         int column;
         Cell cell;
     };
-    QList<QList<Entry>> rows_;
+    QMap<int, QList<Entry>> rows_;  // only the rows that hold a cell
     int columns_ = 0;
     qsizetype cells_ = 0;
 };
@@ -95,7 +96,10 @@ std::unique_ptr<Workbook> openWorkbook(const QString& path);
 std::unique_ptr<Workbook> openWorkbookBytes(const QByteArray& bytes);
 // An Office Open XML workbook from its bytes (the workbook keeps a copy).
 std::unique_ptr<Workbook> openXlsx(const QByteArray& bytes);
-// An Excel 97-2003 (BIFF) workbook from a file.
+// An Excel 97-2003 (BIFF8) or Excel 5.0/95 (BIFF5) workbook from its bytes, every sheet read
+// at once.
+std::unique_ptr<Workbook> openXls(const QByteArray& bytes);
+// The same from a file.
 std::unique_ptr<Workbook> openXls(const QString& path);
 
 // Text for the user when reading fails.

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 
+#include "core/sheet/numberformat.h"
 #include "core/sheet/workbook.h"
 
 namespace jxc::sheet {
@@ -166,75 +167,6 @@ QString targetOfType(const QHash<QString, Relationship>& rels, const QString& ty
     return fallback;
 }
 
-// Whether a number format shows a date or a time: the built-in date formats, or a format
-// code with date or time letters outside quoted text, escapes and [colour] sections.
-bool isDateFormat(int id, const QString& code) {
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-        (id >= 50 && id <= 58))
-        return true;
-    if (code.isEmpty()) return false;
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (quoted) {
-            if (c == '"') quoted = false;
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-        } else if (c == '\\' || c == '_' || c == '*') {
-            ++i;  // the next character is shown as it stands (or is padding)
-        } else if (c == '[') {
-            const qsizetype close = code.indexOf(']', i);
-            if (close < 0) return false;
-            // Elapsed time ([h], [mm], [ss]) is a time; colours and locales are not.
-            const QString inner = code.mid(i + 1, close - i - 1).toLower();
-            if (!inner.isEmpty() &&
-                (inner.count('h') == inner.size() || inner.count('m') == inner.size() ||
-                 inner.count('s') == inner.size()))
-                return true;
-            i = close;
-        } else if (c == ';') {
-            return false;  // only the first section decides
-        } else {
-            switch (c.toLower().unicode()) {
-                case 'y':
-                case 'd':
-                case 'h':
-                case 's':
-                case 'm':
-                    return true;
-                default:
-                    break;
-            }
-        }
-    }
-    return false;
-}
-
-QDateTime dateOfSerial(double serial, bool system1904) {
-    const double days = std::floor(serial);
-    qint64 ms = std::llround((serial - days) * 86400000.0);
-    qint64 day = qint64(days);
-    if (ms >= 86400000) {
-        ++day;
-        ms = 0;
-    }
-    QDate date;
-    if (day == 0) {
-        date = QDate(1899, 12, 30);  // a bare time of day
-    } else if (system1904) {
-        date = QDate(1904, 1, 1).addDays(day);
-    } else if (day < 60) {
-        date = QDate(1899, 12, 31).addDays(day);
-    } else if (day == 60) {
-        date = QDate(1900, 2, 28);  // the day 1900-02-29 that the 1900 system counts
-    } else {
-        date = QDate(1899, 12, 30).addDays(day);
-    }
-    return QDateTime(date, QTime(0, 0).addMSecs(int(ms)));
-}
-
 // "BC12" -> column 54, row 11 (both from 0); row -1 when the reference has no digits.
 bool parseReference(QStringView ref, int& column, int& row) {
     qsizetype i = 0;
@@ -335,7 +267,7 @@ private:
                     inCellXfs = true;
                 } else if (xml.name() == u"xf" && inCellXfs) {
                     const int id = a.value("numFmtId").toInt();
-                    dateStyles_ << isDateFormat(id, codes.value(id));
+                    dateStyles_ << (dateKindOf(id, codes.value(id)) != DateKind::None);
                 }
             } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
                 inCellXfs = false;
@@ -368,10 +300,8 @@ private:
         bool ok = false;
         const double number = value.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(number)) return Cell::fromText(value);
-        if (isDateStyle(style) && number >= 0 && number < 2958466) {
-            return Cell::fromDate(dateOfSerial(number, system1904_));
-        }
-        return Cell::fromNumber(number);
+        const QDateTime date = isDateStyle(style) ? dateOfSerial(number, system1904_) : QDateTime();
+        return date.isValid() ? Cell::fromDate(date) : Cell::fromNumber(number);
     }
 
     void readCells(const QByteArray& data, Sheet& sheet) const {

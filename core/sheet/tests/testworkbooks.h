@@ -207,9 +207,9 @@ inline QByteArray chars(const QString& s) {
     }
     return b;
 }
-inline QByteArray bof(quint16 kind) {
+inline QByteArray bof(quint16 kind, quint16 version = 0x0600) {
     QByteArray d;
-    put16(d, 0x0600);
+    put16(d, version);
     put16(d, kind);
     put16(d, 0x0DBB);
     put16(d, 0x07CC);
@@ -229,9 +229,46 @@ inline QByteArray xf(quint16 format, bool style) {
 // Cell styles written by xlsOf: general, a built-in date and a number with two decimals.
 enum : quint16 { kGeneral = 15, kDate = 16, kTwoDecimals = 17 };
 
+// The globals' code page, date system and cell styles: the 15 styles every workbook has, then
+// the three cell styles above. A style added after them is number 18, and so on.
+inline QByteArray styles(bool system1904 = false) {
+    QByteArray cp;
+    put16(cp, 1200);
+    QByteArray dateMode;
+    put16(dateMode, system1904 ? 1 : 0);
+    QByteArray b = record(0x0042, cp) + record(0x0022, dateMode);
+    for (int i = 0; i < 15; ++i)
+        b += xf(0, true);
+    return b + xf(0, false) + xf(14, false) + xf(2, false);
+}
+
+// A FORMAT record: a number format's id and code.
+inline QByteArray format(quint16 id, const QString& code) {
+    QByteArray d;
+    put16(d, id);
+    put16(d, quint16(code.size()));
+    return record(0x041E, d + chars(code));
+}
+
+// A cell record: the row, the column and the style, then the rest of the record.
+inline QByteArray cell(quint16 type, quint16 row, quint16 column, quint16 style,
+                       const QByteArray& rest) {
+    QByteArray d;
+    put16(d, row);
+    put16(d, column);
+    put16(d, style);
+    return record(type, d + rest);
+}
+
+inline QByteArray number(quint16 row, quint16 column, quint16 style, double value) {
+    QByteArray v;
+    putDouble(v, value);
+    return cell(0x0203, row, column, style, v);
+}
+
 // A compound file holding one stream named "Workbook". A stream of 4096 bytes or more lives in
 // ordinary sectors; a smaller one in the mini stream, as the format wants.
-inline QByteArray compoundFile(const QByteArray& stream) {
+inline QByteArray compoundFile(const QByteArray& stream, const QString& name = "Workbook") {
     const quint32 endOfChain = 0xFFFFFFFE, freeSector = 0xFFFFFFFF, fatSector = 0xFFFFFFFD;
     const bool mini = stream.size() < 4096;
     const auto sectorsFor = [](qsizetype bytes) { return quint32((bytes + 511) / 512); };
@@ -314,7 +351,7 @@ inline QByteArray compoundFile(const QByteArray& stream) {
     };
     QByteArray dir =
         entry("Root Entry", 5, 1, mini ? firstContainer : endOfChain, miniSectors * 64) +
-        entry("Workbook", 2, 0xFFFFFFFF, mini ? 0 : firstContainer, quint32(stream.size())) +
+        entry(name, 2, 0xFFFFFFFF, mini ? 0 : firstContainer, quint32(stream.size())) +
         entry({}, 0, 0xFFFFFFFF, 0, 0) + entry({}, 0, 0xFFFFFFFF, 0, 0);
     return header + fat + miniFat + container + dir;
 }
@@ -421,18 +458,7 @@ inline QByteArray xlsOf(const QList<TestSheet>& sheets, bool small = false) {
         sst += record(type, current);
     }
 
-    QByteArray styles;
-    {
-        QByteArray cp;
-        put16(cp, 1200);
-        styles += record(0x0042, cp);
-        QByteArray dateMode;
-        put16(dateMode, 0);
-        styles += record(0x0022, dateMode);
-        for (int i = 0; i < 15; ++i)
-            styles += xf(0, true);
-        styles += xf(0, false) + xf(14, false) + xf(2, false);
-    }
+    const QByteArray styles = biff::styles();
     QList<QByteArray> names;
     qsizetype boundSheets = 0;
     for (const TestSheet& sheet : sheets) {
@@ -467,6 +493,35 @@ inline QByteArray xlsOf(const QList<TestSheet>& sheets, bool small = false) {
     for (const QByteArray& s : sheetStreams)
         stream += s;
     return compoundFile(stream);
+}
+
+// A workbook of one worksheet built from its records, for the details of the format and for
+// damaged files.
+struct BiffBook {
+    QByteArray globals;           // the globals' records between their BOF and the BOUNDSHEET
+    QByteArray cells;             // the worksheet's records between its BOF and EOF
+    quint16 version = 0x0600;     // 0x0500: Excel 5.0/95, whose text is in the code page
+    QByteArray sheetName = "S";   // one byte a character, as stored
+    qint64 sheetOffsetShift = 0;  // moves where the BOUNDSHEET says the sheet begins
+    QString streamName = "Workbook";
+};
+
+inline QByteArray xlsFrom(const BiffBook& book) {
+    using namespace biff;
+    const bool biff8 = book.version == 0x0600;
+    QByteArray name(1, char(book.sheetName.size()));
+    if (biff8) name.append('\0');  // one byte a character
+    name += book.sheetName;
+    const QByteArray head = bof(0x0005, book.version) + book.globals;
+    const qsizetype globals = head.size() + 4 + 6 + name.size() + 4;
+    QByteArray sheet;
+    put32(sheet, quint32(globals + book.sheetOffsetShift));
+    sheet.append(char(0));  // visible
+    sheet.append(char(0));  // worksheet
+    sheet += name;
+    const QByteArray stream = head + record(0x0085, sheet) + record(0x000A, {}) +
+                              bof(0x0010, book.version) + book.cells + record(0x000A, {});
+    return compoundFile(stream, book.streamName);
 }
 
 }  // namespace jxc::sheet::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include "core/sheet/tests/testworkbooks.h"
@@ -354,6 +355,241 @@ TEST(Xlsx, ChartSheetsAreNotListed) {
     EXPECT_EQ(openXlsx(zipOf(parts))->sheetNames(), QStringList{"数据"});
 }
 
+// ---------- .xls details ----------
+
+QByteArray le16(quint16 v) {
+    QByteArray b;
+    biff::put16(b, v);
+    return b;
+}
+QByteArray le32(quint32 v) {
+    QByteArray b;
+    biff::put32(b, v);
+    return b;
+}
+QByteArray utf16(const QString& s) {
+    QByteArray b;
+    for (QChar c : s)
+        biff::put16(b, c.unicode());
+    return b;
+}
+
+// A one-sheet .xls: the code page, date system and cell styles of xlsOf, then the given
+// globals; the sheet's records.
+QByteArray xlsWith(const QByteArray& cells, const QByteArray& globals = {},
+                   bool system1904 = false) {
+    return xlsFrom({.globals = biff::styles(system1904) + globals, .cells = cells});
+}
+
+// A cell style (number 18) in a number format of its own.
+constexpr quint16 kOwnFormat = 18;
+QByteArray ownFormat(const QString& code) {
+    return biff::format(164, code) + biff::xf(164, false);
+}
+
+// The shared strings: the first piece in the SST record, the others in CONTINUE records.
+QByteArray sst(quint32 count, const QList<QByteArray>& pieces) {
+    QByteArray b = biff::record(0x00FC, le32(count) + le32(count) + pieces.value(0));
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        b += biff::record(0x003C, pieces[i]);
+    return b;
+}
+QByteArray labelSst(quint16 row, quint16 column, quint32 index) {
+    return biff::cell(0x00FD, row, column, biff::kGeneral, le32(index));
+}
+
+// Numbers in a MULRK record from column 0 of row 0, each an RK value: 30 bits of an integer
+// (bit 1 set) or of the high bits of a double, divided by 100 when bit 0 is set.
+QByteArray mulRk(const QList<quint32>& values) {
+    QByteArray d = le16(0) + le16(0);
+    for (quint32 v : values)
+        d += le16(biff::kGeneral) + le32(v);
+    return biff::record(0x00BD, d + le16(quint16(values.size() - 1)));
+}
+const QByteArray kRkNumbers = mulRk({(3 << 2) | 2, (125 << 2) | 3, (quint32(-7) << 2) | 2,
+                                     0x3FE00000 /* 0.5 */, 0x40290000 | 1 /* 12.5 / 100 */});
+
+// The string "ab商品", begun with one byte a character and continued in UTF-16 after the
+// option byte that starts the CONTINUE record; then "x".
+const QByteArray kSplitStrings =
+    sst(2, {le16(4) + QByteArray(1, '\0') + "ab", "\x01" + utf16("商品") + le16(1) + '\0' + "x"});
+// "红色" with two rich-text runs and 10 bytes of phonetic data, whose runs go on in the
+// CONTINUE record (without an option byte: they are no characters); then "后".
+const QByteArray kRichStrings =
+    sst(2, {le16(2) + "\x0D" + le16(2) + le32(10) + utf16("红色") + "123",
+            "45678" + QByteArray(10, 'p') + le16(1) + "\x01" + utf16("后")});
+
+// A FORMULA record whose cached result is the given 8 bytes.
+QByteArray formulaOf(quint16 style, const QByteArray& result) {
+    return biff::cell(0x0006, 0, 0, style,
+                      result + le16(0) + le32(0) + le16(3) + QByteArray("\x1E\x01\x00", 3));
+}
+QByteArray doubleBytes(double v) {
+    QByteArray b;
+    biff::putDouble(b, v);
+    return b;
+}
+
+struct XlsCase {
+    const char* what;
+    QByteArray globals;  // after the cell styles
+    QByteArray cells;
+    int row, column;
+    const char* text;
+    Cell::Type type = Cell::Type::Text;
+    bool system1904 = false;
+};
+
+void PrintTo(const XlsCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class XlsCells : public ::testing::TestWithParam<XlsCase> {};
+
+TEST_P(XlsCells, ReadsTheCell) {
+    const XlsCase& c = GetParam();
+    const Sheet s = openWorkbookBytes(xlsWith(c.cells, c.globals, c.system1904))->sheet(0);
+    EXPECT_EQ(s.cell(c.row, c.column).type, c.type);
+    EXPECT_EQ(str(s.cell(c.row, c.column).toText()), c.text);
+}
+
+using biff::kDate;
+using biff::kGeneral;
+using biff::number;
+using T = Cell::Type;
+
+INSTANTIATE_TEST_SUITE_P(
+    Xls, XlsCells,
+    ::testing::Values(
+        XlsCase{"a shared string continued in UTF-16", kSplitStrings,
+                labelSst(0, 0, 0) + labelSst(0, 1, 1), 0, 0, "ab商品"},
+        XlsCase{"the string after a continued one", kSplitStrings,
+                labelSst(0, 0, 0) + labelSst(0, 1, 1), 0, 1, "x"},
+        XlsCase{"rich-text runs and phonetic data are passed over", kRichStrings,
+                labelSst(0, 0, 0) + labelSst(0, 1, 1), 0, 0, "红色"},
+        XlsCase{"the string after runs continued in a CONTINUE record", kRichStrings,
+                labelSst(0, 0, 0) + labelSst(0, 1, 1), 0, 1, "后"},
+        XlsCase{"LABEL text in UTF-16",
+                {},
+                biff::cell(0x0204, 0, 0, kGeneral, le16(2) + "\x01" + utf16("标签")),
+                0,
+                0,
+                "标签"},
+        XlsCase{"RSTRING text without its runs",
+                {},
+                biff::cell(0x00D6, 0, 0, kGeneral, le16(3) + '\0' + "abc" + le16(1) + le32(0)),
+                0,
+                0,
+                "abc"},
+        XlsCase{"an integer RK", {}, kRkNumbers, 0, 0, "3", T::Number},
+        XlsCase{"an integer RK in hundredths", {}, kRkNumbers, 0, 1, "1.25", T::Number},
+        XlsCase{"a negative integer RK", {}, kRkNumbers, 0, 2, "-7", T::Number},
+        XlsCase{"a double RK", {}, kRkNumbers, 0, 3, "0.5", T::Number},
+        XlsCase{"a double RK in hundredths", {}, kRkNumbers, 0, 4, "0.125", T::Number},
+        XlsCase{"a boolean is 1 or 0",
+                {},
+                biff::cell(0x0205, 0, 0, kGeneral, QByteArray("\x01\x00", 2)),
+                0,
+                0,
+                "1",
+                T::Number},
+        XlsCase{
+            "an error value", {}, biff::cell(0x0205, 0, 0, kGeneral, "\x07\x01"), 0, 0, "#DIV/0!"},
+        XlsCase{"a formula's boolean",
+                {},
+                formulaOf(kGeneral, QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8)),
+                0,
+                0,
+                "TRUE"},
+        XlsCase{"a formula's number in a date format",
+                {},
+                formulaOf(kDate, doubleBytes(46027)),
+                0,
+                0,
+                "2026-01-05",
+                T::Date},
+        XlsCase{"custom Chinese date format", ownFormat(R"(yyyy"年"m"月"d"日")"),
+                number(0, 0, kOwnFormat, 46027), 0, 0, "2026-01-05", T::Date},
+        XlsCase{"custom time format", ownFormat("h:mm"), number(0, 0, kOwnFormat, 0.75), 0, 0,
+                "18:00:00", T::Date},
+        XlsCase{"custom date and time format", ownFormat("yyyy-mm-dd hh:mm"),
+                number(0, 0, kOwnFormat, 46027.75), 0, 0, "2026-01-05 18:00:00", T::Date},
+        XlsCase{"a time is rounded to the second", ownFormat("h:mm:ss"),
+                number(0, 0, kOwnFormat, 9.5 / 24 - 1e-9), 0, 0, "09:30:00", T::Date},
+        XlsCase{"elapsed hours are a time", ownFormat("[h]:mm"), number(0, 0, kOwnFormat, 0.25), 0,
+                0, "06:00:00", T::Date},
+        XlsCase{"date letters in quoted text do not make a date", ownFormat(R"(0.00"元 day")"),
+                number(0, 0, kOwnFormat, 12.5), 0, 0, "12.5", T::Number},
+        XlsCase{"a date format shows the day alone",
+                {},
+                number(0, 0, kDate, 46027.75),
+                0,
+                0,
+                "2026-01-05",
+                T::Date},
+        XlsCase{"a built-in Chinese date format", biff::xf(31, false),
+                number(0, 0, kOwnFormat, 46027), 0, 0, "2026-01-05", T::Date},
+        XlsCase{"the 1904 date system",
+                {},
+                number(0, 0, kDate, 44565),
+                0,
+                0,
+                "2026-01-05",
+                T::Date,
+                true},
+        XlsCase{"a number past the last date stays a number",
+                {},
+                number(0, 0, kDate, 3000000),
+                0,
+                0,
+                "3000000",
+                T::Number},
+        XlsCase{"cells of a chart embedded in the sheet are not the sheet's",
+                {},
+                biff::bof(0x0020) + number(0, 0, kGeneral, 1) + biff::record(0x000A, {}) +
+                    number(1, 0, kGeneral, 5),
+                0,
+                0,
+                "",
+                T::Empty},
+        XlsCase{"the sheet goes on after an embedded chart",
+                {},
+                biff::bof(0x0020) + number(0, 0, kGeneral, 1) + biff::record(0x000A, {}) +
+                    number(1, 0, kGeneral, 5),
+                1,
+                0,
+                "5",
+                T::Number}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Xls, AnExcel95WorkbookIsReadInItsCodePage) {
+    QStringEncoder gbk("GBK");
+    const QByteArray name = gbk.encode(QStringLiteral("商品"));
+    const QByteArray text = gbk.encode(QStringLiteral("青岛啤酒"));
+    QByteArray globals = biff::record(0x0042, le16(936));
+    for (int i = 0; i < 16; ++i)
+        globals += biff::xf(0, i < 15);
+    // FORMAT of Excel 5.0: the id, a one-byte length, the code in the code page.
+    globals += biff::record(0x041E, le16(164) + char(10) + "yyyy-mm-dd") + biff::xf(164, false);
+    const QByteArray cells =
+        biff::cell(0x0204, 0, 0, 15, le16(quint16(text.size())) + text) + number(0, 1, 16, 46027);
+    auto book = openWorkbookBytes(xlsFrom({.globals = globals,
+                                           .cells = cells,
+                                           .version = 0x0500,
+                                           .sheetName = name,
+                                           .streamName = "Book"}));
+    EXPECT_EQ(book->sheetNames(), QStringList{"商品"});
+    const Sheet s = book->sheet(0);
+    EXPECT_EQ(s.cell(0, 0).toText(), "青岛啤酒");
+    EXPECT_EQ(s.cell(0, 1).toText(), "2026-01-05");
+}
+
+TEST(Xls, ChartSheetsAreNotListed) {
+    const QByteArray chart = le32(0) + '\0' + "\x02" + "\x02" + '\0' + "Ch";
+    auto book = openWorkbookBytes(xlsWith(number(0, 0, kGeneral, 1), biff::record(0x0085, chart)));
+    EXPECT_EQ(book->sheetNames(), QStringList{"S"});
+}
+
 // ---------- damaged files ----------
 
 struct Damage {
@@ -451,8 +687,8 @@ INSTANTIATE_TEST_SUITE_P(
                    return b.left(b.size() - 600);
                },
                kDamagedWorkbook},
-        // Found by fuzzing: FreeXL read far outside its buffer on this header, whose counts
-        // and sector numbers are all 0xFF.
+        // Found by fuzzing: a header whose counts and sector numbers are all 0xFF, which a
+        // reader that trusts them follows far outside the file.
         Damage{"a compound file header of the largest values",
                [] {
                    QByteArray b(536, char(0xFF));
@@ -471,6 +707,55 @@ INSTANTIATE_TEST_SUITE_P(
                    for (int i = 512 * 2; i < b.size() - 512; ++i)
                        b[i] = char(0xFF);
                    return b;
+               },
+               kDamagedWorkbook},
+        Damage{"an SST string longer than its record and CONTINUE",
+               [] {
+                   return xlsWith(labelSst(0, 0, 0), sst(1, {le16(100) + '\0' + "0123456789",
+                                                             QByteArray(1, '\0') + "0123456789"}));
+               },
+               kDamagedWorkbook},
+        Damage{"a shared string index out of range",
+               [] { return xlsWith(labelSst(0, 0, 5), sst(1, {le16(1) + '\0' + "a"})); },
+               kDamagedWorkbook},
+        Damage{"a BOUNDSHEET offset past the stream",
+               [] {
+                   return xlsFrom({.globals = biff::styles(),
+                                   .cells = number(0, 0, kGeneral, 1),
+                                   .sheetOffsetShift = 1000000});
+               },
+               kDamagedWorkbook},
+        Damage{
+            "a LABEL of 65535 characters in a short record",
+            [] { return xlsWith(biff::cell(0x0204, 0, 0, kGeneral, le16(0xFFFF) + '\0' + "abc")); },
+            kDamagedWorkbook},
+        Damage{"a MULRK with too few bytes",
+               [] {
+                   return xlsWith(
+                       biff::record(0x00BD, le16(0) + le16(0) + le16(kGeneral) + le32(14)));
+               },
+               kDamagedWorkbook},
+        Damage{"a record longer than the rest of the stream",
+               [] { return xlsWith(le16(0x0203) + le16(200) + QByteArray(14, '\0')); },
+               kDamagedWorkbook},
+        Damage{"an encrypted workbook",
+               [] { return xlsWith(number(0, 0, kGeneral, 1), biff::record(0x002F, le16(0))); },
+               kProtectedWorkbook},
+        Damage{"an Excel 4.0 workbook",
+               [] { return xlsFrom({.cells = number(0, 0, 0, 1), .version = 0x0400}); },
+               kNotAWorkbook},
+        Damage{"a compound file without a workbook stream",
+               [] { return xlsFrom({.cells = number(0, 0, 0, 1), .streamName = "WordDocument"}); },
+               kNotAWorkbook},
+        Damage{
+            "an .xlsx saved with a password",
+            [] { return xlsFrom({.cells = number(0, 0, 0, 1), .streamName = "EncryptedPackage"}); },
+            kProtectedWorkbook},
+        Damage{"an Excel 5.0 code page no codec knows",
+               [] {
+                   return xlsFrom({.globals = biff::record(0x0042, le16(720)),
+                                   .cells = biff::cell(0x0204, 0, 0, 0, le16(1) + "a"),
+                                   .version = 0x0500});
                },
                kDamagedWorkbook}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
