@@ -41,9 +41,17 @@ Statement::~Statement() {
 namespace {
 
 // Text goes to SQLite in a buffer from its own allocator, which it frees when it is done with the
-// value: one allocation and no copy for each value bound.
+// value: one allocation and no copy for each value bound. Text with surrogates takes
+// QString::toUtf8(), which writes a broken pair as "?", so that such text is stored as it always
+// was.
 int bindText(sqlite3_stmt* stmt, int i, QStringView s) {
     if (s.isEmpty()) return sqlite3_bind_text(stmt, i, "", 0, SQLITE_STATIC);
+    for (const QChar c : s)
+        if (c.isSurrogate()) {
+            const QByteArray utf8 = s.toUtf8();
+            return sqlite3_bind_text64(stmt, i, utf8.constData(), quint64(utf8.size()),
+                                       SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
     char* buf = static_cast<char*>(sqlite3_malloc64(quint64(s.size()) * 3));
     if (!buf) return SQLITE_NOMEM;
     QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);

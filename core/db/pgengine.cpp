@@ -276,6 +276,9 @@ public:
 
     int exec(const QString& sql, const QVariantList& params) override {
         requireOpen(sql);
+        // A statement run before goes by what was worked out for it then.
+        if (const auto plan = plans_.constFind(sql); plan != plans_.constEnd())
+            return run(*plan, sql, params);
         const Translation tr = translator_.translate(sql);
         switch (tr.kind) {
             case Translation::Kind::Transaction: {
@@ -308,30 +311,50 @@ public:
             default:
                 break;
         }
-        QString native = tr.sql;
+        ExecPlan plan;
+        plan.native = tr.sql;
+        plan.modifies = tr.kind == Translation::Kind::Modify;
         // The counter of a new row is returned with it, for lastInsertId().
-        QString counter;
-        const QString target = insertTarget(sql);
-        if (!target.isEmpty())
-            for (const ColumnInfo& c : columns(target))
-                if (c.type == JetType::AutoNumber) counter = c.name;
-        if (!counter.isEmpty()) native += " RETURNING " + quotedName(counter.toLower());
+        plan.target = insertTarget(sql);
+        if (!plan.target.isEmpty())
+            for (const ColumnInfo& c : columns(plan.target))
+                if (c.type == JetType::AutoNumber) plan.counter = c.name;
+        if (!plan.counter.isEmpty()) {
+            plan.native += " RETURNING " + quotedName(plan.counter.toLower());
+            plan.namesCounter = namesCounter(sql, plan.target, plan.counter);
+        }
+        if (plans_.size() >= 1000) plans_.clear();
+        plans_.insert(sql, plan);
+        return run(plan, sql, params);
+    }
+
+    // What a statement that returns no rows comes to on the server, worked out once per text.
+    struct ExecPlan {
+        QString native;
+        bool modifies = false;
+        QString target;             // the table of an insert
+        QString counter;            // its AutoNumber column, returned with the new row
+        bool namesCounter = false;  // the insert gives the counter a value of its own
+    };
+
+    int run(const ExecPlan& plan, const QString& sql, const QVariantList& params) {
         // A write outside a transaction still waits for the other writers.
-        const bool own = depth_ == 0 && tr.kind == Translation::Kind::Modify;
+        const bool own = depth_ == 0 && plan.modifies;
         if (own) begin();
         Result r = wrap(nullptr);
         try {
-            r = run(native, params, sql);
+            r = run(plan.native, params, sql);
         } catch (...) {
             if (own) rollback();
             throw;
         }
         if (own) commit();
-        if (!counter.isEmpty() && PQntuples(r.get()) > 0 && !PQgetisnull(r.get(), 0, 0))
+        const bool counter = !plan.counter.isEmpty();
+        if (counter && PQntuples(r.get()) > 0 && !PQgetisnull(r.get(), 0, 0))
             lastId_ = QByteArray(PQgetvalue(r.get(), 0, 0)).toLongLong();
         // A row that brought its own counter value: the next new row numbers on from it, as
         // on the embedded file.
-        if (!counter.isEmpty() && namesCounter(sql, target, counter)) syncCounters(target);
+        if (counter && plan.namesCounter) syncCounters(plan.target);
         return QByteArray(PQcmdTuples(r.get())).toInt();
     }
 
@@ -769,8 +792,14 @@ private:
     Result runTyped(const QString& nativeSql, const QVariantList& params,
                     const QList<JetType>& types, const QString& jetSql) {
         if (depth_ == 0) reconnectIfLost();
-        int count = 0;
-        const QString sql = numberedParameters(nativeSql, &count);
+        auto numbered = numbered_.constFind(nativeSql);
+        if (numbered == numbered_.constEnd()) {
+            if (numbered_.size() >= 1000) numbered_.clear();
+            int n = 0;
+            const QByteArray text = numberedParameters(nativeSql, &n).toUtf8();
+            numbered = numbered_.insert(nativeSql, {text, n});
+        }
+        const int count = numbered->second;
         const QString statement = jetSql.isEmpty() ? nativeSql : jetSql;
         if (count != params.size())
             throw DbError(QStringLiteral("参数个数不对: 需要 %1 个, 给了 %2 个")
@@ -778,7 +807,7 @@ private:
                               .arg(params.size()),
                           statement);
         const Bound b = bindValues(params, types);
-        const QByteArray text = sql.toUtf8();
+        const QByteArray text = numbered->first;
         QByteArray name;
         bool prepare = false;
         if (count > 0) {
@@ -892,6 +921,7 @@ private:
     }
 
     void schemaChanged() {
+        plans_.clear();
         columns_.clear();
         declared_.clear();
         attnums_.clear();
@@ -973,6 +1003,10 @@ private:
     // transaction): they go with the next statement, or not at all when nothing ran between.
     QList<QByteArray> owed_;
     QHash<QByteArray, QByteArray> prepared_;
+    // By the Jet text of a statement without rows; cleared when the schema changes.
+    QHash<QString, ExecPlan> plans_;
+    // The server's text of a statement, with "$n" for each "?", and the number of them.
+    QHash<QString, std::pair<QByteArray, int>> numbered_;
     int preparedCount_ = 0;
     QHash<QString, QList<ColumnInfo>> columns_;
     // The columns' names as declared (empty when all lower case), in the order of columns_.

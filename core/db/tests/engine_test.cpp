@@ -126,7 +126,7 @@ TEST_P(Engine, BoundValuesComeBackAsTheyWentIn) {
     EXPECT_EQ(value("beizhu", "XS1").toString(), QString::fromUtf8("中文备注，含全角标点"));
     EXPECT_EQ(value("beizhu", "XS2").toString(), QString::fromUtf8("表情😀"));
     EXPECT_EQ(value("beizhu", "XS3").toString(), "");
-    EXPECT_EQ(value("beizhu", "XS4").toString(), QString(QChar(0xFFFD)));
+    EXPECT_EQ(value("beizhu", "XS4").toString(), "?");  // as QString::toUtf8() writes it
 }
 
 // A single value reads exactly as the first cell of the same query's result.
