@@ -47,6 +47,22 @@ struct GoodsFacts {
     bool service = false;
 };
 
+// The key goodsFacts() gives each code under: codes compare without case. Codes are nearly always
+// ASCII, which is lowered here without Unicode's tables.
+inline QString goodsKey(const QString& code) {
+    bool upper = false;
+    for (const QChar c : code) {
+        if (c.unicode() >= 0x80) return code.toLower();
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!upper) return code;
+    QString key = code;
+    for (QChar& c : key)
+        if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
+    return key;
+}
+
+// The points and kind of each goods of the lines, by goodsKey().
 QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines);
 
 // Money is kept to four decimals; comparisons with zero are made on that value, so that a

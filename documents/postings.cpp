@@ -90,7 +90,7 @@ QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine
     QVariantList codes;
     QSet<QString> seen;
     for (const DocumentLine& l : lines) {
-        const QString key = l.goods.toLower();
+        const QString key = goodsKey(l.goods);
         if (!seen.contains(key)) {
             seen.insert(key);
             codes << l.goods;
@@ -103,7 +103,7 @@ QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine
     db::ResultSet rs =
         db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + marks + ")", codes);
     for (int row = 0; row < rs.recordCount(); ++row)
-        facts.insert(rs.valueAt(row, 0).toString().toLower(),
+        facts.insert(goodsKey(rs.valueAt(row, 0).toString()),
                      {rs.valueAt(row, 1).toDouble(), rs.valueAt(row, 2).toString() == u"否"});
     return facts;
 }
@@ -241,7 +241,7 @@ std::optional<double> earnPoints(Tdm& dm, const Rules& r, const DocumentHeader& 
     const crm::PointsRule rule = crm::readPointsRule(dm.settings());
     double goodsPoints = 0;
     for (const DocumentLine& l : lines)
-        goodsPoints += goods.value(l.goods.toLower()).points * l.quantity;
+        goodsPoints += goods.value(goodsKey(l.goods)).points * l.quantity;
     std::optional<double> points = crm::documentPoints(rule, goodsPoints, h.paid);
     if (points && crm::postsPoints(rule))
         crm::postPointsMovement(
@@ -328,7 +328,7 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
         if (kind == DocumentKind::Purchase)
             dm.updateAvgPrice(l.goods, l.quantity * l.sizeFactor,
                               l.price * l.discount + otherPerUnit);
-        if (kind == DocumentKind::Sale && goods.value(l.goods.toLower()).service) continue;
+        if (kind == DocumentKind::Sale && goods.value(goodsKey(l.goods)).service) continue;
         addStock(db, l.goods, warehouse, r.stockSign * l.quantity);
     }
 }

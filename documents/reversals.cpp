@@ -110,7 +110,7 @@ void restoreLines(Tdm& dm, DocumentKind kind, const Rules& r, const StoredHeader
         if (kind == DocumentKind::Purchase)
             dm.updateAvgPrice(l.goods, -(l.quantity * l.sizeFactor),
                               l.price * l.discount + otherPerUnit);
-        if (!(kind == DocumentKind::Sale && goods.value(l.goods.toLower()).service))
+        if (!(kind == DocumentKind::Sale && goods.value(goodsKey(l.goods)).service))
             addStock(db, l.goods, l.warehouse, change);
         if (!l.size.isEmpty())
             applySizedStock(

@@ -1,6 +1,7 @@
 // The goods side of the four postings: the lines as stored, the stock in kc and floor, and the
 // average cost of purchased goods.
 
+#include "documents/postingrules.h"
 #include "documents/tests/posting/fixture.h"
 
 using namespace jxc;
@@ -58,6 +59,18 @@ TEST_F(Stock, ASaleLeavesTheStockOfServicesAlone) {
     EXPECT_EQ(kcRows("FW1"), 0);
     EXPECT_DOUBLE_EQ(stock("SP1"), 9);
     EXPECT_EQ(count("select count(*) from yewuc where spbianhao='FW1'"), 1);
+}
+
+// A line may write the code in another case than the goods list does.
+TEST_F(Stock, ALineFindsItsGoodsWhateverTheCase) {
+    postPaid(DocumentKind::Sale, {line("fw1", 1, 50), line("sp1", 1, 10)});
+    EXPECT_EQ(kcRows("FW1"), 0);
+    EXPECT_DOUBLE_EQ(stock("SP1"), 9);
+}
+
+TEST(GoodsKey, FoldsCaseAsToLowerDoes) {
+    for (const char* code : {"SP1", "sp1", "Sp-01", "", "商品A", "ÄÖ-x", "ＡＢ"})
+        EXPECT_EQ(goodsKey(QString::fromUtf8(code)), QString::fromUtf8(code).toLower()) << code;
 }
 
 TEST_F(Stock, SizedStockChangesLandOnExistingAndNewFloorRows) {
