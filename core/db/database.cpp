@@ -353,6 +353,10 @@ int SqliteEngine::runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVa
         ~Reset() { sqlite3_reset(st); }
     } reset{st};
     bindValues(db, st, params, jetSql);
+    return stepToEnd(st, jetSql);
+}
+
+int SqliteEngine::stepToEnd(sqlite3_stmt* st, const QString& jetSql) {
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
@@ -396,16 +400,7 @@ int SqliteEngine::run(const QString& sqliteSql, const QString& jetSql, const QVa
             bound = true;
             bindValues(db, raw, params, jetSql);
         }
-        int rc;
-        while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-            const int code = sqlite3_extended_errcode(db);
-            syncTransactionState();
-            throw DbError(msg, jetSql, code);
-        }
-        changes += sqlite3_changes(db);
+        changes += stepToEnd(raw, jetSql);
     }
     return changes;
 }

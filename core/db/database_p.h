@@ -132,6 +132,8 @@ struct SqliteEngine final : Engine {
     void clearStatements();
     // Runs a statement of the cache with the caller's values; returns rows changed.
     int runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVariantList& params);
+    // Steps a bound statement to its end; returns rows changed.
+    int stepToEnd(sqlite3_stmt* st, const QString& jetSql);
     // Runs a translated statement that may be several; returns rows changed.
     int run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params);
     // Stops every result that is still reading (before the connection closes).
