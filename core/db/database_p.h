@@ -353,6 +353,8 @@ struct ResultSet::Data {
 
     // Recomputes the visible rows; the cursor stays on the current row or goes to the first.
     void rebuildView(bool keepCurrent = true);
+    // Orders the visible rows by a column that holds only text and nulls; false for any other.
+    bool sortText(const ColumnStore& c);
     bool passes(int row) const;
     void notify();
     int currentRow() const;  // index into rows, -1 when none

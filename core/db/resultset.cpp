@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "core/db/database.h"
 #include "core/db/database_p.h"
@@ -646,6 +647,32 @@ int compareCells(const ColumnStore& col, int a, int b) {
 
 }  // namespace
 
+bool Data::sortText(const ColumnStore& c) {
+    using K = ColumnStore::Kind;
+    for (const int r : view)
+        if (c.kind(size_t(r)) != K::Text && c.kind(size_t(r)) != K::Null) return false;
+    // A column of text (a name, a code) sorts on its folded texts taken out once, so that each
+    // comparison is a plain one of characters; nulls come first, as compareCells() has them.
+    const size_t rows = size_t(rowCount());
+    std::vector<std::u16string_view> keys(rows);
+    std::vector<char> null(rows, 1);
+    for (const int r : view)
+        if (c.kind(size_t(r)) == K::Text) {
+            const QStringView t = c.foldedText(size_t(r));
+            keys[size_t(r)] = std::u16string_view(t.utf16(), size_t(t.size()));
+            null[size_t(r)] = 0;
+        }
+    const auto less = [&](int a, int b) {
+        if (null[size_t(a)] || null[size_t(b)]) return null[size_t(a)] && !null[size_t(b)];
+        return keys[size_t(a)] < keys[size_t(b)];
+    };
+    if (sortAscending)
+        std::stable_sort(view.begin(), view.end(), less);
+    else
+        std::stable_sort(view.begin(), view.end(), [&](int a, int b) { return less(b, a); });
+    return true;
+}
+
 void Data::rebuildView(bool keepCurrent) {
     const int keep = keepCurrent ? currentRow() : -1;
     view.clear();
@@ -676,12 +703,14 @@ void Data::rebuildView(bool keepCurrent) {
             // The rows stay where they are; only their order in the view changes.
             const ColumnStore& c = store[size_t(col)];
             c.fold();
-            if (sortAscending)
+            if (sortText(c)) {
+            } else if (sortAscending) {
                 std::stable_sort(view.begin(), view.end(),
                                  [&](int a, int b) { return compareCells(c, a, b) < 0; });
-            else
+            } else {
                 std::stable_sort(view.begin(), view.end(),
                                  [&](int a, int b) { return compareCells(c, a, b) > 0; });
+            }
         }
     }
     cursor = 0;

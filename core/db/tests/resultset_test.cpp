@@ -120,6 +120,20 @@ TEST_P(ResultSetTest, SortOrdersEachKindAsItsValues) {
     EXPECT_EQ(texts(rs, "name"), (QStringList{"banana", "Apple", "cherry", "apple"}));
 }
 
+// Text sorts without case; a null comes before any text, the empty one included, and equal
+// texts keep the query's order either way round.
+TEST_P(ResultSetTest, TextSortsNullsFirstAndKeepsTiesInOrder) {
+    const char* names[] = {"b", nullptr, "", "B", "a"};
+    for (int i = 0; i < 5; ++i)
+        db.exec("insert into t(name, qty) values(?, ?)",
+                {names[i] ? QVariant(QString(names[i])) : QVariant(), i + 1});
+    ResultSet rs = db.open("select * from t");
+    rs.sortBy("name");
+    EXPECT_EQ(texts(rs, "qty"), (QStringList{"2", "3", "5", "1", "4"}));
+    rs.sortBy("name", false);
+    EXPECT_EQ(texts(rs, "qty"), (QStringList{"1", "4", "5", "3", "2"}));
+}
+
 struct FilterCase {
     const char* filter;
     QStringList names;
