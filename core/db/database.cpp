@@ -822,12 +822,19 @@ void pushCell(ColumnStore* col, sqlite3_stmt* h, const Statement& st, int i, Jet
             break;
         case JetType::Long:
         case JetType::AutoNumber:
+        case JetType::Unknown:
             if (stored == SQLITE_INTEGER) {
                 col->pushInt(sqlite3_column_int64(h, i));
                 return;
             }
             if (stored == SQLITE_FLOAT) {
                 col->pushDouble(sqlite3_column_double(h, i));
+                return;
+            }
+            // An expression's text stays text.
+            if (t == JetType::Unknown && stored == SQLITE_TEXT) {
+                const auto* text = sqlite3_column_text(h, i);
+                col->pushUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(h, i));
                 return;
             }
             break;
@@ -844,21 +851,6 @@ void pushCell(ColumnStore* col, sqlite3_stmt* h, const Statement& st, int i, Jet
                     col->pushDate(day);
                     return;
                 }
-            }
-            break;
-        case JetType::Unknown:
-            if (stored == SQLITE_INTEGER) {
-                col->pushInt(sqlite3_column_int64(h, i));
-                return;
-            }
-            if (stored == SQLITE_FLOAT) {
-                col->pushDouble(sqlite3_column_double(h, i));
-                return;
-            }
-            if (stored == SQLITE_TEXT) {
-                const auto* text = sqlite3_column_text(h, i);
-                col->pushUtf8(reinterpret_cast<const char*>(text), sqlite3_column_bytes(h, i));
-                return;
             }
             break;
         default:
