@@ -4,6 +4,7 @@
 // to the documents library.
 
 #include <cmath>
+#include <unordered_map>
 
 #include <QHash>
 #include <QString>
@@ -62,8 +63,34 @@ inline QString goodsKey(const QString& code) {
     return key;
 }
 
-// The points and kind of each goods of the lines, by goodsKey().
-QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines);
+// A plain FNV hash of a code's characters. Codes are short, and Qt's own string hash is slow for
+// texts under eight characters on some processors (a masked vector load).
+struct CodeHash {
+    size_t operator()(const QString& code) const noexcept {
+        quint64 h = 14695981039346656037ull;
+        for (const QChar c : code) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return size_t(h);
+    }
+};
+
+// The facts of a document's goods by goodsKey(); a code not in the goods table has none.
+class GoodsFactsMap {
+public:
+    GoodsFacts of(const QString& code) const {
+        const auto it = facts_.find(goodsKey(code));
+        return it == facts_.end() ? GoodsFacts{} : it->second;
+    }
+
+private:
+    friend GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines);
+    std::unordered_map<QString, GoodsFacts, CodeHash> facts_;
+};
+
+// The points and kind of each goods of the lines, read in one query.
+GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines);
 
 // Money is kept to four decimals; comparisons with zero are made on that value, so that a
 // difference left over by floating point never counts as a debt.

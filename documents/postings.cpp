@@ -84,28 +84,26 @@ const Rules& rulesOf(DocumentKind kind) {
     return rules[static_cast<int>(kind)];
 }
 
-QHash<QString, GoodsFacts> goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
+GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
     // The codes are bound, so a document of n different goods reuses the statement prepared for
     // the last one of that many.
+    GoodsFactsMap result;
+    auto& facts = result.facts_;
+    facts.reserve(size_t(lines.size()));
     QVariantList codes;
-    QSet<QString> seen;
-    for (const DocumentLine& l : lines) {
-        const QString key = goodsKey(l.goods);
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            codes << l.goods;
-        }
-    }
-    QHash<QString, GoodsFacts> facts;
-    if (codes.isEmpty()) return facts;
+    for (const DocumentLine& l : lines)
+        if (facts.try_emplace(goodsKey(l.goods)).second) codes << l.goods;
+    if (codes.isEmpty()) return result;
     QString marks = QStringLiteral("?");
     marks += QStringLiteral(",?").repeated(codes.size() - 1);
     db::ResultSet rs =
         db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + marks + ")", codes);
-    for (int row = 0; row < rs.recordCount(); ++row)
-        facts.insert(goodsKey(rs.valueAt(row, 0).toString()),
-                     {rs.valueAt(row, 1).toDouble(), rs.valueAt(row, 2).toString() == u"否"});
-    return facts;
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        const auto it = facts.find(goodsKey(rs.valueAt(row, 0).toString()));
+        if (it != facts.end())
+            it->second = {rs.valueAt(row, 1).toDouble(), rs.valueAt(row, 2).toString() == u"否"};
+    }
+    return result;
 }
 
 namespace {
@@ -236,12 +234,11 @@ void insertHeader(db::Database& db, DocumentKind kind, const DocumentHeader& h,
 // Points the customer earns with a sale or gives back with a return, by the rule of the settings
 // file.
 std::optional<double> earnPoints(Tdm& dm, const Rules& r, const DocumentHeader& h,
-                                 const QList<DocumentLine>& lines,
-                                 const QHash<QString, GoodsFacts>& goods) {
+                                 const QList<DocumentLine>& lines, const GoodsFactsMap& goods) {
     const crm::PointsRule rule = crm::readPointsRule(dm.settings());
     double goodsPoints = 0;
     for (const DocumentLine& l : lines)
-        goodsPoints += goods.value(goodsKey(l.goods)).points * l.quantity;
+        goodsPoints += goods.of(l.goods).points * l.quantity;
     std::optional<double> points = crm::documentPoints(rule, goodsPoints, h.paid);
     if (points && crm::postsPoints(rule))
         crm::postPointsMovement(
@@ -291,7 +288,7 @@ void settlePartner(db::Database& db, const Rules& r, const DocumentHeader& h, co
 // moves the average cost (before the line's stock is added, so a second line of the same goods sees
 // the first), a sale leaves services alone.
 void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeader& h,
-                 const QList<DocumentLine>& lines, const QHash<QString, GoodsFacts>& goods) {
+                 const QList<DocumentLine>& lines, const GoodsFactsMap& goods) {
     db::Database& db = dm.db();
     const KindInfo& info = kindInfo(kind);
     double otherPerUnit = 0;
@@ -328,7 +325,7 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
         if (kind == DocumentKind::Purchase)
             dm.updateAvgPrice(l.goods, l.quantity * l.sizeFactor,
                               l.price * l.discount + otherPerUnit);
-        if (kind == DocumentKind::Sale && goods.value(goodsKey(l.goods)).service) continue;
+        if (kind == DocumentKind::Sale && goods.of(l.goods).service) continue;
         addStock(db, l.goods, warehouse, r.stockSign * l.quantity);
     }
 }
@@ -386,8 +383,7 @@ PostingResult post(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
     checkDocument(db, kind, header);
     Settlement s = settle(header, lines);
     const bool needsGoods = kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn;
-    const QHash<QString, GoodsFacts> goods =
-        needsGoods ? goodsFacts(db, lines) : QHash<QString, GoodsFacts>();
+    const GoodsFactsMap goods = needsGoods ? goodsFacts(db, lines) : GoodsFactsMap();
     PostingResult result;
     if (r.pointsSign != 0) {
         s.points = earnPoints(dm, r, header, lines, goods);

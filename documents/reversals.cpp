@@ -101,8 +101,8 @@ double sizePieces(db::Database& db, const QString& goods, const QString& size) {
 void restoreLines(Tdm& dm, DocumentKind kind, const Rules& r, const StoredHeader& h,
                   const QList<DocumentLine>& lines) {
     db::Database& db = dm.db();
-    const QHash<QString, GoodsFacts> goods =
-        kind == DocumentKind::Sale ? goodsFacts(db, lines) : QHash<QString, GoodsFacts>();
+    const GoodsFactsMap goods =
+        kind == DocumentKind::Sale ? goodsFacts(db, lines) : GoodsFactsMap();
     const double otherPerUnit =
         kind == DocumentKind::Purchase ? otherCostPerUnit(h.other, h.quantity) : 0;
     for (const DocumentLine& l : lines) {
@@ -110,7 +110,7 @@ void restoreLines(Tdm& dm, DocumentKind kind, const Rules& r, const StoredHeader
         if (kind == DocumentKind::Purchase)
             dm.updateAvgPrice(l.goods, -(l.quantity * l.sizeFactor),
                               l.price * l.discount + otherPerUnit);
-        if (!(kind == DocumentKind::Sale && goods.value(goodsKey(l.goods)).service))
+        if (!(kind == DocumentKind::Sale && goods.of(l.goods).service))
             addStock(db, l.goods, l.warehouse, change);
         if (!l.size.isEmpty())
             applySizedStock(

@@ -260,6 +260,7 @@ void SqliteEngine::clearStatements() {
     for (const ParamStatement& ps : std::as_const(paramStatements))
         sqlite3_finalize(ps.stmt);
     paramStatements.clear();
+    recentStatements.fill({});
     for (sqlite3_stmt* st : std::as_const(repeatedStatements))
         sqlite3_finalize(st);
     repeatedStatements.clear();
@@ -709,8 +710,15 @@ int SqliteEngine::exec(const QString& sql, const QVariantList& params) {
     // Postings run the same statements with new values again and again: one prepared before goes
     // straight to the engine.
     if (!params.isEmpty()) {
+        for (const RecentStatement& r : recentStatements)
+            if (r.sql.constData() == sql.constData() && r.sql.size() == sql.size() && r.stmt)
+                return runPrepared(r.stmt, sql, params);
         const auto cached = paramStatements.constFind(sql);
-        if (cached != paramStatements.constEnd()) return runPrepared(cached->stmt, sql, params);
+        if (cached != paramStatements.constEnd()) {
+            recentStatements[nextRecent] = {sql, cached->stmt};
+            nextRecent = (nextRecent + 1) % recentStatements.size();
+            return runPrepared(cached->stmt, sql, params);
+        }
     }
     Translation tr;
     if (isDdlOrControlStatement(sql)) tr = translator.translate(sql);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QStringView>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -75,6 +76,16 @@ struct SqliteEngine final : Engine {
         Translation translation;
     };
     QHash<QString, ParamStatement> paramStatements;
+    // The statements of paramStatements run last, by the very text they were run with: a caller
+    // that runs one text again and again (the lines of a document) finds its statement by the
+    // address of that text, without hashing and comparing it. The copy held here keeps the text
+    // alive, so no other text can come to that address meanwhile.
+    struct RecentStatement {
+        QString sql;
+        sqlite3_stmt* stmt = nullptr;
+    };
+    std::array<RecentStatement, 16> recentStatements;
+    size_t nextRecent = 0;
     QHash<QString, sqlite3_stmt*> repeatedStatements;
     // Results opened with their first rows only whose statement is still reading. They are read
     // to the end before the connection writes anything, so that a write never meets a read in

@@ -6,8 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace jxc {
 
@@ -70,6 +77,58 @@ QStringList namesInFileOrder(CSimpleIniA::TNamesDepend names) {
     return out;
 }
 
+// What the file system says of the file: once a file has been left alone for a while, an equal
+// stamp means equal content. Any write gives a new inode (a replacing write), a new size or a new
+// change time, and a file written within the last two seconds is not trusted, since two writes
+// within one tick of a coarse clock (two seconds on FAT) can leave the same times.
+struct Stamp {
+    bool known = false;  // stat() answered
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{}, changed{};
+
+    static Stamp of(const QString& path) {
+        Stamp s;
+#ifdef Q_OS_UNIX
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            s.known = s.exists = S_ISREG(st.st_mode);
+            s.device = st.st_dev;
+            s.inode = st.st_ino;
+            s.size = st.st_size;
+            s.modified = st.st_mtim;
+            s.changed = st.st_ctim;
+        } else {
+            s.known = errno == ENOENT;
+        }
+#else
+        Q_UNUSED(path);
+#endif
+        return s;
+    }
+
+    bool sameAs(const Stamp& o) const {
+        const auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return known && o.known && exists == o.exists &&
+               (!exists || (device == o.device && inode == o.inode && size == o.size &&
+                            same(modified, o.modified) && same(changed, o.changed)));
+    }
+
+    // Whether a later write is certain to change the stamp.
+    bool settled() const {
+        if (!known) return false;
+        if (!exists) return true;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+        return ns(now) - std::max(ns(modified), ns(changed)) >= qint64(2) * 1000000000;
+    }
+};
+
 }  // namespace
 
 struct IniFile::Impl {
@@ -78,11 +137,18 @@ struct IniFile::Impl {
     QByteArray loadedFrom;  // the file content the parsed tree stands for
     bool current = false;   // false forces a parse on the next access
 
-    // Brings the parsed tree up to the file's present content. The file is read on every
-    // access (a settings file is a few kilobytes) but parsed only when its bytes changed;
-    // timestamps cannot be trusted here, as two writes within one clock tick leave the same
-    // modification time and often the same size.
+    Stamp seen;            // the file's stamp taken before the content was last read
+    bool settled = false;  // whether that stamp shows every later write
+
+    // Brings the parsed tree up to the file's present content. A file left alone for a few
+    // seconds is looked at with one stat() (a posting reads its settings on every save); a
+    // younger one is read whole and parsed only when its bytes changed, since two writes within
+    // one clock tick can leave the same times and size.
     void refresh(bool forWrite) {
+        const Stamp now = Stamp::of(path);
+        if (current && !forWrite && settled && now.sameAs(seen)) return;
+        seen = now;
+        settled = now.settled();
         QFile file(path);
         QByteArray content;
         if (file.open(QIODevice::ReadOnly)) {

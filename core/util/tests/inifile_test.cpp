@@ -2,10 +2,13 @@
 
 #include "core/testsupport/tempfolder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <stdexcept>
 
 namespace jxc {
@@ -104,6 +107,32 @@ TEST_F(IniFileTest, AccessorsOfOneFileSeeEachOthersWrites) {
     }
     // A write through one accessor keeps what the other wrote.
     EXPECT_EQ(a.readString("xs", "xs"), QStringLiteral("零售"));
+}
+
+// A file left alone for a while is trusted by its stamp; a change made in place, of the same size
+// and with its modification time put back (a copy that keeps times, a coarse clock), still shows.
+TEST_F(IniFileTest, ChangesInPlaceShowEvenWithTheOldModificationTime) {
+    const auto backdate = [&] {
+        const timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    temp.write(QStringLiteral("sys.ini"), "[xtbl]\nkhjf=sp\n");
+    backdate();
+    QThread::msleep(2100);  // the file's change time is now old enough to be trusted
+    IniFile ini(path);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ini.readString("xtbl", "khjf"), QStringLiteral("sp"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));  // in place: the same inode and size
+        f.write("[xtbl]\nkhjf=ze\n");
+    }
+    backdate();
+    EXPECT_EQ(ini.readString("xtbl", "khjf"), QStringLiteral("ze"));
+    QFile::remove(path);
+    EXPECT_EQ(ini.readString("xtbl", "khjf", "none"), QStringLiteral("none"));
+    temp.write(QStringLiteral("sys.ini"), "[xtbl]\nkhjf=bj\n");
+    EXPECT_EQ(ini.readString("xtbl", "khjf"), QStringLiteral("bj"));
 }
 
 TEST_F(IniFileTest, WriteKeepsTheRestOfTheFileAndLeavesNoTemporaryFiles) {
