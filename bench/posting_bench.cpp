@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <ctime>
 #include <variant>
@@ -246,6 +247,9 @@ void BM_SaleSave20_PostingVsRaw(benchmark::State& state) {
     sqlite3_open(rawShop.file().toUtf8().constData(), &raw);
     sqlite3_exec(raw, "pragma journal_mode=WAL; pragma synchronous=FULL", nullptr, nullptr,
                  nullptr);
+    // A shop's settings file was written long before its sales, and a file that old is looked at
+    // with one stat(): let the new one age as far.
+    QThread::msleep(2100);
     const QList<DocumentLine> lines = saleLines(20);
     std::vector<double> postWall, postCpu, rawWall, rawCpu;
     {

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -97,24 +98,79 @@ int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
     }
 }
 
+// What round(value, 4) gives on this connection, asked of SQLite itself.
+QVariant roundedBySqlite(sqlite3* db, const QVariant& value) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "select round(?,4)", -1, &st, nullptr) != SQLITE_OK) return value;
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    if (bindValue(st, 1, value) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW) return value;
+    return sqlite3_column_type(st, 0) == SQLITE_NULL ? QVariant()
+                                                     : QVariant(sqlite3_column_double(st, 0));
+}
+
+// An amount for a Currency column, bound as round(value, 4) would store it.
+int bindMoney(sqlite3* db, sqlite3_stmt* stmt, int i, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, i);
+    double d = 0;
+    bool number = true;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            d = *static_cast<const double*>(v.constData());
+            break;
+        case QMetaType::Int:
+            d = *static_cast<const int*>(v.constData());
+            break;
+        default:
+            number = false;
+    }
+    if (number)
+        if (const std::optional<double> r = certainRound4(d))
+            return sqlite3_bind_double(stmt, i, *r);
+    return bindValue(stmt, i, roundedBySqlite(db, v));
+}
+
 }  // namespace
 
+std::optional<double> certainRound4(double v) {
+    // SQLite prints |v| + 0.00005 (and a nudge of v * 3e-16) with four decimals and reads the
+    // text back: the digits are those of v * 10^4 rounded half up, and the text reads back as
+    // that integer divided by 10^4 in long double, then as a double. Both steps are done here
+    // where nothing can tip them the other way: v * 10^4 is exact in long double (53 + 10 bits)
+    // and far enough from a half; the rest (a tie, a huge amount, -0.0001 < v < 0) goes to SQLite.
+    if (!std::isfinite(v)) return std::nullopt;
+    if (v == 0) return 0.0;
+    const long double n = static_cast<long double>(std::fabs(v)) * 10000.0L;
+    if (n >= 7.0e13L) return std::nullopt;
+    const long double whole = std::floor(n);
+    const long double fraction = n - whole;
+    if (std::fabs(fraction - 0.5L) <= 1e-6L + n * 1e-15L) return std::nullopt;
+    const long double k = whole + (fraction > 0.5L ? 1 : 0);
+    if (k == 0 && v < 0) return std::nullopt;
+    const double r = static_cast<double>(k / 10000.0L);
+    return v < 0 ? -r : r;
+}
+
 void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, const QString& jetSql,
-                const QList<JetType>& types) {
+                const QList<JetType>& types, const QVector<int>& money) {
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size())
         throw DbError(
             QStringLiteral("参数个数不对: 需要 %1 个, 给了 %2 个").arg(expected).arg(params.size()),
             jetSql);
+    auto nextMoney = money.cbegin();
     for (int i = 0; i < params.size(); ++i) {
-        const int rc = i < types.size() ? bindValue(stmt, i + 1, toStorage(types[i], params[i]))
-                                        : bindValue(stmt, i + 1, params[i]);
+        const bool isMoney = nextMoney != money.cend() && *nextMoney == i;
+        if (isMoney) ++nextMoney;
+        const int rc = isMoney            ? bindMoney(db, stmt, i + 1, params[i])
+                       : i < types.size() ? bindValue(stmt, i + 1, toStorage(types[i], params[i]))
+                                          : bindValue(stmt, i + 1, params[i]);
         if (rc != SQLITE_OK) throw DbError(QString::fromUtf8(sqlite3_errmsg(db)), jetSql, rc);
     }
 }
 
-void Statement::bind(const QVariantList& params, const QList<JetType>& types) {
-    if (stmt_) bindValues(db_, stmt_, params, jetSql_, types);
+void Statement::bind(const QVariantList& params, const QList<JetType>& types,
+                     const QVector<int>& money) {
+    if (stmt_) bindValues(db_, stmt_, params, jetSql_, types, money);
 }
 
 bool Statement::step() {
@@ -280,7 +336,7 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql, const QV
         } else {
             *tr = translator.translate(jetSql);
             stmt = std::make_unique<Statement>(db, tr->sql, jetSql);
-            if (!stmt->empty()) stmt->bind(params);
+            if (!stmt->empty()) stmt->bind(params, {}, tr->moneyParams);
         }
         return stmt->empty() ? nullptr : std::move(stmt);
     }
@@ -316,7 +372,7 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql, const QV
     if (cached != paramStatements.constEnd()) {
         *tr = cached->translation;
         auto stmt = std::make_unique<Statement>(db, cached->stmt, jetSql);
-        stmt->bind(params);
+        stmt->bind(params, {}, tr->moneyParams);
         return stmt;
     }
     *tr = translator.translate(jetSql);
@@ -336,7 +392,7 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql, const QV
             if (paramStatements.size() >= 300) clearStatements();
             paramStatements.insert(jetSql, {st, *tr});
             auto stmt = std::make_unique<Statement>(db, st, jetSql);
-            stmt->bind(params);
+            stmt->bind(params, {}, tr->moneyParams);
             return stmt;
         }
         sqlite3_finalize(st);
@@ -347,13 +403,14 @@ std::unique_ptr<Statement> SqliteEngine::prepare(const QString& jetSql, const QV
     return stmt;
 }
 
-int SqliteEngine::runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVariantList& params) {
+int SqliteEngine::runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVariantList& params,
+                              const QVector<int>& money) {
     // Every parameter is bound again on the next use, so the values need not be cleared.
     struct Reset {
         sqlite3_stmt* st;
         ~Reset() { sqlite3_reset(st); }
     } reset{st};
-    bindValues(db, st, params, jetSql);
+    bindValues(db, st, params, jetSql, {}, money);
     return stepToEnd(st, jetSql);
 }
 
@@ -378,7 +435,8 @@ void SqliteEngine::schemaChanged() {
     translator.schemaChanged();
 }
 
-int SqliteEngine::run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params) {
+int SqliteEngine::run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params,
+                      const QVector<int>& money) {
     const QByteArray utf8 = sqliteSql.toUtf8();
     const char* p = utf8.constData();
     const char* end = p + utf8.size();
@@ -399,7 +457,7 @@ int SqliteEngine::run(const QString& sqliteSql, const QString& jetSql, const QVa
         // Parameters belong to the first statement that has any.
         if (!bound && sqlite3_bind_parameter_count(raw) > 0) {
             bound = true;
-            bindValues(db, raw, params, jetSql);
+            bindValues(db, raw, params, jetSql, {}, money);
         }
         changes += stepToEnd(raw, jetSql);
     }
@@ -712,12 +770,12 @@ int SqliteEngine::exec(const QString& sql, const QVariantList& params) {
     if (!params.isEmpty()) {
         for (const RecentStatement& r : recentStatements)
             if (r.sql.constData() == sql.constData() && r.sql.size() == sql.size() && r.stmt)
-                return runPrepared(r.stmt, sql, params);
+                return runPrepared(r.stmt, sql, params, r.money);
         const auto cached = paramStatements.constFind(sql);
         if (cached != paramStatements.constEnd()) {
-            recentStatements[nextRecent] = {sql, cached->stmt};
+            recentStatements[nextRecent] = {sql, cached->stmt, cached->translation.moneyParams};
             nextRecent = (nextRecent + 1) % recentStatements.size();
-            return runPrepared(cached->stmt, sql, params);
+            return runPrepared(cached->stmt, sql, params, cached->translation.moneyParams);
         }
     }
     Translation tr;
@@ -752,7 +810,10 @@ int SqliteEngine::exec(const QString& sql, const QVariantList& params) {
     }
     Translation prepared;
     std::unique_ptr<Statement> st = prepare(sql, params, &prepared);
-    if (!st) return run(translator.translate(sql).sql, sql, params);
+    if (!st) {
+        const Translation whole = translator.translate(sql);
+        return run(whole.sql, sql, params, whole.moneyParams);
+    }
     try {
         while (st->step()) {
         }

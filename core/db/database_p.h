@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -25,9 +26,14 @@ namespace jxc::db {
 // Tells the windows that a statement has started to wait for another program's lock.
 void announceBusyWait();
 
-// Binds values to "?" in order, converting each to what a column of the given type stores.
+// Binds values to "?" in order, converting each to what a column of the given type stores. The
+// parameters listed in money (from 0, ascending) are bound as round(value, 4) gives them.
 void bindValues(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params, const QString& jetSql,
-                const QList<JetType>& types = {});
+                const QList<JetType>& types = {}, const QVector<int>& money = {});
+
+// SQLite's round(v, 4), when it can be told for certain without asking SQLite: nearly always, but
+// not for an amount within a hair of a half of the fourth decimal, nor beyond 7 000 000 000.
+std::optional<double> certainRound4(double v);
 
 // A prepared SQLite statement, finalized on destruction.
 class Statement {
@@ -39,7 +45,8 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(const QVariantList& params, const QList<JetType>& types = {});
+    void bind(const QVariantList& params, const QList<JetType>& types = {},
+              const QVector<int>& money = {});
     // Steps once; true when a row is ready.
     bool step();
     int columnCount() const;
@@ -83,6 +90,7 @@ struct SqliteEngine final : Engine {
     struct RecentStatement {
         QString sql;
         sqlite3_stmt* stmt = nullptr;
+        QVector<int> money;
     };
     std::array<RecentStatement, 16> recentStatements;
     size_t nextRecent = 0;
@@ -142,11 +150,13 @@ struct SqliteEngine final : Engine {
                                        Translation* tr, bool own = false);
     void clearStatements();
     // Runs a statement of the cache with the caller's values; returns rows changed.
-    int runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVariantList& params);
+    int runPrepared(sqlite3_stmt* st, const QString& jetSql, const QVariantList& params,
+                    const QVector<int>& money);
     // Steps a bound statement to its end; returns rows changed.
     int stepToEnd(sqlite3_stmt* st, const QString& jetSql);
     // Runs a translated statement that may be several; returns rows changed.
-    int run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params);
+    int run(const QString& sqliteSql, const QString& jetSql, const QVariantList& params,
+            const QVector<int>& money = {});
     // Stops every result that is still reading (before the connection closes).
     void dropReaders();
     // After a failed statement SQLite may have rolled the transaction back on its own.

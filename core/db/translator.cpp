@@ -1,5 +1,7 @@
 #include "core/db/translator.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
@@ -687,6 +689,7 @@ public:
     std::function<JetType(const QString&)> typeOfName;
     std::function<QList<ColumnInfo>(const QString&)> columnsOf;
     Dialect dialect;
+    QVector<int> moneyParams;  // see Translation::moneyParams
 
     void deleteStar() {
         for (int i = 0; i < s.size(); ++i) {
@@ -931,9 +934,17 @@ public:
             Tok& k = s.t[from];
             if (k.type == T::Word && k.word == "null") return;
             // Bound yes/no values are converted before binding; money is rounded here, since
-            // callers bind plain doubles.
+            // callers bind plain doubles, except by the file engine, which rounds a bound amount
+            // as it binds it, the way round() would.
             if (type == JetType::YesNo && k.type == T::Param) return;
             if (type == JetType::DateTime && k.type == T::Param) return;
+            if (type == JetType::Currency && k.type == T::Param && dialect == Dialect::Sqlite) {
+                int ordinal = 0;
+                for (int j = 0; j < from; ++j)
+                    ordinal += s.t[j].type == T::Param;
+                moneyParams.push_back(ordinal);
+                return;
+            }
         }
         switch (type) {
             case JetType::Currency:
@@ -1347,7 +1358,11 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
     rw.plusJoinsText();
     rw.realDivision();
     rw.unionMembers();
-    if (tr.kind == Translation::Kind::Modify) rw.writesToTypedColumns();
+    if (tr.kind == Translation::Kind::Modify) {
+        rw.writesToTypedColumns();
+        tr.moneyParams = rw.moneyParams;
+        std::sort(tr.moneyParams.begin(), tr.moneyParams.end());
+    }
 
     if (tr.kind == Translation::Kind::Query) {
         const SelectShape shape = analyseSelect(s);

@@ -41,6 +41,9 @@ struct Translation {
     // it shares with every statement of that shape.
     QString boundSql;
     QString shapeKey;
+    // The caller's parameters (from 0, ascending) written as they stand to Currency columns. The
+    // file engine binds round(value, 4) for them instead of rounding in the statement.
+    QVector<int> moneyParams;
 };
 
 // A statement split into its shape's translation and its literal values, ready to run as a

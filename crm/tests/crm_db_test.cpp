@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/programfoldertest.h"
@@ -139,6 +141,14 @@ TEST_F(CrmDb, TheRuleIsReadFromTheSettingsFile) {
     EXPECT_EQ(rule.yuanPerPoint, 100);
     IniFile empty(dir.path("none.ini"));
     EXPECT_EQ(readPointsRule(empty).kind, PointsRule::PerGoods);
+    // Names are read without case, as every setting is.
+    QFile edited(dir.path("edited.ini"));
+    ASSERT_TRUE(edited.open(QIODevice::WriteOnly));
+    edited.write("[XTBL]\nKhJf = ZE \nDH= 20\n");
+    edited.close();
+    rule = readPointsRule(IniFile(edited.fileName()));
+    EXPECT_EQ(rule.kind, PointsRule::PerAmount);
+    EXPECT_EQ(rule.yuanPerPoint, 20);
 }
 
 TEST_F(CrmDb, AMovementByHandMayLeaveNegativePoints) {
