@@ -20,6 +20,8 @@
 
 namespace jxc::documents {
 
+using namespace Qt::StringLiterals;
+
 const Rules& rulesOf(DocumentKind kind) {
     static const Rules rules[] = {
         {.fund = movement::Document::Purchase,
@@ -163,17 +165,25 @@ void checkDocument(db::Database& db, DocumentKind kind, const DocumentHeader& h)
 class Row {
 public:
     Row& text(const char* column, const QString& value) {
-        return add(column, value.isNull() ? QStringLiteral("") : value);
+        return value.isNull() ? add(column, QVariant(QString(u""_s)))
+                              : add(column, QVariant(value));
     }
-    Row& real(const char* column, double value) { return add(column, value); }
-    Row& date(const char* column, const QDate& value) { return add(column, value); }
+    Row& real(const char* column, double value) { return add(column, QVariant(value)); }
+    Row& date(const char* column, const QDate& value) { return add(column, QVariant(value)); }
     Row& null(const char* column) { return add(column, QVariant()); }
     Row() {
         columns_.reserve(24);
         values_.reserve(24);
     }
+    // Empties the row for the next one, keeping its room.
+    void clear() {
+        columns_.clear();
+        values_.clear();
+    }
     QString insertSql(const char* table) const {
-        QString sql = QStringLiteral("insert into ") + QLatin1String(table) + u'(';
+        QString sql;
+        sql.reserve(qsizetype(columns_.size()) * 14 + 40);
+        sql += QStringLiteral("insert into ") + QLatin1String(table) + u'(';
         for (size_t i = 0; i < columns_.size(); ++i) {
             if (i) sql += u',';
             sql += QLatin1String(columns_[i]);
@@ -188,9 +198,9 @@ public:
     const QVariantList& values() const { return values_; }
 
 private:
-    Row& add(const char* column, const QVariant& value) {
+    Row& add(const char* column, QVariant&& value) {
         columns_.push_back(column);
-        values_ << value;
+        values_.push_back(std::move(value));
         return *this;
     }
     std::vector<const char*> columns_;
@@ -299,9 +309,10 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
         otherPerUnit = otherCostPerUnit(h.other, quantity);
     }
     QString insert;  // the same columns for every line of the document
+    Row row;
     for (const DocumentLine& l : lines) {
         const QString warehouse = l.warehouse.isEmpty() ? h.warehouse : l.warehouse;
-        Row row;
+        row.clear();
         row.text("liushuihao", h.number)
             .text("spbianhao", l.goods)
             .text("ckbianhao", warehouse)

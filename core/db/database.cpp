@@ -47,6 +47,30 @@ namespace {
 // was.
 int bindText(sqlite3_stmt* stmt, int i, QStringView s) {
     if (s.isEmpty()) return sqlite3_bind_text(stmt, i, "", 0, SQLITE_STATIC);
+    // Short text (codes, names, dates: nearly all) is encoded on the stack; SQLite copies it into
+    // the value's own buffer, which it keeps from one binding of the statement to the next.
+    if (s.size() <= 80) {
+        char buf[240];
+        char* out = buf;
+        bool plain = true;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xC0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (!c.isSurrogate()) {
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) return sqlite3_bind_text(stmt, i, buf, int(out - buf), SQLITE_TRANSIENT);
+    }
     for (const QChar c : s)
         if (c.isSurrogate()) {
             const QByteArray utf8 = s.toUtf8();
@@ -62,15 +86,32 @@ int bindText(sqlite3_stmt* stmt, int i, QStringView s) {
 
 // A date as the file stores it ("2026-12-13"), without going through a formatted string.
 int bindDate(sqlite3_stmt* stmt, int i, const QDate& d) {
-    if (d.year() < 1 || d.year() > 9999) return bindText(stmt, i, d.toString(Qt::ISODate));
-    char text[11];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-    return sqlite3_bind_text(stmt, i, text, n, SQLITE_TRANSIENT);
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) return bindText(stmt, i, d.toString(Qt::ISODate));
+    char text[10];
+    const auto two = [](char* at, int v) {
+        at[0] = char('0' + v / 10);
+        at[1] = char('0' + v % 10);
+    };
+    two(text, year / 100);
+    two(text + 2, year % 100);
+    text[4] = '-';
+    two(text + 5, month);
+    text[7] = '-';
+    two(text + 8, day);
+    return sqlite3_bind_text(stmt, i, text, 10, SQLITE_TRANSIENT);
 }
 
 int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, i);
-    switch (v.typeId()) {
+    // The two kinds nearly every value is, told apart by their type's address.
+    const QMetaType type = v.metaType();
+    if (type == QMetaType::fromType<QString>())
+        return bindText(stmt, i, *static_cast<const QString*>(v.constData()));
+    if (type == QMetaType::fromType<double>())
+        return sqlite3_bind_double(stmt, i, *static_cast<const double*>(v.constData()));
+    switch (type.id()) {
         case QMetaType::QString:
             return bindText(stmt, i, *static_cast<const QString*>(v.constData()));
         case QMetaType::Double:

@@ -139,19 +139,22 @@ JetType jetTypeFromComment(const QString& text, int* size) {
 }
 
 JetType jetTypeFromDeclared(const QString& declared) {
-    const QString d = declared.trimmed().toUpper();
+    // Read for every column of every result: compared in place, without an upper-case copy.
+    const QStringView d = QStringView(declared).trimmed();
     if (d.isEmpty()) return JetType::Unknown;
-    if (d.startsWith("VARCHAR") || d.startsWith("CHAR") || d.startsWith("NVARCHAR") ||
-        d.startsWith("TEXT("))
-        return JetType::Text;
-    if (d.startsWith("LONGTEXT") || d == "TEXT" || d.startsWith("MEMO")) return JetType::Memo;
-    if (d.startsWith("CURRENCY") || d.startsWith("MONEY")) return JetType::Currency;
-    if (d.startsWith("DOUBLE") || d.startsWith("FLOAT") || d.startsWith("REAL"))
-        return JetType::Double;
-    if (d.startsWith("DATE") || d.startsWith("TIMESTAMP")) return JetType::DateTime;
-    if (d.startsWith("INT") || d.startsWith("LONG") || d.startsWith("BIGINT")) return JetType::Long;
-    if (d.startsWith("BOOL") || d.startsWith("BIT")) return JetType::YesNo;
-    if (d.startsWith("BLOB") || d.startsWith("LONGBINARY")) return JetType::Binary;
+    const auto starts = [&](auto... prefixes) {
+        return (d.startsWith(QLatin1StringView(prefixes), Qt::CaseInsensitive) || ...);
+    };
+    if (starts("VARCHAR", "CHAR", "NVARCHAR", "TEXT(")) return JetType::Text;
+    if (starts("LONGTEXT", "MEMO") ||
+        d.compare(QLatin1StringView("TEXT"), Qt::CaseInsensitive) == 0)
+        return JetType::Memo;
+    if (starts("CURRENCY", "MONEY")) return JetType::Currency;
+    if (starts("DOUBLE", "FLOAT", "REAL")) return JetType::Double;
+    if (starts("DATE", "TIMESTAMP")) return JetType::DateTime;
+    if (starts("INT", "LONG", "BIGINT")) return JetType::Long;
+    if (starts("BOOL", "BIT")) return JetType::YesNo;
+    if (starts("BLOB", "LONGBINARY")) return JetType::Binary;
     return JetType::Unknown;
 }
 
