@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "core/db/database.h"
@@ -150,8 +151,11 @@ Settlement settle(const DocumentHeader& h, const QList<DocumentLine>& lines) {
 void checkDocument(db::Database& db, DocumentKind kind, const DocumentHeader& h) {
     const KindInfo& info = kindInfo(kind);
     if (h.number.isEmpty()) throw db::DbError(QStringLiteral("单据没有编号"));
-    const QString existing = QStringLiteral("select count(*) from %1 where liushuihao = ?")
-                                 .arg(QLatin1String(info.headerTable));
+    thread_local QString sql[4];
+    QString& existing = sql[static_cast<int>(kind)];
+    if (existing.isEmpty())
+        existing = QStringLiteral("select count(*) from %1 where liushuihao = ?")
+                       .arg(QLatin1String(info.headerTable));
     if (db.scalar(existing, {h.number}).toInt() > 0)
         throw db::DbError(QStringLiteral("单据号已存在：") + h.number, existing);
     const QString warehouse = QStringLiteral("select count(*) from ck where bianhao = ?");
@@ -191,9 +195,6 @@ public:
         sql += QStringLiteral(") values(?");
         sql += QStringLiteral(",?").repeated(qsizetype(columns_.size()) - 1);
         return sql + u')';
-    }
-    void insertInto(db::Database& db, const char* table) const {
-        db.exec(insertSql(table), values_);
     }
     const QVariantList& values() const { return values_; }
 
@@ -238,7 +239,12 @@ void insertHeader(db::Database& db, DocumentKind kind, const DocumentHeader& h,
         else
             row.null("jifen");
     }
-    row.insertInto(db, kindInfo(kind).headerTable);
+    // The columns of a kind never change, so neither does the text: written once, and found by
+    // the engine by its address from then on.
+    thread_local QString sql[4];
+    QString& insert = sql[static_cast<int>(kind)];
+    if (insert.isEmpty()) insert = row.insertSql(kindInfo(kind).headerTable);
+    db.exec(insert, row.values());
 }
 
 // Points the customer earns with a sale or gives back with a return, by the rule of the settings
@@ -263,33 +269,40 @@ std::optional<double> earnPoints(Tdm& dm, const Rules& r, const DocumentHeader& 
 void settlePartner(db::Database& db, const Rules& r, const DocumentHeader& h, const Settlement& s) {
     const QString table = QString::fromLatin1(r.partnerTable);
     // "col=iif(col is null,0,col)+?": a balance that was never set counts as 0 instead of
-    // swallowing the change. The amounts are bound, so each shape is prepared once.
+    // swallowing the change. The amounts are bound, so each shape is prepared once, and its text
+    // written once.
     const auto adding = [](const char* column) {
         const QLatin1String c(column);
         return c + QStringLiteral("=iif(") + c + QStringLiteral(" is null,0,") + c +
                QStringLiteral(")+?");
     };
-    QString update = "update " + table + " set " + adding("jiesuanje");
-    QVariantList values{r.settledSign * s.paid};
-    if (s.owed > 0) {
-        update += " ," + adding(r.owingColumn);
-        values << r.owingSign * s.owed;
-    } else if (s.owed < 0) {
-        update += " ," + adding(r.overpaidColumn);
-        values << -s.owed;
+    const int shape = s.owed > 0 ? 1 : s.owed < 0 ? 2 : 0;
+    thread_local std::map<std::pair<const Rules*, int>, QString> texts;
+    QString& update = texts[{&r, shape}];
+    if (update.isEmpty()) {
+        update = "update " + table + " set " + adding("jiesuanje");
+        if (shape == 1) update += " ," + adding(r.owingColumn);
+        if (shape == 2) update += " ," + adding(r.overpaidColumn);
+        update += QStringLiteral(" where bianhao = ?");
     }
-    update += QStringLiteral(" where bianhao = ?");
+    QVariantList values{r.settledSign * s.paid};
+    if (shape == 1) values << r.owingSign * s.owed;
+    if (shape == 2) values << -s.owed;
     values << h.partner;
     if (db.exec(update, values) == 0)
         throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
     if (s.payment == movement::Payment::Discounted) return;
-    if (s.owed != 0)
-        db.exec(QStringLiteral("insert into %1(riqi,khbianhao,ywy,leixing,jine,caozuo,beizhu) "
-                               "values(?,?,?,?,?,?,?)")
-                    .arg(QLatin1String(r.movements)),
-                {h.date, h.partner, h.staff,
-                 QString::fromUtf8(s.owed > 0 ? r.owingType : r.overpaidType), std::abs(s.owed),
-                 h.number, QString::fromUtf8(r.remark)});
+    if (s.owed != 0) {
+        QString& movement = texts[{&r, 3}];
+        if (movement.isEmpty())
+            movement = QStringLiteral(
+                           "insert into %1(riqi,khbianhao,ywy,leixing,jine,caozuo,beizhu) "
+                           "values(?,?,?,?,?,?,?)")
+                           .arg(QLatin1String(r.movements));
+        db.exec(movement, {h.date, h.partner, h.staff,
+                           QString::fromUtf8(s.owed > 0 ? r.owingType : r.overpaidType),
+                           std::abs(s.owed), h.number, QString::fromUtf8(r.remark)});
+    }
 
     finance::netPartnerBalances(db, table, h.partner);
 }
@@ -308,7 +321,8 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
             quantity += l.quantity;
         otherPerUnit = otherCostPerUnit(h.other, quantity);
     }
-    QString insert;  // the same columns for every line of the document
+    thread_local QString sql[4];  // the same columns for every line of a kind
+    QString& insert = sql[static_cast<int>(kind)];
     Row row;
     for (const DocumentLine& l : lines) {
         const QString warehouse = l.warehouse.isEmpty() ? h.warehouse : l.warehouse;

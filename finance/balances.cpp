@@ -18,8 +18,15 @@ void netPartnerBalances(db::Database& db, const QString& table, const QString& c
     // The table name is part of the statement: only the two partner tables are accepted.
     if (table != QLatin1String("khinfo") && table != QLatin1String("gy"))
         throw db::DbError(QStringLiteral("不是往来单位表：") + table);
-    db::ResultSet rs =
-        db.open("select qiankuanje,yucunje from " + table + " where bianhao = ?", {code});
+    // Each text is written once per table (a posting nets on every save).
+    const bool customers = table == QLatin1String("khinfo");
+    static const QString reads[2] = {
+        QStringLiteral("select qiankuanje,yucunje from gy where bianhao = ?"),
+        QStringLiteral("select qiankuanje,yucunje from khinfo where bianhao = ?")};
+    static const QString writes[2] = {
+        QStringLiteral("update gy set qiankuanje=? ,yucunje=? where bianhao=?"),
+        QStringLiteral("update khinfo set qiankuanje=? ,yucunje=? where bianhao=?")};
+    db::ResultSet rs = db.open(reads[customers], {code});
     if (rs.isEmpty()) return;
     rs.first();
     const double owedBefore = money(rs.asDouble("qiankuanje"));
@@ -47,8 +54,7 @@ void netPartnerBalances(db::Database& db, const QString& table, const QString& c
         }
     }
     if (owes == owedBefore && holds == heldBefore) return;
-    db.exec("update " + table + " set qiankuanje=? ,yucunje=? where bianhao=?",
-            {owes, holds, code});
+    db.exec(writes[customers], {owes, holds, code});
 }
 
 }  // namespace jxc::finance

@@ -22,8 +22,10 @@ DocumentViewOpener& viewOpener() {
 
 void recordMovement(db::Database& db, const FundMovement& m) {
     db::Transaction tx(db);
-    db.exec("insert into gsccmx(kahao,jine,mx,ywybianhao,khmc,gl,lsh,rq) values(?,?,?,?,?,?,?,?)",
-            {m.account, m.amount, m.kind, m.staff, m.counterpart, m.table, m.number, m.date});
+    db.exec(
+        QStringLiteral(
+            "insert into gsccmx(kahao,jine,mx,ywybianhao,khmc,gl,lsh,rq) values(?,?,?,?,?,?,?,?)"),
+        {m.account, m.amount, m.kind, m.staff, m.counterpart, m.table, m.number, m.date});
     // A movement of an account that does not exist would be money nobody can find again.
     const QString update = QStringLiteral("update gscc set jine = jine + ? where bianhao=?");
     if (db.exec(update, {m.amount, m.account}) == 0)
