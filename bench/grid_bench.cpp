@@ -151,12 +151,18 @@ void openGrid(DataGrid& grid, const db::ResultSet& rs) {
     QApplication::processEvents();
 }
 
-// The result set alone: what the engine costs before any grid.
+// The result set alone: what the engine costs before any grid. Each run is paired with a raw read
+// just before it, so that both see the same machine: the floor moves by a quarter from one
+// minute to the next on a shared machine.
 void BM_OpenResultSet(benchmark::State& state) {
     Fixture& f = fixture();
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(databasePath(f.dir.path()).toUtf8().constData(), &h,
+                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     long grown = 0;
-    double best = 1e9;
+    double best = 1e9, bestRaw = 1e9;
     for (auto _ : state) {
+        bestRaw = std::min(bestRaw, readRawOnce(h));
         const long before = residentKb();
         Stopwatch t;
         db::ResultSet rs = f.m.db().open("select * from sp");
@@ -165,10 +171,12 @@ void BM_OpenResultSet(benchmark::State& state) {
         // The first run shows what the rows take; later runs reuse the freed memory.
         grown = std::max(grown, residentKb() - before);
     }
+    sqlite3_close(h);
     state.counters["resultset_rss_kB"] = double(grown);
     // (b) against (a): target at most 1.5.
     state.counters["best_cpu_ms"] = best;
-    state.counters["x_raw"] = best / rawFloorMs();
+    state.counters["floor_ms"] = bestRaw;
+    state.counters["x_raw"] = best / bestRaw;
 }
 BENCHMARK(BM_OpenResultSet)->Unit(benchmark::kMillisecond)->Iterations(8);
 

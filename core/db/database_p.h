@@ -217,6 +217,14 @@ public:
         if (size_ == capacity_) reserve(capacity_ + capacity_ / 2 + 16);
         data_[size_++] = v;
     }
+    // Room for n more elements, left as they are, for the caller to fill at once; shrink back
+    // with resize() to what was filled.
+    T* extend(size_t n) {
+        if (size_ + n > capacity_) reserve(std::max(size_ + n, capacity_ + capacity_ / 2 + 16));
+        T* at = data_ + size_;
+        size_ += n;
+        return at;
+    }
     void erase(size_t i) {
         std::memmove(static_cast<void*>(data_ + i), data_ + i + 1, (size_ - i - 1) * sizeof(T));
         --size_;

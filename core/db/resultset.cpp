@@ -235,25 +235,55 @@ void ColumnStore::pushDouble(double v) {
 void ColumnStore::pushUtf8(const char* text, int bytes) {
     const size_t offset = chars_.size();
     // UTF-8 never takes fewer bytes than the UTF-16 units it decodes to.
-    chars_.resize(offset + size_t(bytes));
-    char16_t* out = chars_.data() + offset;
-    int i = 0;
-    while (i < bytes && static_cast<unsigned char>(text[i]) < 0x80) {
-        out[i] = char16_t(text[i]);
-        ++i;
+    char16_t* const out = chars_.extend(size_t(bytes));
+    char16_t* o = out;
+    const auto* const start = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = start + bytes;
+    const unsigned char* p = start;
+    // Eight ASCII bytes at a time while they last.
+    while (end - p >= 8) {
+        quint64 eight;
+        std::memcpy(&eight, p, 8);
+        if (eight & 0x8080808080808080ull) break;
+        for (int k = 0; k < 8; ++k)
+            o[k] = char16_t(p[k]);
+        o += 8;
+        p += 8;
     }
-    size_t length = size_t(i);
-    if (i < bytes) {
+    // Well-formed sequences of one to three bytes (every code and every Chinese name) are decoded
+    // here. From anything else on (four bytes, a damaged sequence, a byte order mark opening the
+    // text) Qt decodes the rest, exactly as QString::fromUtf8 would.
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = char16_t(c);
+            ++p;
+        } else if (c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            *o++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+        } else if (c >= 0xE0 && c <= 0xEF && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                   (p[2] & 0xC0) == 0x80) {
+            const char16_t u = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF) || (u == 0xFEFF && p == start)) break;
+            *o++ = u;
+            p += 3;
+        } else {
+            break;
+        }
+    }
+    size_t length = size_t(o - out);
+    if (p < end) {
         // As QString::fromUtf8: a byte order mark opening the text is dropped, one inside kept.
         static thread_local QStringDecoder atStart(QStringConverter::Utf8,
                                                    QStringConverter::Flag::Stateless);
         static thread_local QStringDecoder inside(
             QStringConverter::Utf8,
             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        QStringDecoder& decoder = i == 0 ? atStart : inside;
+        QStringDecoder& decoder = p == start ? atStart : inside;
         QChar* begin = reinterpret_cast<QChar*>(out);
-        QChar* end = decoder.appendToBuffer(begin + i, QByteArrayView(text + i, bytes - i));
-        length = size_t(end - begin);
+        QChar* done =
+            decoder.appendToBuffer(reinterpret_cast<QChar*>(o), QByteArrayView(p, end - p));
+        length = size_t(done - begin);
     }
     chars_.resize(offset + length);
     if (qint64(length) > kMaxTextLength) {

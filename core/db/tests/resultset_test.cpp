@@ -374,6 +374,42 @@ TEST_P(FirstRowsTest, ASmallResultIsCompleteAtOnce) {
 
 namespace {
 
+// Text is read as QString::fromUtf8 reads the same bytes, whatever they are: the file may hold
+// text written by other programs.
+TEST(StoredText, ReadsAsFromUtf8WouldReadIt) {
+    TempFolder dir;
+    Database db;
+    db.openFile(dir.path("t.mdb"), true);
+    db.exec("create table t (id long, s text(50))");
+    const QByteArray cases[] = {
+        "SP00001",
+        "\xE5\x95\x86\xE5\x93\x81 12",  // 商品 12
+        "caf\xC3\xA9",                  // two bytes
+        "\xF0\x9F\x98\x80 smile",       // four bytes
+        "\xEF\xBB\xBF"
+        "bom first",               // a byte order mark opening the text
+        "a\xEF\xBB\xBF inside",    // one inside it
+        "\xE5\x95 cut",            // a sequence cut short
+        "\xE5\x95",                // cut at the end
+        "\xC0\x80 overlong",       // an overlong NUL
+        "\xE0\x80\xAF overlong",   // an overlong '/'
+        "\xED\xA0\x80 surrogate",  // an encoded surrogate
+        "\x80 lone",               // a lone continuation byte
+        "\xFF\xFE",                // bytes UTF-8 never has
+        "\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80\xE4\xB8\xAD",  // 中文😀中
+    };
+    int id = 0;
+    for (const QByteArray& bytes : cases)
+        db.execNative(QStringLiteral("insert into t values (%1, cast(x'%2' as text))")
+                          .arg(++id)
+                          .arg(QString::fromLatin1(bytes.toHex())));
+    const ResultSet rs = db.open("select s from t order by id");
+    ASSERT_EQ(rs.recordCount(), int(std::size(cases)));
+    for (int row = 0; row < rs.recordCount(); ++row)
+        EXPECT_EQ(rs.valueAt(row, 0).toString(), QString::fromUtf8(cases[row]))
+            << cases[row].toHex().constData();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoredValues, ::testing::Values(EngineKind::File),
                          jxc::test::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, ResultSetTest,
