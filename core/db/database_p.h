@@ -163,6 +163,17 @@ struct SqliteEngine final : Engine {
     void syncTransactionState();
 };
 
+// Large blocks that the columns of results on this thread gave back, kept for the next result to
+// fill: a long list opened again writes into memory the program already has, instead of taking
+// fresh pages from the system one fault at a time. At most 32 MB is kept.
+namespace spareblocks {
+inline constexpr size_t kLarge = 256 * 1024;
+// A kept block of at least bytes and at most twice as many, or null; got receives its size.
+void* take(size_t bytes, size_t* got);
+// Frees a block, or keeps it when it is large and there is room.
+void release(void* block, size_t bytes);
+}  // namespace spareblocks
+
 // A growable array of plain values that grows in place where the allocator can (realloc), so
 // reading a large result does not copy its columns over and over as they grow.
 template <typename T>
@@ -187,7 +198,7 @@ public:
         swap(tmp);
         return *this;
     }
-    ~PodArray() { std::free(data_); }
+    ~PodArray() { spareblocks::release(data_, capacity_ * sizeof(T)); }
     void swap(PodArray& o) noexcept {
         std::swap(data_, o.data_);
         std::swap(size_, o.size_);
@@ -202,6 +213,16 @@ public:
     const T& operator[](size_t i) const { return data_[i]; }
     void reserve(size_t n) {
         if (n <= capacity_) return;
+        if (n * sizeof(T) >= spareblocks::kLarge) {
+            size_t got = 0;
+            if (void* block = spareblocks::take(n * sizeof(T), &got)) {
+                if (size_) std::memcpy(block, static_cast<const void*>(data_), size_ * sizeof(T));
+                spareblocks::release(data_, capacity_ * sizeof(T));
+                data_ = static_cast<T*>(block);
+                capacity_ = got / sizeof(T);
+                return;
+            }
+        }
         T* p = static_cast<T*>(std::realloc(data_, n * sizeof(T)));
         if (!p) throw std::bad_alloc();
         data_ = p;

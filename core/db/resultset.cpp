@@ -228,6 +228,58 @@ void ColumnStore::setChanged(size_t row, bool on) {
         kind_[row] &= quint8(~kChanged);
 }
 
+namespace spareblocks {
+namespace {
+
+struct Kept {
+    std::vector<std::pair<void*, size_t>> blocks;
+    size_t bytes = 0;
+    ~Kept() {
+        for (const auto& b : blocks)
+            std::free(b.first);
+    }
+};
+
+Kept& kept() {
+    thread_local Kept k;
+    return k;
+}
+
+constexpr size_t kMostKept = size_t(32) << 20;
+
+}  // namespace
+
+void* take(size_t bytes, size_t* got) {
+    Kept& k = kept();
+    size_t best = k.blocks.size();
+    for (size_t i = 0; i < k.blocks.size(); ++i) {
+        const size_t size = k.blocks[i].second;
+        if (size >= bytes && size / 2 <= bytes &&
+            (best == k.blocks.size() || size < k.blocks[best].second))
+            best = i;
+    }
+    if (best == k.blocks.size()) return nullptr;
+    void* block = k.blocks[best].first;
+    *got = k.blocks[best].second;
+    k.bytes -= *got;
+    k.blocks[best] = k.blocks.back();
+    k.blocks.pop_back();
+    return block;
+}
+
+void release(void* block, size_t bytes) {
+    if (!block) return;
+    Kept& k = kept();
+    if (bytes >= kLarge && k.bytes + bytes <= kMostKept) {
+        k.blocks.emplace_back(block, bytes);
+        k.bytes += bytes;
+        return;
+    }
+    std::free(block);
+}
+
+}  // namespace spareblocks
+
 void ColumnStore::pushDouble(double v) {
     push(Double, doubleBits(v));
 }

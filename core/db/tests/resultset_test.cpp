@@ -7,9 +7,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "core/db/database.h"
+#include "core/db/database_p.h"
 #include "core/db/tests/engines.h"
 #include "core/testsupport/tempfolder.h"
 
@@ -373,6 +375,28 @@ TEST_P(FirstRowsTest, ASmallResultIsCompleteAtOnce) {
 }
 
 namespace {
+
+// Blocks given back are taken again by requests they fit without wasting half of them, and no
+// more than 32 MB is kept.
+TEST(SpareBlocks, FitTheNextRequestAndAreBounded) {
+    // On a thread of its own: the blocks are kept per thread.
+    std::thread([] {
+        const size_t mb = size_t(1) << 20;
+        size_t got = 0;
+        spareblocks::release(std::malloc(mb), mb);
+        EXPECT_EQ(spareblocks::take(mb / 4, &got), nullptr);  // would waste three quarters
+        void* block = spareblocks::take(mb * 3 / 4, &got);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(got, mb);
+        EXPECT_EQ(spareblocks::take(mb * 3 / 4, &got), nullptr);  // it is in use now
+        spareblocks::release(block, got);
+        spareblocks::release(std::malloc(40 * mb), 40 * mb);  // over the bound: freed
+        EXPECT_EQ(spareblocks::take(30 * mb, &got), nullptr);
+        void* again = spareblocks::take(mb, &got);
+        EXPECT_NE(again, nullptr);
+        std::free(again);
+    }).join();
+}
 
 // Text is read as QString::fromUtf8 reads the same bytes, whatever they are: the file may hold
 // text written by other programs.
