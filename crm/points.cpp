@@ -8,22 +8,15 @@
 namespace jxc::crm {
 
 PointsRule readPointsRule(const IniFile& settings) {
-    // One read of the section: a posting asks for the rule on every save.
-    QString kind = QStringLiteral("sp");
-    QString perPoint;
-    for (const auto& [key, value] : settings.readSection(QStringLiteral("xtbl"))) {
-        if (key.compare(QLatin1String("khjf"), Qt::CaseInsensitive) == 0) kind = value;
-        if (key.compare(QLatin1String("dh"), Qt::CaseInsensitive) == 0) perPoint = value;
-    }
-    kind = kind.toLower();
     PointsRule rule;
+    const QString kind =
+        settings.readString(QStringLiteral("xtbl"), QStringLiteral("khjf"), QStringLiteral("sp"))
+            .toLower();
     rule.kind = kind == QLatin1String("sp")   ? PointsRule::PerGoods
                 : kind == QLatin1String("ze") ? PointsRule::PerAmount
                 : kind == QLatin1String("bj") ? PointsRule::NoPoints
                                               : PointsRule::Unknown;
-    bool ok = false;
-    const int yuan = perPoint.trimmed().toInt(&ok, 10);
-    rule.yuanPerPoint = ok ? yuan : 100;
+    rule.yuanPerPoint = settings.readInteger(QStringLiteral("xtbl"), QStringLiteral("dh"), 100);
     return rule;
 }
 

@@ -169,8 +169,7 @@ void checkDocument(db::Database& db, DocumentKind kind, const DocumentHeader& h)
 class Row {
 public:
     Row& text(const char* column, const QString& value) {
-        return value.isNull() ? add(column, QVariant(QString(u""_s)))
-                              : add(column, QVariant(value));
+        return value.isNull() ? add(column, QVariant(u""_s)) : add(column, QVariant(value));
     }
     Row& real(const char* column, double value) { return add(column, QVariant(value)); }
     Row& date(const char* column, const QDate& value) { return add(column, QVariant(value)); }

@@ -112,10 +112,6 @@ int bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
     if (type == QMetaType::fromType<double>())
         return sqlite3_bind_double(stmt, i, *static_cast<const double*>(v.constData()));
     switch (type.id()) {
-        case QMetaType::QString:
-            return bindText(stmt, i, *static_cast<const QString*>(v.constData()));
-        case QMetaType::Double:
-            return sqlite3_bind_double(stmt, i, *static_cast<const double*>(v.constData()));
         case QMetaType::Float:
             return sqlite3_bind_double(stmt, i, v.toDouble());
         case QMetaType::Bool:
