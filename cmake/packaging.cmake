@@ -82,8 +82,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The libraries come from the executables (shlibdeps); the windows' Chinese text needs a
-# Chinese font, which no library names; typing Chinese works through an input method.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+# Chinese font, which no library names, and Qt's own dialogs (buttons, file dialogs, print
+# preview) need Qt's Chinese translations; typing Chinese works through an input method.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5-frontend-qt6")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 include(CPack)

@@ -138,6 +138,7 @@ void CounterpartPicker::acceptRow() {
     rows_.setFiltered(false);
     hide();
     emit choiceMade();
+    emit rowAccepted();
 }
 
 void CounterpartPicker::cancel() {

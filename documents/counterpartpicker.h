@@ -58,6 +58,8 @@ public:
 signals:
     // After acceptRow() or cancel(): the field's hint may name another record.
     void choiceMade();
+    // A row was chosen (Enter, a double click, "确定"); not sent when the choice was restored.
+    void rowAccepted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -91,11 +91,10 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     top->addStretch();
     top->addWidget(bannerLabel);
     top->addStretch();
-    top->addWidget(caption("条形码：", this));
-    tiaoxingma = edit("tiaoxingma", this);
-    tiaoxingma->setMinimumWidth(tiaoxingma->fontMetrics().horizontalAdvance("0000000000000") + 16);
-    tiaoxingma->setMaximumWidth(220);
-    top->addWidget(tiaoxingma);
+    entry_ = new DocumentCounter(this, lines_);
+    entry_->addBarcodeRow(top, this, this);
+    tiaoxingma = entry_->barcode();
+    barcodeQuantity = entry_->quantity();
     outer->addLayout(top);
 
     auto* header = new QGridLayout;
@@ -194,7 +193,9 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     setTabOrder(bz, RzBitBtn1);
     setTabOrder(RzBitBtn1, RzBitBtn2);
 
-    connect(tiaoxingma, &QLineEdit::returnPressed, this, &Tdiaoboz_frm::enterBarcode);
+    entry_->setSaveButton(RzBitBtn1);
+    entry_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction);
+    entry_->setNumbering(bianhao, QString::fromUtf8(kTransferPrefix));
     connect(ck0Button, &QPushButton::clicked, this, &Tdiaoboz_frm::pickSource);
     connect(ck1Button, &QPushButton::clicked, this, &Tdiaoboz_frm::pickTarget);
     connect(addGoodsButton, &QPushButton::clicked, this, &Tdiaoboz_frm::addGoods);
@@ -215,6 +216,15 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->restoreLayout(objectName());
     savedLayout_ = dm().restoreGridLayout(objectName()).has_value();
+    presetStaff();
+}
+
+void Tdiaoboz_frm::presetStaff() {
+    clearHandOver(ywy);
+    if (dm().userStaffCode.isEmpty()) return;
+    const QVariant name = dm().db().scalar(
+        QStringLiteral("select mingcheng from yewuyuan where bianhao=?"), {dm().userStaffCode});
+    if (!name.isNull()) handOver(ywy, name.toString(), dm().userStaffCode);
 }
 
 void Tdiaoboz_frm::linesChanged() {
@@ -247,6 +257,7 @@ QString Tdiaoboz_frm::staffCode() const {
 
 TransferHeader Tdiaoboz_frm::headerValues() const {
     TransferHeader h;
+    h.number = bianhao->text();
     h.ownNumber = zddanjuhao->text();
     h.date = DateTimePicker1->date();
     h.staff = staffCode();
@@ -304,13 +315,6 @@ void Tdiaoboz_frm::clearLines() {
     lines_.cancelUpdates();
 }
 
-void Tdiaoboz_frm::updateMenuForPicker() {
-    const bool open = picker_ != nullptr;
-    addLineAction->setVisible(!open);
-    saveLayoutAction->setVisible(!open);
-    pickerLayoutAction->setVisible(open);
-}
-
 void Tdiaoboz_frm::addGoods() {
     if (picker_) return;
     if (ck0->text().isEmpty()) {
@@ -329,12 +333,9 @@ void Tdiaoboz_frm::addGoods() {
         TransferLineContext context = lineContext();
         runModal(std::make_unique<Tdiaoboxg_frm>(context, goods.asString("bianhao"), -1, p));
     };
-    linesAtPickerOpen_ = lines_.recordCount();
     picker_ = p;
-    updateMenuForPicker();
-    runModal(std::move(owned));
+    entry_->runPicker(std::move(owned));
     picker_ = nullptr;
-    updateMenuForPicker();
     linesChanged();
 }
 
@@ -342,10 +343,7 @@ void Tdiaoboz_frm::deleteLine() {
     if (lines_.isEmpty()) return;
     const int row = DBGridEh1->currentRow();
     lines_.setPosition(row >= 0 && row < lines_.recordCount() ? row : lines_.recordCount() - 1);
-    if (picker_ && lines_.position() < linesAtPickerOpen_) {
-        showWarning(QStringLiteral("不能在此窗口删除上次记录"));
-        return;
-    }
+    if (!entry_->mayDeleteLine(lines_.position())) return;
     lines_.remove();
 }
 
@@ -359,56 +357,39 @@ void Tdiaoboz_frm::changeQuantity() {
     linesChanged();
 }
 
-void Tdiaoboz_frm::enterBarcode() {
-    const QString text = tiaoxingma->text().trimmed();
-    if (text.isEmpty()) return;
-    if (ck0->text().isEmpty()) {
-        showWarning(QString::fromUtf8(kNoSourceForBarcode));
-        return;
-    }
-    db::ResultSet goods;
-    try {
-        goods = dm().db().open(stockedBarcodeQuery(text, sourceCode()));
-    } catch (const db::DbError& e) {
-        showWarning(e.message());
-        return;
-    }
-    if (goods.isEmpty()) {
-        showWarning(notInWarehouseMessage(ck0->text()));
-        return;
-    }
-    if (goods.recordCount() >= 2) {
-        if (runModal(std::make_unique<Ttxmxz_frm>(goods, this)) == QDialog::Accepted)
-            tiaoxingma->clear();
-        return;
-    }
-    goods.first();
-    if (receiveBarcodeGoods(goods)) tiaoxingma->clear();
+QString Tdiaoboz_frm::scanRefusal() const {
+    return ck0->text().isEmpty() ? QString::fromUtf8(kNoSourceForBarcode) : QString();
+}
+
+QString Tdiaoboz_frm::barcodeQuery(const QString& barcode) const {
+    return stockedBarcodeQuery(barcode, sourceCode());
+}
+
+QString Tdiaoboz_frm::barcodeNotFoundMessage() const {
+    return notInWarehouseMessage(ck0->text());
 }
 
 bool Tdiaoboz_frm::receiveBarcodeGoods(const db::ResultSet& goods) {
+    return entry_->receive(goods);
+}
+
+bool Tdiaoboz_frm::addScanned(const db::ResultSet& goods, double quantity) {
     if (goods.isEmpty() || goods.eof()) return false;
-    if (ck0->text().isEmpty()) {
-        showWarning(QString::fromUtf8(kNoSourceForBarcode));
+    if (const QString refusal = scanRefusal(); !refusal.isEmpty()) {
+        showWarning(refusal);
         return false;
     }
     const QString code = goods.asString("bianhao");
     // A line entered with a size keeps its size: only a line without one grows.
-    const int goodsColumn = lines_.columnIndex("spbianhao");
-    const int sizeColumn = lines_.columnIndex("xh");
-    for (int r = 0; r < lines_.recordCount(); ++r) {
-        if (lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) == 0 &&
-            lines_.valueAt(r, sizeColumn).toString().isEmpty()) {
-            lines_.setPosition(r);
-            lines_.edit();
-            lines_.setValue("shuliang", lines_.asDouble("shuliang") + 1);
-            lines_.post();
-            linesChanged();
-            return true;
-        }
+    if (const int row = unsizedLineOf(lines_, code); row >= 0) {
+        lines_.setPosition(row);
+        lines_.edit();
+        lines_.setValue("shuliang", lines_.asDouble("shuliang") + quantity);
+        lines_.post();
+    } else {
+        TransferLineContext context = lineContext();
+        appendTransferLine(context, code, quantity, QString());
     }
-    TransferLineContext context = lineContext();
-    appendTransferLine(context, code, 1, QString());
     linesChanged();
     return true;
 }
@@ -422,13 +403,13 @@ bool Tdiaoboz_frm::save() {
     }
     QString number;
     try {
+        // Stored under the number the window shows.
         number = saveTransfer(dm(), header, lines);
     } catch (const db::DbError& e) {
         // Everything was rolled back; what was entered stays for a second attempt.
         showWarning(QStringLiteral("保存失败") + "\n" + e.message());
         return false;
     }
-    bianhao->setText(number);
     showInfo(QStringLiteral("添加成功"));
     reports::printAfterSave(QString::fromUtf8(kTransferPrintKey), [this, &number] {
         reports::ReportEngine engine;
@@ -436,26 +417,18 @@ bool Tdiaoboz_frm::save() {
         engine.show(this);
     });
     resetTransfer();
+    entry_->focusFirst();
     return true;
 }
 
 void Tdiaoboz_frm::resetTransfer() {
-    drawNumber();
+    entry_->resetQuantity();
+    entry_->drawNumber();
     DateTimePicker1->setDate(QDate::currentDate());
     lines_.cancelUpdates();
     bz->clear();
-    clearHandOver(ywy);
+    presetStaff();
     zddanjuhao->clear();
-}
-
-void Tdiaoboz_frm::drawNumber() {
-    try {
-        bianhao->setText(dm().nextNumber(QString::fromUtf8(kTransferPrefix)));
-    } catch (const db::DbError& e) {
-        bianhao->clear();
-        showWarning(e.message());
-        QTimer::singleShot(0, this, &QDialog::reject);
-    }
 }
 
 void Tdiaoboz_frm::openPrintOptions() {
@@ -464,15 +437,12 @@ void Tdiaoboz_frm::openPrintOptions() {
 }
 
 void Tdiaoboz_frm::reject() {
-    if (!closingOnPurpose_ && !lines_.isEmpty() &&
-        !askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？")))
-        return;
-    closingOnPurpose_ = false;
+    if (!entry_->mayClose()) return;
     QDialog::reject();
 }
 
 void Tdiaoboz_frm::closeTransfer() {
-    closingOnPurpose_ = true;
+    entry_->closeOnPurpose();
     reject();
 }
 
@@ -481,8 +451,8 @@ void Tdiaoboz_frm::showEvent(QShowEvent* event) {
     if (event->spontaneous() || shownOnce_) return;
     shownOnce_ = true;
     DateTimePicker1->setDate(QDate::currentDate());
-    drawNumber();
-    tiaoxingma->setFocus();
+    entry_->drawNumber();
+    entry_->focusFirst();
 }
 
 bool Tdiaoboz_frm::eventFilter(QObject* watched, QEvent* event) {

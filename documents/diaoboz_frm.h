@@ -7,6 +7,7 @@
 #include "core/widgets/grid/gridmodel.h"
 #include "documents/barcodereceiver.h"
 #include "documents/diaoboxg_frm.h"
+#include "documents/documentcounter.h"
 #include "documents/transfers.h"
 
 class QAction;
@@ -27,7 +28,7 @@ namespace jxc::documents {
 // barcode or through the goods picker and the line dialog, staff and remark. "确定" saves the
 // transfer in one transaction (saveTransfer), prints it by the option diaoboz_pas and starts a
 // new one in the same warehouses. Nothing reaches the database before the save.
-class Tdiaoboz_frm : public QDialog, public BarcodeReceiver {
+class Tdiaoboz_frm : public QDialog, public BarcodeReceiver, public ScanTarget {
     Q_OBJECT
 public:
     explicit Tdiaoboz_frm(QWidget* parent = nullptr);
@@ -35,6 +36,7 @@ public:
 
     QLabel* bannerLabel = nullptr;             // "-----仓库调拨单-----"
     QLineEdit* tiaoxingma = nullptr;           // "条形码："
+    QLineEdit* barcodeQuantity = nullptr;      // "数量：" of the next scan
     QLineEdit* ck0 = nullptr;                  // "调出仓库：", read-only; a click picks it
     QPushButton* ck0Button = nullptr;          // picks the source
     QLineEdit* ck1 = nullptr;                  // "调入仓库："
@@ -64,7 +66,8 @@ public:
     TransferHeader headerValues() const;
     QList<TransferLine> lineValues() const;
     TransferLineContext lineContext() const;
-    bool pickerOpen() const { return picker_ != nullptr; }
+    bool pickerOpen() const { return entry_->pickerOpen(); }
+    DocumentCounter& entry() { return *entry_; }
 
     // The warehouse list for the source, for the target (refused without a source), the staff.
     void pickSource();
@@ -76,14 +79,18 @@ public:
     void deleteLine();
     // "修改数量": the line dialog in change mode for the current line.
     void changeQuantity();
-    // Enter in tiaoxingma.
-    void enterBarcode();
-    // A goods row found by barcode or chosen in the barcode chooser: quantity + 1 on its line
-    // without a size, else a new line of 1.
+    // The barcode chooser's choice, with the next scan's quantity.
     bool receiveBarcodeGoods(const db::ResultSet& goods) override;
-    // "确定": checks, save, "添加成功", printing, a new transfer. True when saved.
+    // A goods row found by barcode: the quantity added to its line without a size, else a new
+    // line of that quantity.
+    bool addScanned(const db::ResultSet& goods, double quantity) override;
+    QString scanRefusal() const override;
+    QString barcodeQuery(const QString& barcode) const override;
+    QString barcodeNotFoundMessage() const override;
+    // "确定": checks, save under the number shown, "添加成功", printing, a new transfer. True
+    // when saved.
     bool save();
-    // A new number, today's date, no lines, no remark and no staff; the warehouses stay.
+    // A new number, today's date, no lines, no remark, the user's own staff; the warehouses stay.
     void resetTransfer();
     // "打印选项".
     void openPrintOptions();
@@ -102,9 +109,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void drawNumber();
-    void updateMenuForPicker();
     void clearLines();
+    // The staff member linked to the logged-in user, as the other documents preset it.
+    void presetStaff();
     // After lines were added or changed: without a saved layout the columns follow their
     // content, so that a long goods description (规格) is not cut.
     void linesChanged();
@@ -112,9 +119,8 @@ private:
     db::ResultSet lines_;
     QString currentSource_;
     Tsp_jiben_frm1* picker_ = nullptr;
-    int linesAtPickerOpen_ = 0;
+    DocumentCounter* entry_ = nullptr;
     bool shownOnce_ = false;
-    bool closingOnPurpose_ = false;
     bool savedLayout_ = false;
 };
 

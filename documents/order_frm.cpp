@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "core/db/dberror.h"
@@ -83,6 +84,7 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
         QStringLiteral("select * from %1 where 1=2").arg(QLatin1String(info.lineTable)));
     lines_.setBatchUpdates(true);
     goodsLookup_ = dm().db().open("select bianhao,mingcheng,guige,xinghao,yanse,danwei from sp");
+    entry_ = new DocumentCounter(this, lines_);
 
     auto* outer = new QVBoxLayout(this);
     bannerLabel = new QLabel(QString::fromUtf8(info.entryBanner), this);
@@ -230,13 +232,34 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     });
     connect(zk, &QLineEdit::editingFinished, this, &TOrder_frm::recomputeTotal);
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
-    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn2, &QPushButton::clicked, this, [this] {
+        entry_->closeOnPurpose();
+        reject();
+    });
     connect(printOptionsLink, &QPushButton::clicked, this, &TOrder_frm::openPrintOptions);
     connect(printButton, &QPushButton::clicked, this, &TOrder_frm::print);
     connect(designButton, &QPushButton::clicked, this, &TOrder_frm::design);
 
+    entry_->setSaveButton(RzBitBtn1);
+    entry_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction);
+    entry_->setNumbering(bianhao, QString::fromLatin1(orderInfo(kind_).prefix));
+    // The partner comes first; its list opens from the button (Space) or a double click.
+    entry_->setFirstField(ghshangButton);
+
     setMinimumSize(900, 520);
     startNew();
+}
+
+void TOrder_frm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    if (!stored_ && bianhao->text().isEmpty()) entry_->drawNumber();
+    entry_->focusFirst();
+}
+
+void TOrder_frm::reject() {
+    if (!entry_->mayClose()) return;
+    QDialog::reject();
 }
 
 TOrder_frm::~TOrder_frm() = default;
@@ -275,7 +298,7 @@ void TOrder_frm::startNew() {
     zk->setText("1");
     DateTimePicker1->setDate(QDate::currentDate());
     qhriqi->setDate(QDate::currentDate());
-    bianhao->setText(dm().nextNumber(QString::fromLatin1(orderInfo(kind_).prefix)));
+    bianhao->clear();
 }
 
 bool TOrder_frm::openStored(const QString& number) {
@@ -297,8 +320,8 @@ bool TOrder_frm::openStored(const QString& number) {
     handOver(ghshang, name, h->partner);
     priceLevel_ = kind_ == OrderKind::Reservation ? customerPricing(h->partner).priceClass : 0;
     zk->setText(h->discountText);
-    yfjine->setText(QString::number(h->total, 'f', 2));
-    sfjine->setText(QString::number(h->deposit, 'f', 2));
+    yfjine->setText(moneyText(h->total));
+    sfjine->setText(moneyText(h->deposit));
     bz->setText(h->remark);
     lines_.cancelUpdates();
     for (const OrderLine& l : readOrderLines(dm(), kind_, number)) {
@@ -326,13 +349,6 @@ void TOrder_frm::pickedInto(const QString& field, const QString& code) {
     priceLevel_ = kind_ == OrderKind::Reservation ? customerPricing(code).priceClass : 0;
 }
 
-void TOrder_frm::updateMenuForPicker() {
-    const bool open = picker_ != nullptr;
-    addLineAction->setVisible(!open);
-    saveLayoutAction->setVisible(!open);
-    pickerLayoutAction->setVisible(open);
-}
-
 void TOrder_frm::addGoods() {
     if (picker_) return;
     auto owned = std::make_unique<Tsp_jiben_frm1>(this);
@@ -349,22 +365,16 @@ void TOrder_frm::addGoods() {
         runModal(std::move(dialog));
         recomputeTotal();
     };
-    linesAtPickerOpen_ = lines_.recordCount();
     picker_ = p;
-    updateMenuForPicker();
-    runModal(std::move(owned));
+    entry_->runPicker(std::move(owned));
     picker_ = nullptr;
-    updateMenuForPicker();
     recomputeTotal();
 }
 
 void TOrder_frm::deleteLine() {
     if (lines_.isEmpty()) return;
     if (lines_.eof()) lines_.last();
-    if (picker_ && lines_.position() < linesAtPickerOpen_) {
-        showWarning(QStringLiteral("不能在此窗口删除上次记录"));
-        return;
-    }
+    if (!entry_->mayDeleteLine(lines_.position())) return;
     lines_.remove();
     recomputeTotal();
 }
@@ -381,7 +391,7 @@ void TOrder_frm::recomputeTotal() {
     const int col = lines_.columnIndex("xjjine");
     for (int r = 0; r < lines_.recordCount(); ++r)
         sum += lines_.valueAt(r, col).toDouble();
-    yfjine->setText(QString::number(db::roundMoney(sum * discountOf(zk->text())), 'f', 2));
+    yfjine->setText(moneyText(sum * discountOf(zk->text())));
 }
 
 bool TOrder_frm::save() {
@@ -432,10 +442,13 @@ bool TOrder_frm::save() {
     if (QWidget* list = findOpenWindow(QString::fromUtf8(info.listWindow)))
         QMetaObject::invokeMethod(list, "reread");
     showInfo(QStringLiteral("已经保存成功"));
-    if (stored_)
+    if (stored_) {
         accept();
-    else
+    } else {
         startNew();
+        entry_->drawNumber();
+        entry_->focusFirst();
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/db/resultset.h"
 #include "core/widgets/grid/gridmodel.h"
+#include "documents/documentcounter.h"
 #include "documents/orders.h"
 
 class QAction;
@@ -68,6 +69,7 @@ public:
     QAction* pickerLayoutAction = nullptr;    // "保存布局" of the goods picker's line grid
 
     db::ResultSet& lines() { return lines_; }
+    DocumentCounter& entry() { return *entry_; }
     bool isStored() const { return stored_; }
     int priceLevel() const { return priceLevel_; }
     QString partnerCode() const;
@@ -89,6 +91,8 @@ public:
     void print();
     void design();
     void openPrintOptions();
+    // Esc and the close button ask before entered lines are thrown away; "取消" does not.
+    void reject() override;
 
     // A partner list wrote its choice into ghshang.
     Q_INVOKABLE void pickedInto(const QString& field, const QString& code);
@@ -97,10 +101,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Empties the window for a new record; its number is drawn when it is shown, so that opening
+    // a stored record uses up no number.
     void startNew();
-    void updateMenuForPicker();
 
     OrderKind kind_;
     db::ResultSet lines_;
@@ -108,7 +114,7 @@ private:
     bool stored_ = false;
     int priceLevel_ = 0;
     Tsp_jiben_frm1* picker_ = nullptr;
-    int linesAtPickerOpen_ = 0;
+    DocumentCounter* entry_ = nullptr;
 };
 
 // Customer reservation window (kh_yuding_frm, "客户预定").

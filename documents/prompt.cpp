@@ -124,6 +124,11 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, optionsOkButton, optionsCancelButton})
         b->setAutoDefault(false);
+    // The prompt is answered from the keyboard: the amount paid typed, Enter accepts.
+    for (QLineEdit* e : {zk, yfjine, sfjine})
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            if (pages->currentIndex() == 0) confirm();
+        });
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tjinhuo_ts_frm::confirm);
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(optionsOkButton, &QPushButton::clicked, this, &Tjinhuo_ts_frm::storeOption);
@@ -144,6 +149,9 @@ void Tjinhuo_ts_frm::showPrompt(const PromptValues& v) {
     RzCheckBox1->setChecked(v.owedIsDiscount);
     qkjine->setText(v.owed);
     pages->setCurrentIndex(0);
+    // What the operator usually changes here is the amount paid.
+    sfjine->setFocus();
+    sfjine->selectAll();
 }
 
 PromptValues Tjinhuo_ts_frm::values() const {

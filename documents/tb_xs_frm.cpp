@@ -71,38 +71,10 @@ QPushButton* button(const char* name, const char* text, QWidget* parent) {
 
 }  // namespace
 
-double moneyOf(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return 0;
-    return std::round(v * 10000.0) / 10000.0;
-}
-
-double discountOf(const QString& text) {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 1.0;
-}
-
-QString plainAmount(double value) {
-    const double rounded = std::round(value * 10000.0) / 10000.0;
-    QString s = QString::number(rounded, 'f', 4);
-    while (s.contains('.') && (s.endsWith('0') || s.endsWith('.')))
-        s.chop(1);
-    if (s == "-0") s = "0";
-    return s;
-}
-
 void showAsMoney(QLineEdit* field) {
     if (field->text().trimmed().isEmpty()) return;
     const QString shown = moneyText(moneyOf(field->text()));
     if (shown != field->text()) field->setText(shown);
-}
-
-QString moneyText(double value) {
-    const double rounded = std::round(value * 100.0) / 100.0;
-    const QString s = QString::number(rounded, 'f', 2);
-    return s == "-0.00" ? QStringLiteral("0.00") : s;
 }
 
 const QStringList& barcodeTargetWindows() {
@@ -160,19 +132,10 @@ void TB_xs_frm::buildControls() {
     top->addSpacing(12);
     top->addWidget(bannerLabel);
     top->addSpacing(12);
-    top->addWidget(caption("条形码：", this));
-    tiaoxingma = edit("tiaoxingma", this);
-    tiaoxingma->setMinimumWidth(tiaoxingma->fontMetrics().horizontalAdvance("0000000000000") + 16);
-    tiaoxingma->setMaximumWidth(220);
-    top->addWidget(tiaoxingma);
-    top->addWidget(caption("数量：", this));
-    barcodeQuantity = edit("barcodeQuantity", this);
-    barcodeQuantity->setMinimumWidth(barcodeQuantity->fontMetrics().horizontalAdvance("00000") +
-                                     16);
-    barcodeQuantity->setMaximumWidth(80);
-    barcodeQuantity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    barcodeQuantity->setEnabled(false);
-    top->addWidget(barcodeQuantity);
+    entry_ = new DocumentCounter(this, lines_);
+    entry_->addBarcodeRow(top, this, this);
+    tiaoxingma = entry_->barcode();
+    barcodeQuantity = entry_->quantity();
     outer->addLayout(top);
 
     // Header.
@@ -280,7 +243,7 @@ void TB_xs_frm::buildControls() {
     footer->addWidget(qita, 2, 1);
     // Amounts take digits and one point only: a letter typed into "实付金额：" would otherwise
     // read as 0 and put the whole document on credit.
-    for (QLineEdit* amount : {yfjine, zk, sfjine, qita, barcodeQuantity}) {
+    for (QLineEdit* amount : {yfjine, zk, sfjine, qita}) {
         NumericKeyGuard::install(amount);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -323,8 +286,9 @@ void TB_xs_frm::buildControls() {
     outer->addLayout(status);
 
     // Wiring.
-    connect(tiaoxingma, &QLineEdit::returnPressed, this, &TB_xs_frm::enterBarcode);
-    connect(barcodeQuantity, &QLineEdit::returnPressed, this, &TB_xs_frm::enterBarcodeQuantity);
+    entry_->setSaveButton(RzBitBtn1);
+    entry_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction);
+    entry_->setNumbering(bianhao, QString::fromUtf8(kindInfo(kind_).prefix));
     connect(addGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::addGoods);
     connect(deleteGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::deleteLine);
     connect(addLineAction, &QAction::triggered, this, &TB_xs_frm::addGoods);
@@ -401,6 +365,9 @@ void TB_xs_frm::installCounterpartPicker(CounterpartKind kind) {
     counterpartPicker_ = new CounterpartPicker(kind, ghshang, this);
     connect(counterpartPicker_, &CounterpartPicker::choiceMade, this,
             &TB_xs_frm::counterpartChanged);
+    // The counterpart chosen, the goods come next: a scan must not land in its field.
+    connect(counterpartPicker_, &CounterpartPicker::rowAccepted, entry_,
+            &DocumentCounter::focusFirst);
 }
 
 void TB_xs_frm::setDefaultCounterpart(const QString& sql) {
@@ -447,15 +414,7 @@ void TB_xs_frm::buildGrid() {
 }
 
 void TB_xs_frm::drawNumber() {
-    try {
-        bianhao->setText(dm().nextNumber(QString::fromUtf8(kindInfo(kind_).prefix)));
-    } catch (const db::DbError& e) {
-        // Without a number no document can be entered: say why and close the window; the
-        // program goes on.
-        bianhao->clear();
-        showWarning(e.message());
-        QTimer::singleShot(0, this, &QDialog::reject);
-    }
+    entry_->drawNumber();
 }
 
 void TB_xs_frm::showEvent(QShowEvent* event) {
@@ -476,6 +435,7 @@ void TB_xs_frm::showEvent(QShowEvent* event) {
     if (counterpartPicker_) counterpartPicker_->hide();
     recomputeAmounts();
     if (prefill_) applyPrefill();
+    entry_->focusFirst();
 }
 
 void TB_xs_frm::prefill(const DocumentPrefill& values) {
@@ -538,6 +498,8 @@ void TB_xs_frm::pickedInto(const QString& field, const QString& code) {
     } else if (field == QLatin1String("ghshang")) {
         if (counterpartPicker_) counterpartPicker_->hide();
         counterpartChanged();
+        // The counterpart chosen, the goods come next.
+        entry_->focusFirst();
     }
 }
 
@@ -574,15 +536,12 @@ void TB_xs_frm::hideSelectedColumn() {
 
 void TB_xs_frm::reject() {
     // Esc reaches the window from any field, and a closed window's lines are gone for good.
-    if (!closingOnPurpose_ && !lines_.isEmpty() &&
-        !askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？")))
-        return;
-    closingOnPurpose_ = false;
+    if (!entry_->mayClose()) return;
     QDialog::reject();
 }
 
 void TB_xs_frm::closeDocument() {
-    closingOnPurpose_ = true;
+    entry_->closeOnPurpose();
     reject();
 }
 
@@ -709,13 +668,6 @@ int TB_xs_frm::pickerCaller() const {
     return int(C::Sales);
 }
 
-void TB_xs_frm::updateMenuForPicker() {
-    const bool open = picker_ != nullptr;
-    addLineAction->setVisible(!open);
-    saveLayoutAction->setVisible(!open);
-    pickerLayoutAction->setVisible(open);
-}
-
 void TB_xs_frm::addGoods() {
     if (picker_) return;
     if (ck->text().isEmpty()) {
@@ -737,13 +689,11 @@ void TB_xs_frm::addGoods() {
     // The picker's "取消" takes back the lines added while it was open; their sized-stock
     // changes go with them, so the snapshot taken here comes back in that case.
     const SizedStock before = sizes_;
-    linesAtPickerOpen_ = lines_.recordCount();
+    const int linesBefore = lines_.recordCount();
     picker_ = p;
-    updateMenuForPicker();
-    runModal(std::move(owned));
+    entry_->runPicker(std::move(owned));
     picker_ = nullptr;
-    updateMenuForPicker();
-    if (lines_.recordCount() == linesAtPickerOpen_) sizes_ = before;
+    if (lines_.recordCount() == linesBefore) sizes_ = before;
     goodsLookup_.requery();
     recomputeAmounts();
 }
@@ -767,13 +717,9 @@ void TB_xs_frm::giveBackSizedStock() {
 void TB_xs_frm::deleteLine() {
     if (lines_.isEmpty()) return;
     if (lines_.eof()) lines_.last();
-    if (picker_ && lines_.position() < linesAtPickerOpen_) {
-        showWarning(QStringLiteral("不能在此窗口删除上次记录"));
-        return;
-    }
+    if (!entry_->mayDeleteLine(lines_.position())) return;
     giveBackSizedStock();
     lines_.remove();
-    forgetBarcodeLine();
     recomputeAmounts();
 }
 
@@ -796,86 +742,22 @@ double TB_xs_frm::newLinePrice(const db::ResultSet& goods) const {
     return goods.asDouble(kind_ == DocumentKind::Purchase ? "jinjia" : "lsjia");
 }
 
-void TB_xs_frm::enterBarcode() {
-    const QString text = tiaoxingma->text().trimmed();
-    if (text.isEmpty()) return;
-    if (ck->text().isEmpty()) {
-        showWarning(kNoWarehouse);
-        return;
-    }
-    db::ResultSet goods = dm().db().open(barcodeQuery(text));
-    if (goods.isEmpty()) {
-        showWarning(barcodeNotFoundMessage());
-        return;
-    }
-    if (goods.recordCount() >= 2) {
-        if (runModal(std::make_unique<Ttxmxz_frm>(goods, this)) == QDialog::Accepted)
-            tiaoxingma->clear();
-        return;
-    }
-    goods.first();
-    if (!addByBarcode(goods)) return;
-    tiaoxingma->clear();
-    recomputeAmounts();
-    // Barcode, quantity, next barcode: the keyboard goes on to the quantity of this line.
-    barcodeLine_ = lines_.position();
-    barcodeQuantity->setEnabled(true);
-    barcodeQuantity->setText(plainAmount(lines_.asDouble("shuliang")));
-    barcodeQuantity->setFocus();
-    barcodeQuantity->selectAll();
+QString TB_xs_frm::scanRefusal() const {
+    return ck->text().isEmpty() ? kNoWarehouse : QString();
 }
 
-void TB_xs_frm::enterBarcodeQuantity() {
-    const int row = barcodeLine_;
-    if (row >= 0 && row < lines_.recordCount()) {
-        lines_.setPosition(row);
-        const double before = lines_.asDouble("shuliang");
-        bool ok = false;
-        const double quantity = barcodeQuantity->text().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(quantity) && quantity > 0 && quantity != before &&
-            allowLineQuantity(row, before, quantity)) {
-            lines_.setPosition(row);
-            const QString priceColumn = QString::fromUtf8(kindInfo(kind_).priceColumn);
-            lines_.edit();
-            lines_.setValue("shuliang", quantity);
-            lines_.setValue("xjjine", lineAmount(lines_.asDouble(priceColumn), quantity,
-                                                 lines_.asDouble("zhekou")));
-            lines_.post();
-            recomputeAmounts();
-        }
-    }
-    forgetBarcodeLine();
-    tiaoxingma->setFocus();
-}
-
-void TB_xs_frm::forgetBarcodeLine() {
-    barcodeLine_ = -1;
-    barcodeQuantity->clear();
-    barcodeQuantity->setEnabled(false);
-}
-
-int TB_xs_frm::findLine(const QString& goods) const {
-    const int code = lines_.columnIndex("spbianhao");
-    const int size = lines_.columnIndex("xh");
-    for (int r = 0; r < lines_.recordCount(); ++r)
-        if (lines_.valueAt(r, code).toString().compare(goods, Qt::CaseInsensitive) == 0 &&
-            lines_.valueAt(r, size).toString().isEmpty())
-            return r;
-    return -1;
-}
-
-bool TB_xs_frm::addByBarcode(const db::ResultSet& goods) {
+bool TB_xs_frm::addByBarcode(const db::ResultSet& goods, double added) {
     if (goods.isEmpty() || goods.eof()) return false;
     if (!acceptGoods(goods)) return false;
     const QString code = goods.asString("bianhao");
     const QString priceColumn = QString::fromUtf8(kindInfo(kind_).priceColumn);
+    if (!allowScan(goods, added)) return false;
     // Only a line without a size grows: a sized line's amount depends on its size, and a line
     // added by barcode never carries one.
-    const int row = findLine(code);
+    const int row = unsizedLineOf(lines_, code);
     if (row >= 0) {
         lines_.setPosition(row);
-        const double quantity = lines_.asDouble("shuliang") + 1;
-        if (!allowMoreOf(goods, quantity)) return false;
+        const double quantity = lines_.asDouble("shuliang") + added;
         lines_.edit();
         lines_.setValue("shuliang", quantity);
         lines_.setValue("xjjine", lineAmount(lines_.asDouble(priceColumn), quantity,
@@ -883,15 +765,14 @@ bool TB_xs_frm::addByBarcode(const db::ResultSet& goods) {
         lines_.post();
         return true;
     }
-    if (!allowMoreOf(goods, 1)) return false;
     const double price = newLinePrice(goods);
     lines_.append();
     lines_.setValue("spbianhao", code);
     lines_.setValue("ckbianhao", warehouseCode());
     lines_.setValue(priceColumn, price);
     lines_.setValue("zhekou", 1);
-    lines_.setValue("shuliang", 1);
-    lines_.setValue("xjjine", price);
+    lines_.setValue("shuliang", added);
+    lines_.setValue("xjjine", lineAmount(price, added, 1));
     lines_.setValue("ywybianhao", staffCode());
     lines_.setValue("khbianhao", counterpartCode());
     lines_.setValue("xh", QString());
@@ -902,7 +783,11 @@ bool TB_xs_frm::addByBarcode(const db::ResultSet& goods) {
 }
 
 bool TB_xs_frm::receiveBarcodeGoods(const db::ResultSet& goods) {
-    const bool added = addByBarcode(goods);
+    return entry_->receive(goods);
+}
+
+bool TB_xs_frm::addScanned(const db::ResultSet& goods, double quantity) {
+    const bool added = addByBarcode(goods, quantity);
     recomputeAmounts();
     return added;
 }
@@ -941,13 +826,15 @@ bool TB_xs_frm::save() {
     afterSave();
     emit documentSaved(header.number);
     resetDocument();
+    // The next customer's first scan lands in the fresh document.
+    entry_->focusFirst();
     // A converted document is done once saved: the list that opened it marks its source.
     if (prefill_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
     return true;
 }
 
 void TB_xs_frm::resetDocument() {
-    forgetBarcodeLine();
+    entry_->resetQuantity();
     drawNumber();
     lines_.cancelUpdates();
     sizes_.clear();
@@ -960,7 +847,6 @@ void TB_xs_frm::resetDocument() {
 }
 
 void TB_xs_frm::clearLines() {
-    forgetBarcodeLine();
     lines_.cancelUpdates();
     sizes_.clear();
     recomputeAmounts();

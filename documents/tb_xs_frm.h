@@ -7,8 +7,10 @@
 #include <optional>
 
 #include "core/db/resultset.h"
+#include "core/util/money.h"
 #include "core/widgets/grid/gridmodel.h"
 #include "documents/barcodereceiver.h"
+#include "documents/documentcounter.h"
 #include "documents/documentdata.h"
 #include "documents/linedialogs.h"
 #include "documents/orders.h"
@@ -33,17 +35,8 @@ enum class PromptKind;
 class CounterpartPicker;
 enum class CounterpartKind;
 
-// Amounts as the footer fields hold them: money with four decimals, an empty or unreadable text
-// counts as 0.
-double moneyOf(const QString& text);
-// A discount field: an empty or unreadable text counts as 1.
-double discountOf(const QString& text);
-// A plain decimal text of an amount (at most four decimals, no trailing zeros): 12.5, 100, -3.25.
-QString plainAmount(double value);
-// Money as the amount fields and the owed label show it: two decimals, 12.50, 100.00, -3.25.
-QString moneyText(double value);
-// Rewrites a typed amount as money ("10" → "10.00"), so that what is saved is what the field
-// shows; an empty field stays empty.
+// Rewrites a typed amount as money ("10" → "10.00"; "22.185" stays), so that the field shows the
+// amount that is saved; an empty field stays empty.
 void showAsMoney(QLineEdit* field);
 
 // The windows a goods item chosen in the barcode chooser goes to, in this order.
@@ -62,7 +55,7 @@ int addToOpenDocumentWindows(const db::ResultSet& goods);
 // account, staff, store); a derived constructor sets its captions and its default counterpart.
 // The first show builds the grid columns (ownColumns() of the derived window) and every show
 // draws a new number, sets today's date and empties the document.
-class TB_xs_frm : public QDialog, public BarcodeReceiver {
+class TB_xs_frm : public QDialog, public BarcodeReceiver, public ScanTarget {
     Q_OBJECT
 public:
     explicit TB_xs_frm(DocumentKind kind, QWidget* parent = nullptr);
@@ -75,7 +68,7 @@ public:
     QLabel* RzLabel2 = nullptr;             // store name, store number as tool tip
     QLabel* bannerLabel = nullptr;          // "-----进货单-----" and the like, set by the window
     QLineEdit* tiaoxingma = nullptr;        // "条形码："
-    QLineEdit* barcodeQuantity = nullptr;   // "数量：" of the line the last barcode added
+    QLineEdit* barcodeQuantity = nullptr;   // "数量：" of the next scan
     QWidget* headerPanel = nullptr;         // a click here closes the counterpart picker
     QLineEdit* ck = nullptr;                // "仓库："
     QLabel* ghshangLabel = nullptr;         // "供货商：" / "客户："
@@ -158,18 +151,17 @@ public:
     void deleteLine();
     // "修改单价" / "修改数量" / "修改折扣".
     void editCurrentLine(LineField field);
-    // Barcode entry (Enter in tiaoxingma). The line it added or grew takes the focus to
-    // barcodeQuantity.
-    void enterBarcode();
-    // Enter in barcodeQuantity: that line gets the quantity typed, and the focus goes back to
-    // the barcode for the next goods item. An unreadable or non-positive text changes nothing.
-    void enterBarcodeQuantity();
-    // Adds the current row of goods (found by barcode or chosen in the barcode chooser) by this
-    // window's rules: the window's checks, then quantity + 1 on an existing line without a size
-    // or a new line. Does not recompute the amounts.
-    bool addByBarcode(const db::ResultSet& goods);
-    // The barcode chooser's choice: addByBarcode, then the amounts.
+    // The barcode field, its quantity for the next scan, the number, the close question.
+    DocumentCounter& entry() { return *entry_; }
+    // Adds quantity of the current row of goods (found by barcode or chosen in the barcode
+    // chooser) by this window's rules: the window's checks, then the quantity added to an
+    // existing line without a size, or a new line. Does not recompute the amounts.
+    bool addByBarcode(const db::ResultSet& goods, double quantity = 1);
+    // The barcode chooser's choice, with the next scan's quantity.
     bool receiveBarcodeGoods(const db::ResultSet& goods) override;
+    // A scan: addByBarcode, then the amounts.
+    bool addScanned(const db::ResultSet& goods, double quantity) override;
+    QString scanRefusal() const override;
     // "确定": checks, prompt, posting, messages, printing, reset. True when saved.
     bool save();
     // Draws a new number, reopens the empty caches, clears the amounts (zk "1", qita "0").
@@ -202,7 +194,7 @@ signals:
 
 public:
     // Whether the goods picker is open over this window.
-    bool pickerOpen() const { return picker_ != nullptr; }
+    bool pickerOpen() const { return entry_->pickerOpen(); }
     Tsp_jiben_frm1* picker() const { return picker_; }
 
     // A master list wrote its choice into a field (ck, ghshang, ywy, gscc).
@@ -228,9 +220,9 @@ protected:
     virtual void printAfterSaving(const DocumentHeader& header) { Q_UNUSED(header); }
     // The barcode statement; the sales and supplier-return windows find only goods with stock
     // in the warehouse.
-    virtual QString barcodeQuery(const QString& barcode) const;
+    QString barcodeQuery(const QString& barcode) const override;
     // The message when the barcode finds nothing.
-    virtual QString barcodeNotFoundMessage() const;
+    QString barcodeNotFoundMessage() const override;
     // The window's own check of a goods row (bundle and service goods); false refuses it.
     virtual bool acceptGoods(const db::ResultSet& goods) {
         Q_UNUSED(goods);
@@ -243,19 +235,11 @@ protected:
         Q_UNUSED(line);
         Q_UNUSED(goods);
     }
-    // Called before a barcode sets a line's quantity (1 for a new line); sales ask about short
-    // stock here. False leaves the lines as they were.
-    virtual bool allowMoreOf(const db::ResultSet& goods, double newQuantity) {
+    // Called before a scan adds quantity of the goods (to its line, or as a new line); sales ask
+    // about short stock here. False leaves the lines as they were.
+    virtual bool allowScan(const db::ResultSet& goods, double quantity) {
         Q_UNUSED(goods);
-        Q_UNUSED(newQuantity);
-        return true;
-    }
-    // Before barcodeQuantity sets a line's quantity from oldQuantity to newQuantity; sales ask
-    // about short stock here. False leaves the line as it was.
-    virtual bool allowLineQuantity(int row, double oldQuantity, double newQuantity) {
-        Q_UNUSED(row);
-        Q_UNUSED(oldQuantity);
-        Q_UNUSED(newQuantity);
+        Q_UNUSED(quantity);
         return true;
     }
     // The goods picker's caller kind (a Tsp_jiben_frm1::Caller).
@@ -280,7 +264,7 @@ protected:
     void setDefaultCounterpart(const QString& sql);
     // Shows the lines with lineColumns(). Runs at the first show; windows may call it earlier.
     void buildGrid();
-    // The number drawn for the document: nextNumber(prefix).
+    // The number drawn for the document: nextNumber(prefix), shown and saved.
     void drawNumber();
 
     void showEvent(QShowEvent* event) override;
@@ -291,16 +275,14 @@ protected:
     SizedStock sizes_;
     Tsp_jiben_frm1* picker_ = nullptr;
     CounterpartPicker* counterpartPicker_ = nullptr;
+    DocumentCounter* entry_ = nullptr;
 
 private:
     void buildControls();
     void readDefaults();
     void updateMenuForPicker();
-    int findLine(const QString& goods) const;
     // Gives a sized line's quantity back to its sized stock before the line goes.
     void giveBackSizedStock();
-    // The lines changed under barcodeQuantity: it no longer names a line.
-    void forgetBarcodeLine();
 
     db::ResultSet warehouses_;  // the default warehouses, stepped by Up/Down in ck
     db::ResultSet goodsLookup_;
@@ -309,12 +291,9 @@ private:
     QString memberLevel_;
     bool gridBuilt_ = false;
     bool savedLayout_ = false;  // the user saved a layout of the line grid
-    bool closingOnPurpose_ = false;
-    int barcodeLine_ = -1;  // the row barcodeQuantity changes
     // The discount text the amount due was last computed with.
     QString discountApplied_;
     bool shownOnce_ = false;
-    int linesAtPickerOpen_ = 0;
     std::optional<DocumentPrefill> prefill_;
     void applyPrefill();
 };

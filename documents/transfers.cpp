@@ -68,8 +68,10 @@ QString saveTransfer(Tdm& dm, const TransferHeader& header, const QList<Transfer
     db::Transaction tx(db);
     requireWarehouse(db, header.source);
     requireWarehouse(db, header.target);
-    // Drawn inside the transaction: a failed save gives its number back.
-    const QString number = dm.nextNumber(QString::fromUtf8(kTransferPrefix));
+    // The number the window showed is the number stored; without one it is drawn inside the
+    // transaction, so that a failed save gives it back.
+    const QString number =
+        header.number.isEmpty() ? dm.nextNumber(QString::fromUtf8(kTransferPrefix)) : header.number;
     double total = 0;
     for (const TransferLine& l : lines)
         total += l.quantity;

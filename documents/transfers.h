@@ -30,6 +30,7 @@ struct TransferHeader {
     QString remark;     // beizhu
     QString source;     // ckbianhao0
     QString target;     // ckbianhao1
+    QString number;     // liushuihao: the number the window shows; drawn at saving when empty
 };
 
 // One line of a transfer.

@@ -217,37 +217,18 @@ void Txs_xs_frm::fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {
     line.setValue(QStringLiteral("tcds"), goods.asDouble(QStringLiteral("ygtc")));
 }
 
-bool Txs_xs_frm::allowMoreOf(const db::ResultSet& goods, double newQuantity) {
-    Q_UNUSED(newQuantity);
-    // Another unit on a line already entered is not asked about; a new line is checked against
-    // the warehouse's stock and what the other lines of the same goods already take.
+bool Txs_xs_frm::allowScan(const db::ResultSet& goods, double quantity) {
+    // More of a line already entered is not asked about; a new line is checked against the
+    // warehouse's stock and what the other lines of the same goods already take.
     const QString code = goods.asString(QStringLiteral("bianhao"));
+    if (unsizedLineOf(lines_, code) >= 0) return true;
     const int goodsColumn = lines_.columnIndex(QStringLiteral("spbianhao"));
-    const int sizeColumn = lines_.columnIndex(QStringLiteral("xh"));
     const int quantityColumn = lines_.columnIndex(QStringLiteral("shuliang"));
     double inLines = 0;
-    for (int r = 0; r < lines_.recordCount(); ++r) {
-        if (lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) != 0)
-            continue;
-        if (lines_.valueAt(r, sizeColumn).toString().isEmpty()) return true;
-        inLines += lines_.valueAt(r, quantityColumn).toDouble();
-    }
-    return confirmStock(dm(), warehouseCode(), code, inLines, 1);
-}
-
-bool Txs_xs_frm::allowLineQuantity(int row, double oldQuantity, double newQuantity) {
-    if (newQuantity <= oldQuantity) return true;
-    // As the quantity dialog does: the new quantity and the other lines of the same goods
-    // against the warehouse's stock.
-    const int goodsColumn = lines_.columnIndex(QStringLiteral("spbianhao"));
-    const int quantityColumn = lines_.columnIndex(QStringLiteral("shuliang"));
-    const QString code = lines_.valueAt(row, goodsColumn).toString();
-    double others = 0;
     for (int r = 0; r < lines_.recordCount(); ++r)
-        if (r != row &&
-            lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) == 0)
-            others += lines_.valueAt(r, quantityColumn).toDouble();
-    return confirmStock(dm(), warehouseCode(), code, others, newQuantity);
+        if (lines_.valueAt(r, goodsColumn).toString().compare(code, Qt::CaseInsensitive) == 0)
+            inLines += lines_.valueAt(r, quantityColumn).toDouble();
+    return confirmStock(dm(), warehouseCode(), code, inLines, quantity);
 }
 
 void Txs_xs_frm::afterSave() {

@@ -60,8 +60,7 @@ protected:
     QString barcodeNotFoundMessage() const override;
     double newLinePrice(const db::ResultSet& goods) const override;
     void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
-    bool allowMoreOf(const db::ResultSet& goods, double newQuantity) override;
-    bool allowLineQuantity(int row, double oldQuantity, double newQuantity) override;
+    bool allowScan(const db::ResultSet& goods, double quantity) override;
     void afterSave() override;
     QList<GridColumnDef> ownColumns() const override;
     QString salesWay() const override { return salesMode_; }

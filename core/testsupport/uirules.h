@@ -1,10 +1,13 @@
 #pragma once
 // Checks a shown window against the layout rules a test can see: no cut label, dates shown as
-// yyyy-MM-dd, no default button where Enter means something in a field, a usable width.
+// yyyy-MM-dd, no default button where Enter means something in a field, a usable width, Tab
+// leaving every grid, and no English word in a caption, button, menu item or title (names of
+// formats, devices and keys, units, codes and paths aside).
 // A widget test shows the window and expects an empty list:
 //     EXPECT_THAT(jxc::test::uiViolations(&window, {.minWidth = 420}), ::testing::IsEmpty());
 
 #include <QSize>
+#include <QString>
 #include <string>
 #include <vector>
 
@@ -25,5 +28,8 @@ struct UiRules {
 // Every rule the window breaks, one readable sentence each (UTF-8, so that GoogleTest prints
 // them as text); empty when the window keeps them all.
 std::vector<std::string> uiViolations(const QWidget* window, const UiRules& rules = {});
+
+// The English words of a caption that the check above reports.
+std::vector<std::string> englishCaptions(const QString& text);
 
 }  // namespace jxc::test

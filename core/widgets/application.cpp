@@ -1,10 +1,14 @@
 #include "core/widgets/application.h"
 
+#include <QAbstractItemView>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include "core/db/database.h"
 #include "core/db/dberror.h"
@@ -58,6 +62,24 @@ bool placedLikeADialog(QWidget* w) {
     return qobject_cast<QDialog*>(w) || w->parentWidget();
 }
 
+// A dialog that closes hands the keyboard back to the window that opened it, so that the next
+// key (a scan) lands where it did before, also where no window manager does it (a counter PC
+// without a desktop).
+void giveBackTheKeyboard(QDialog* dialog) {
+    QWidget* opener = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!opener) return;
+    const QPointer<QWidget> guard(opener);
+    const QPointer<QDialog> closed(dialog);
+    const auto activate = [guard, closed] {
+        QWidget* active = QApplication::activeWindow();
+        if (!guard || !guard->isVisible() || (active && active != closed.data())) return;
+        QApplication::setActiveWindow(guard);
+    };
+    activate();
+    // The window system may take the activation away after the dialog is gone.
+    QTimer::singleShot(0, opener, activate);
+}
+
 class ProgramWideFilter : public QObject {
 public:
     using QObject::QObject;
@@ -67,12 +89,19 @@ protected:
         switch (event->type()) {
             case QEvent::Polish:
                 if (auto* edit = qobject_cast<QDateTimeEdit*>(watched)) applyDateFormat(edit);
+                // Tab leaves a grid for the next field; the arrows move inside it.
+                if (auto* view = qobject_cast<QAbstractItemView*>(watched))
+                    view->setTabKeyNavigation(false);
                 break;
             case QEvent::Show:
                 if (watched->isWidgetType()) {
                     auto* w = static_cast<QWidget*>(watched);
                     if (placedLikeADialog(w)) centre(w);
                 }
+                break;
+            case QEvent::Hide:
+                if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+                    giveBackTheKeyboard(dialog);
                 break;
             default:
                 break;
@@ -96,8 +125,21 @@ void showBusyCursor() {
 
 }  // namespace
 
+bool loadQtTranslations(QCoreApplication* app) {
+    // Qt's own texts: message-box buttons, file dialogs, print preview, context menus.
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    qtTranslated_ = loadQtTranslations(this);
     installEventFilter(new ProgramWideFilter(this));
     db::Database::setBusyWaitHook(showBusyCursor);
 }

@@ -5,10 +5,10 @@
 
 namespace jxc {
 
-// One Chinese locale for the whole program, dates shown as yyyy-MM-dd, dialogs centred on the
-// window that opened them, a busy cursor while a statement waits for another program's lock,
-// and a last-resort handler: an error that escapes a window's own handling is shown to the
-// user (through MessageService) instead of ending the program.
+// One Chinese locale for the whole program, Qt's own texts in Chinese, dates shown as yyyy-MM-dd,
+// dialogs centred on the window that opened them, a busy cursor while a statement waits for another
+// program's lock, and a last-resort handler: an error that escapes a window's own handling is shown
+// to the user (through MessageService) instead of ending the program.
 class Application : public QApplication {
     Q_OBJECT
 public:
@@ -16,7 +16,17 @@ public:
     ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // Whether Qt's Chinese translations were found and loaded at start-up.
+    bool qtTranslated() const { return qtTranslated_; }
+
+private:
+    bool qtTranslated_ = false;
 };
+
+// Loads Qt's own Chinese translations (qtbase_zh_CN) into the application; false when they are
+// not installed.
+bool loadQtTranslations(QCoreApplication* app);
 
 // The date format of every date field, and of date-time fields followed by kTimeFormat.
 inline constexpr char kDateFormat[] = "yyyy-MM-dd";

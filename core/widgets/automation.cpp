@@ -34,6 +34,12 @@
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 
+// Exported by Qt's GUI library: offers a key to the shortcuts (menus' mnemonics, QShortcut)
+// before the widget sees it, as the window system's key events are offered.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
 namespace jxc {
 
 namespace {
@@ -46,6 +52,9 @@ function find(name) { return __jxc.find(String(name)); }
 function exists(name) { return __jxc.exists(String(name)); }
 function grid(name) { return __jxc.grid(String(name)); }
 function answer(reply) { __jxc.answer(String(reply)); }
+function type(text) { __jxc.type(String(text)); }
+function press(key) { __jxc.press(String(key)); }
+function focused() { return __jxc.focused(); }
 function onDialog(name, fn) { __jxc.onDialog(String(name), fn); }
 function messages() { return __jxc.messages(); }
 function sql(select) { return __jxc.sql(String(select)); }
@@ -428,28 +437,95 @@ void ScriptControl::select(const QJSValue& rowOrText) {
     if (driver_->aborted()) driver_->raise(driver_->errorText());
 }
 
-void ScriptControl::key(const QString& keyName) {
-    if (!usable("key")) return;
-    QWidget* w = widget();
-    if (!w) return driver_->raise(QStringLiteral("不能按键的控件: ") + name());
+namespace {
+
+struct NamedKey {
+    int code = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text;
+};
+
+// "Enter", "Esc", "Tab", "Shift+Tab", "F4", "Ctrl+S", "Alt+F", a single character.
+std::optional<NamedKey> parseKey(const QString& keyName) {
     static const QHash<QString, Qt::Key> named{
         {"enter", Qt::Key_Return},  {"return", Qt::Key_Return}, {"esc", Qt::Key_Escape},
         {"escape", Qt::Key_Escape}, {"tab", Qt::Key_Tab},       {"space", Qt::Key_Space},
         {"up", Qt::Key_Up},         {"down", Qt::Key_Down},     {"left", Qt::Key_Left},
         {"right", Qt::Key_Right},   {"delete", Qt::Key_Delete}, {"backspace", Qt::Key_Backspace},
+        {"home", Qt::Key_Home},     {"end", Qt::Key_End},
     };
-    int keyCode = 0;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    if (const auto it = named.constFind(keyName.toLower()); it != named.constEnd()) {
-        keyCode = it.value();
+    NamedKey k;
+    QString rest = keyName;
+    if (rest.compare(QStringLiteral("Shift+Tab"), Qt::CaseInsensitive) == 0)
+        return NamedKey{Qt::Key_Backtab, Qt::ShiftModifier, {}};
+    if (const auto it = named.constFind(rest.toLower()); it != named.constEnd()) {
+        k.code = it.value();
     } else {
-        const QKeySequence sequence = QKeySequence::fromString(keyName);
-        if (sequence.isEmpty()) return driver_->raise(QStringLiteral("不认识的按键: ") + keyName);
-        keyCode = sequence[0].key();
-        modifiers = sequence[0].keyboardModifiers();
+        const QKeySequence sequence = QKeySequence::fromString(rest);
+        if (sequence.isEmpty()) return std::nullopt;
+        k.code = sequence[0].key();
+        k.modifiers = sequence[0].keyboardModifiers();
     }
-    const QString text =
-        keyName.size() == 1 ? keyName : (keyCode == Qt::Key_Return ? QString("\r") : QString());
+    if (keyName.size() == 1)
+        k.text = keyName;
+    else if (k.code == Qt::Key_Return)
+        k.text = QStringLiteral("\r");
+    else if (k.code == Qt::Key_Space && k.modifiers == Qt::NoModifier)
+        k.text = QStringLiteral(" ");
+    else if (k.code == Qt::Key_Tab)
+        k.text = QStringLiteral("\t");
+    return k;
+}
+
+// The key code a keyboard sends with a typed character: letters and digits have their own, the
+// rest (Chinese, punctuation) arrive as text.
+int keyCodeOf(QChar c) {
+    const ushort u = c.toUpper().unicode();
+    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')) return u;
+    if (u == '.') return Qt::Key_Period;
+    if (u == '-') return Qt::Key_Minus;
+    if (u == ' ') return Qt::Key_Space;
+    return Qt::Key_unknown;
+}
+
+// The widget a key press goes to: the focus widget, else the active window.
+QWidget* keyboardTarget() {
+    if (QWidget* w = QApplication::focusWidget()) return w;
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    return QApplication::activeWindow();
+}
+
+// One key as the keyboard sends it: offered to the shortcuts first, then pressed and released
+// in the widget with the focus. False when no window takes keys.
+bool sendKeyToFocus(const NamedKey& k) {
+    QWidget* target = keyboardTarget();
+    if (!target) return false;
+    if (qt_sendShortcutOverrideEvent(target, 0, k.code, k.modifiers, k.text, false, 1)) {
+        QApplication::processEvents();
+        return true;
+    }
+    QKeyEvent press(QEvent::KeyPress, k.code, k.modifiers, k.text);
+    QApplication::sendEvent(target, &press);
+    // The release goes where the focus is now: the press may have moved it.
+    if (QWidget* now = keyboardTarget()) {
+        QKeyEvent release(QEvent::KeyRelease, k.code, k.modifiers, k.text);
+        QApplication::sendEvent(now, &release);
+    }
+    QApplication::processEvents();
+    return true;
+}
+
+}  // namespace
+
+void ScriptControl::key(const QString& keyName) {
+    if (!usable("key")) return;
+    QWidget* w = widget();
+    if (!w) return driver_->raise(QStringLiteral("不能按键的控件: ") + name());
+    const std::optional<NamedKey> parsed = parseKey(keyName);
+    if (!parsed) return driver_->raise(QStringLiteral("不认识的按键: ") + keyName);
+    const int keyCode = parsed->code;
+    const Qt::KeyboardModifiers modifiers = parsed->modifiers;
+    const QString text = parsed->text;
     w->setFocus();
     QPointer<QWidget> guard(w);
     QKeyEvent press(QEvent::KeyPress, keyCode, modifiers, text);
@@ -711,6 +787,33 @@ void AutomationDriver::onDialog(const QString& windowName, const QJSValue& handl
         return;
     }
     handlers_.append({windowName, handler});
+}
+
+void AutomationDriver::type(const QString& text) {
+    if (!ensureStarted()) return;
+    for (QChar c : text) {
+        const NamedKey k = c == '\n'
+                               ? NamedKey{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")}
+                               : NamedKey{keyCodeOf(c), Qt::NoModifier, QString(c)};
+        if (!sendKeyToFocus(k)) return raise(QStringLiteral("没有接收按键的窗口"));
+        if (aborted()) return raise(error_);
+    }
+}
+
+void AutomationDriver::press(const QString& key) {
+    if (!ensureStarted()) return;
+    const std::optional<NamedKey> parsed = parseKey(key);
+    if (!parsed) return raise(QStringLiteral("不认识的按键: ") + key);
+    if (!sendKeyToFocus(*parsed)) return raise(QStringLiteral("没有接收按键的窗口"));
+    if (aborted()) raise(error_);
+}
+
+QString AutomationDriver::focused() const {
+    for (QWidget* w = QApplication::focusWidget(); w;
+         w = w->isWindow() ? nullptr : w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    return {};
 }
 
 QStringList AutomationDriver::messages() const {

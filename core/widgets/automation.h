@@ -108,6 +108,13 @@ public:
     Q_INVOKABLE bool exists(const QString& name);
     Q_INVOKABLE QJSValue grid(const QString& name);
     Q_INVOKABLE void answer(const QString& reply);
+    // Keys as a keyboard or a barcode scanner sends them: to whatever has the focus, shortcuts
+    // first. type() sends each character of the text ("\n" is Enter); press() one named key or
+    // combination ("Enter", "Tab", "Shift+Tab", "Esc", "F4", "Ctrl+S", "Alt+F").
+    Q_INVOKABLE void type(const QString& text);
+    Q_INVOKABLE void press(const QString& key);
+    // The name of the control that has the focus (the nearest named one around it), or "".
+    Q_INVOKABLE QString focused() const;
     Q_INVOKABLE void onDialog(const QString& windowName, const QJSValue& handler);
     Q_INVOKABLE QStringList messages() const;
     Q_INVOKABLE QJSValue sql(const QString& select);

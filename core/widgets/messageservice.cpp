@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <memory>
 
 namespace jxc {
 
@@ -25,24 +26,38 @@ void MessageService::setCurrent(MessageService* service) {
     installed = service;
 }
 
+std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& caption,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) {
+    auto box =
+        std::make_unique<QMessageBox>(icon, caption, text, buttons, QApplication::activeWindow());
+    box->setDefaultButton(defaultButton);
+    return box;
+}
+
 void DialogMessageService::info(const QString& text, const QString& caption) {
-    QMessageBox::information(QApplication::activeWindow(), captionOr(caption, "提示"), text);
+    messageBox(QMessageBox::Information, captionOr(caption, "提示"), text, QMessageBox::Ok,
+               QMessageBox::Ok)
+        ->exec();
 }
 
 void DialogMessageService::warn(const QString& text, const QString& caption) {
-    QMessageBox::warning(QApplication::activeWindow(), captionOr(caption, "提示"), text);
+    messageBox(QMessageBox::Warning, captionOr(caption, "提示"), text, QMessageBox::Ok,
+               QMessageBox::Ok)
+        ->exec();
 }
 
 bool DialogMessageService::ask(const QString& text, const QString& caption) {
-    return QMessageBox::question(QApplication::activeWindow(), captionOr(caption, "提示"), text,
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return messageBox(QMessageBox::Question, captionOr(caption, "提示"), text,
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               ->exec() == QMessageBox::Yes;
 }
 
 Choice DialogMessageService::choose(const QString& text, const QString& caption) {
-    switch (QMessageBox::question(QApplication::activeWindow(), captionOr(caption, "提示"), text,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                  QMessageBox::Cancel)) {
+    switch (messageBox(QMessageBox::Question, captionOr(caption, "提示"), text,
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                       QMessageBox::Cancel)
+                ->exec()) {
         case QMessageBox::Yes:
             return Choice::Yes;
         case QMessageBox::No:

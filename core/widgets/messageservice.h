@@ -2,8 +2,10 @@
 // Every message box, question and input box of the program goes through here, so that tests
 // and the automation driver can answer them and see every text shown.
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace jxc {
@@ -36,6 +38,12 @@ public:
     // Puts a service in place (nullptr restores the message boxes); the caller keeps ownership.
     static void setCurrent(MessageService* service);
 };
+
+// A message box as the program shows it, over the active window: the caption, the text, the
+// buttons (in Chinese once Qt's translations are loaded) and the one Enter presses.
+std::unique_ptr<QMessageBox> messageBox(QMessageBox::Icon icon, const QString& caption,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton);
 
 // The program's own: Qt message boxes over the active window.
 class DialogMessageService : public MessageService {

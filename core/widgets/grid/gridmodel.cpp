@@ -7,9 +7,15 @@
 #include <cmath>
 
 #include "core/db/dberror.h"
+#include "core/util/money.h"
 #include "core/widgets/messageservice.h"
 
 namespace jxc {
+
+namespace {
+// The decimals that mark a money column: shown by moneyText().
+constexpr int kMoneyShown = 2;
+}  // namespace
 
 GridColumnDef GridColumnDef::data(const QString& field, const QString& title) {
     GridColumnDef c;
@@ -238,6 +244,9 @@ QString GridModel::format(const QVariant& v, db::JetType type, int decimals) con
     switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
+            // Money reads as it does in every field and printout: two decimals, up to four
+            // when the amount has them.
+            if (decimals == kMoneyShown) return moneyText(v.toDouble());
             if (decimals >= 0) return QString::number(v.toDouble(), 'f', decimals);
             return QString::number(v.toDouble(), 'g', 15);
         case QMetaType::LongLong:
@@ -245,7 +254,8 @@ QString GridModel::format(const QVariant& v, db::JetType type, int decimals) con
         case QMetaType::UInt:
         case QMetaType::ULongLong:
             if (decimals >= 0 && type != db::JetType::Long && type != db::JetType::AutoNumber)
-                return QString::number(v.toDouble(), 'f', decimals);
+                return decimals == kMoneyShown ? moneyText(v.toDouble())
+                                               : QString::number(v.toDouble(), 'f', decimals);
             return v.toString();
         case QMetaType::QDate:
             return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -290,8 +300,9 @@ QString GridModel::footer(int column) const {
         for (int r = 0; r < n; ++r)
             total += qint64(std::llround(value(r, column).toDouble() * 10000.0));
         const double sum = double(total) / 10000.0;
-        result =
-            decimals >= 0 ? QString::number(sum, 'f', decimals) : QString::number(sum, 'g', 15);
+        result = decimals == kMoneyShown ? moneyText(sum)
+                 : decimals >= 0         ? QString::number(sum, 'f', decimals)
+                                         : QString::number(sum, 'g', 15);
     } else {
         double sum = 0;
         for (int r = 0; r < n; ++r)

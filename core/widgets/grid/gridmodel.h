@@ -39,7 +39,9 @@ struct GridColumnDef {
     // Computed: the value of a row, read from the source.
     std::function<QVariant(const GridSource&, int row)> compute;
     bool readOnly = false;
-    int decimals = -1;  // digits after the point; -1: money with the currency's, others as read
+    // Digits after the point; -1: money with the currency's, others as read. Two is money: shown
+    // as every window shows money, two decimals and up to four when the amount has them.
+    int decimals = -1;
     FooterKind footer = FooterKind::None;
     QString footerText;
     bool visible = true;

@@ -8,7 +8,9 @@
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -17,6 +19,7 @@
 #include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/testsupport/tempfolder.h"
+#include "core/testsupport/uirules.h"
 #include "core/widgets/application.h"
 #include "core/widgets/messageservice.h"
 
@@ -117,4 +120,31 @@ TEST(Application, WaitingForAnotherProgramsLockShowsTheBusyCursor) {
     QApplication::processEvents();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     other.rollback();
+}
+
+TEST(Application, QtsOwnTextsSpeakChinese) {
+    auto* app = qobject_cast<Application*>(qApp);
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(app->qtTranslated()) << "qt6-translations-l10n is not installed";
+    // Every box the program shows: its buttons are Chinese, and Enter presses the safe one.
+    const struct {
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    } boxes[] = {{QMessageBox::Ok, QMessageBox::Ok},
+                 {QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+                 {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel}};
+    for (const auto& b : boxes) {
+        const auto box =
+            messageBox(QMessageBox::Question, "提示", "确定吗？", b.buttons, b.defaultButton);
+        for (QAbstractButton* button : box->buttons()) {
+            EXPECT_TRUE(test::englishCaptions(button->text()).empty())
+                << button->text().toStdString();
+            EXPECT_TRUE(button->text().contains(QRegularExpression("[\\x{4e00}-\\x{9fff}]")))
+                << button->text().toStdString();
+        }
+        EXPECT_EQ(box->defaultButton(), box->button(b.defaultButton));
+    }
+    // Qt's own dialogs and the edit fields' context menus.
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Open"), "&Open");
+    EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Copy"), "&Copy");
 }

@@ -8,7 +8,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 
 #include "core/testsupport/uirules.h"
 
@@ -101,4 +103,48 @@ TEST(UiRules, ReportsANarrowWindowAndOneLargerThanTheScreen) {
 TEST(UiRules, AWindowNotShownCannotBeChecked) {
     QDialog dialog;
     EXPECT_THAT(uiViolations(&dialog), SizeIs(1));
+}
+
+TEST(UiRules, EnglishCaptionsAreReportedCodesUnitsAndFormatsAreNot) {
+    const struct {
+        const char* caption;
+        std::vector<std::string> english;
+    } cases[] = {
+        {"OK", {"OK"}},
+        {"Cancel", {"Cancel"}},
+        {"xls (*.xlsx)", {"xls"}},
+        {"Save as", {"Save", "as"}},
+        {"导出PDF", {}},
+        {"Excel 工作簿 (*.xlsx)", {}},
+        {"编号：SP001", {}},
+        {"report/提货单.fr3", {}},
+        {"数量（F4）", {}},
+        {"文件(&F)", {}},
+        {"重量：12 kg", {}},
+        {"<b>提示</b>", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(jxc::test::englishCaptions(QString::fromUtf8(c.caption)), c.english) << c.caption;
+}
+
+TEST(UiRules, ReportsEnglishOnButtonsAndMenusAndAGridThatKeepsTab) {
+    GoodDialog d;
+    auto* english = new QPushButton("Close", &d.dialog);
+    english->setObjectName("closeButton");
+    english->show();
+    auto* menu = new QMenu(&d.dialog);
+    menu->addAction("Save layout")->setObjectName("saveLayout");
+    menu->addAction("保存布局");
+    auto* grid = new QTableView(&d.dialog);
+    grid->setObjectName("grid");
+    grid->show();
+    // The program turns Tab navigation off in every grid it polishes; this one is set after.
+    grid->setTabKeyNavigation(true);
+    EXPECT_THAT(uiViolations(&d.dialog), ::testing::UnorderedElementsAre(
+                                             HasSubstr("'closeButton'"), HasSubstr("'saveLayout'"),
+                                             HasSubstr("Tab must leave")));
+    grid->setTabKeyNavigation(false);
+    english->setText("关闭");
+    menu->actions().first()->setText("保存布局");
+    EXPECT_THAT(uiViolations(&d.dialog), IsEmpty());
 }

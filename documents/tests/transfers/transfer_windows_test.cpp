@@ -146,14 +146,15 @@ TEST_F(TransferWindows, BarcodePickerAndLineDialogMakeTheLinesThatAreSaved) {
     EXPECT_EQ(count("select count(*) from diaoboz where beizhu='补货' and jbywybianhao='YWY1' and "
                     "zshuliang=37"),
               1);
-    EXPECT_NE(text("select liushuihao from diaoboz"), shown) << "the save draws its own number";
+    EXPECT_EQ(text("select liushuihao from diaoboz"), shown) << "the number shown is the one saved";
     EXPECT_DOUBLE_EQ(stock("SP1", "CK1"), -2);
     EXPECT_DOUBLE_EQ(stock("SP1", "CK2"), 17);
     EXPECT_DOUBLE_EQ(number("select sl from floor where guige='60x60' and ckbianhao='CK2'"), 25);
     // A new transfer in the same warehouses.
     EXPECT_TRUE(w.lines().isEmpty());
     EXPECT_TRUE(w.bz->text().isEmpty());
-    EXPECT_TRUE(w.ywy->text().isEmpty());
+    EXPECT_NE(w.bianhao->text(), shown);
+    EXPECT_EQ(w.staffCode(), m.userStaffCode) << "the user's own staff, as in every document";
     EXPECT_EQ(w.sourceCode(), "CK1");
     EXPECT_EQ(w.targetCode(), "CK2");
     EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();

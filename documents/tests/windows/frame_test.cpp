@@ -315,40 +315,6 @@ TEST_F(FrameFixture, CounterpartPickerClosesWhenTheFocusLeavesTheField) {
     EXPECT_EQ(w.counterpartCode(), "GY1");
 }
 
-TEST_F(FrameFixture, EnterGoesFromBarcodeToQuantityToTheNextBarcode) {
-    TB_xs_frm w(DocumentKind::Purchase);
-    w.show();
-    QApplication::setActiveWindow(&w);
-    w.tiaoxingma->setFocus();
-    scan(w.tiaoxingma, "690001");
-    ASSERT_EQ(w.lines().recordCount(), 1);
-    EXPECT_EQ(w.focusWidget(), w.barcodeQuantity);
-    EXPECT_EQ(w.barcodeQuantity->text(), "1");
-    EXPECT_EQ(w.barcodeQuantity->selectedText(), "1") << "typing replaces it";
-    w.barcodeQuantity->setText("4");
-    key(w.barcodeQuantity, Qt::Key_Return, "\r");
-    EXPECT_EQ(w.focusWidget(), w.tiaoxingma);
-    EXPECT_EQ(w.lines().asDouble("shuliang"), 4);
-    EXPECT_DOUBLE_EQ(w.lines().asDouble("xjjine"), 10);
-    EXPECT_EQ(w.yfjine->text(), "10.00");
-
-    // The next barcode; the same goods again grows its line, and the quantity shows the sum.
-    scan(w.tiaoxingma, "690002");
-    key(w.barcodeQuantity, Qt::Key_Return, "\r");
-    scan(w.tiaoxingma, "690001");
-    EXPECT_EQ(w.barcodeQuantity->text(), "5");
-    // Nothing readable or nothing above zero changes nothing.
-    // (each scan of 690002 adds one to its line)
-    for (const char* typed : {"", "0", "."}) {
-        scan(w.tiaoxingma, "690002");
-        w.barcodeQuantity->setText(typed);
-        key(w.barcodeQuantity, Qt::Key_Return, "\r");
-    }
-    EXPECT_EQ(w.lines().recordCount(), 2);
-    EXPECT_EQ(w.yfjine->text(), moneyText(5 * 2.5 + 4 * 1));
-    EXPECT_FALSE(w.barcodeQuantity->isEnabled()) << "until the next barcode";
-}
-
 TEST_F(FrameFixture, DocumentWindowsKeepTheLayoutRules) {
     exec(
         "insert into khinfo (bianhao, mingcheng, pinyin, zbianhao, jifen) values "

@@ -116,7 +116,8 @@ TEST_F(Grid, FollowsFilterAndRequeryOfTheSharedResultSet) {
         "values (\"SP4\", \"垫片\", 1.255, \"五金\")");
     rs.requery();
     EXPECT_EQ(grid.model()->rowCount(), 3);
-    EXPECT_EQ(grid.footerText("jinjia"), "1.46");  // 0.1 + 0.1 + 1.255 shown with two decimals
+    // 0.1 + 0.1 + 1.255: the third decimal shows, as the amount has it; never rounded to 1.46.
+    EXPECT_EQ(grid.footerText("jinjia"), "1.455");
 }
 
 TEST_F(Grid, ListOpenedOnItsFirstRowsFillsTheRestWhileInUse) {

@@ -1,0 +1,265 @@
+#include "documents/documentcounter.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <cmath>
+
+#include "core/db/dberror.h"
+#include "core/services/dm.h"
+#include "core/util/money.h"
+#include "core/widgets/messageservice.h"
+#include "documents/txmxz_frm.h"
+#include "masterdata/partners_form.h"
+#include "masterdata/tb_jiben_frm.h"
+
+namespace jxc::documents {
+
+std::optional<NextQuantity> readNextQuantity(const QString& text) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || !(value > 0)) return std::nullopt;
+    int digits = 0;
+    for (QChar c : t)
+        if (c.isDigit()) ++digits;
+    return NextQuantity{value, value > 9999 || digits >= 7};
+}
+
+int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {
+    const int code = lines.columnIndex(QStringLiteral("spbianhao"));
+    const int size = lines.columnIndex(QStringLiteral("xh"));
+    for (int r = 0; r < lines.recordCount(); ++r)
+        if (lines.valueAt(r, code).toString().compare(goods, Qt::CaseInsensitive) == 0 &&
+            (size < 0 || lines.valueAt(r, size).toString().isEmpty()))
+            return r;
+    return -1;
+}
+
+DocumentCounter::DocumentCounter(QDialog* window, db::ResultSet& lines)
+    : QObject(window), window_(window), lines_(lines) {}
+
+DocumentCounter::~DocumentCounter() = default;
+
+void DocumentCounter::addBarcodeRow(QBoxLayout* layout, QWidget* parent, ScanTarget* target) {
+    target_ = target;
+    auto* caption = new QLabel(QStringLiteral("条形码："), parent);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    barcode_ = new QLineEdit(parent);
+    barcode_->setObjectName(QStringLiteral("tiaoxingma"));
+    barcode_->setMinimumWidth(barcode_->fontMetrics().horizontalAdvance("0000000000000") + 16);
+    barcode_->setMaximumWidth(220);
+    barcode_->setToolTip(QStringLiteral("扫描或输入条形码后按回车；下一件的数量按 %1 设置")
+                             .arg(QLatin1String(kQuantityKey)));
+    caption->setBuddy(barcode_);
+    auto* quantityCaption = new QLabel(QStringLiteral("数量："), parent);
+    quantityCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    quantity_ = new QLineEdit(QStringLiteral("1"), parent);
+    quantity_->setObjectName(QStringLiteral("barcodeQuantity"));
+    quantity_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    quantity_->setMinimumWidth(quantity_->fontMetrics().horizontalAdvance("00000") + 16);
+    quantity_->setMaximumWidth(80);
+    quantity_->setToolTip(
+        QStringLiteral("下一次扫码的数量（%1），扫码后恢复为 1").arg(QLatin1String(kQuantityKey)));
+    // Reached by its own key only: Tab from the barcode field goes on to the header.
+    quantity_->setFocusPolicy(Qt::ClickFocus);
+    NumericKeyGuard::install(quantity_);
+    quantityCaption->setBuddy(quantity_);
+    layout->addWidget(caption);
+    layout->addWidget(barcode_);
+    layout->addWidget(quantityCaption);
+    layout->addWidget(quantity_);
+
+    connect(barcode_, &QLineEdit::returnPressed, this, &DocumentCounter::scan);
+    connect(quantity_, &QLineEdit::textEdited, this, [this] { quantityConfirmed_ = false; });
+    quantity_->installEventFilter(this);
+    auto* key = new QShortcut(QKeySequence(QString::fromLatin1(kQuantityKey)), window_);
+    connect(key, &QShortcut::activated, this, [this] {
+        quantity_->setFocus(Qt::ShortcutFocusReason);
+        quantity_->selectAll();
+    });
+    if (!firstField_) firstField_ = barcode_;
+}
+
+void DocumentCounter::scan() {
+    const QString text = barcode_->text().trimmed();
+    // Whatever happens, the next scan lands in the barcode field; a code that added nothing stays
+    // selected, so the next scan replaces it instead of running on from it.
+    const auto keepCode = [this] {
+        barcode_->setFocus();
+        barcode_->selectAll();
+    };
+    if (text.isEmpty()) return;
+    if (const QString refusal = target_->scanRefusal(); !refusal.isEmpty()) {
+        showWarning(refusal);
+        return keepCode();
+    }
+    db::ResultSet goods;
+    try {
+        goods = dm().db().open(target_->barcodeQuery(text));
+    } catch (const db::DbError& e) {
+        showWarning(QStringLiteral("查找商品失败：") + e.message());
+        return keepCode();
+    }
+    if (goods.isEmpty()) {
+        showWarning(target_->barcodeNotFoundMessage());
+        return keepCode();
+    }
+    if (goods.recordCount() >= 2) {
+        // The chooser adds the goods chosen to every open window that takes scans.
+        if (runModal(std::make_unique<Ttxmxz_frm>(goods, window_)) == QDialog::Accepted) {
+            barcode_->clear();
+            barcode_->setFocus();
+        } else {
+            keepCode();
+        }
+        return;
+    }
+    goods.first();
+    if (!receive(goods)) return keepCode();
+    barcode_->clear();
+    barcode_->setFocus();
+}
+
+bool DocumentCounter::receive(const db::ResultSet& goods) {
+    const std::optional<double> quantity = takeQuantity();
+    if (!quantity) return false;
+    const bool added = target_->addScanned(goods, *quantity);
+    // The quantity was for this scan only, whether the window took the goods or not.
+    resetQuantity();
+    return added;
+}
+
+std::optional<double> DocumentCounter::takeQuantity() {
+    if (!quantity_) return 1.0;
+    const std::optional<NextQuantity> next = readNextQuantity(quantity_->text());
+    if (!next) {
+        resetQuantity();
+        return 1.0;
+    }
+    if (next->implausible && !quantityConfirmed_ &&
+        !askYesNo(QStringLiteral("数量为 %1，确定吗？").arg(quantityText(next->value)))) {
+        resetQuantity();
+        return std::nullopt;
+    }
+    return next->value;
+}
+
+void DocumentCounter::resetQuantity() {
+    if (!quantity_) return;
+    quantity_->setText(QStringLiteral("1"));
+    quantityConfirmed_ = true;
+}
+
+void DocumentCounter::quantityEntered() {
+    const std::optional<NextQuantity> next = readNextQuantity(quantity_->text());
+    if (!next) {
+        showWarning(QStringLiteral("数量必须是大于 0 的数字"));
+        resetQuantity();
+    } else if (next->implausible && !quantityConfirmed_) {
+        if (askYesNo(QStringLiteral("数量为 %1，确定吗？").arg(quantityText(next->value))))
+            quantityConfirmed_ = true;
+        else
+            resetQuantity();
+    }
+    barcode_->setFocus();
+}
+
+bool DocumentCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == quantity_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            quantityEntered();
+            return true;
+        }
+        // Esc leaves the quantity as it was meant before: 1, and the barcode field.
+        if (key == Qt::Key_Escape) {
+            resetQuantity();
+            barcode_->setFocus();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DocumentCounter::focusFirst() {
+    if (firstField_) firstField_->setFocus(Qt::OtherFocusReason);
+}
+
+void DocumentCounter::setNumbering(QLineEdit* field, const QString& prefix) {
+    numberField_ = field;
+    prefix_ = prefix;
+}
+
+bool DocumentCounter::drawNumber() {
+    try {
+        numberField_->setText(dm().nextNumber(prefix_));
+        return true;
+    } catch (const db::DbError& e) {
+        // Without a number no document can be entered: say why and close the window; the
+        // program goes on.
+        numberField_->clear();
+        showWarning(QStringLiteral("取单据编号失败：") + e.message());
+        closeOnPurpose();
+        QTimer::singleShot(0, window_, &QDialog::reject);
+        return false;
+    }
+}
+
+void DocumentCounter::setSaveButton(QPushButton* button) {
+    auto* key = new QShortcut(QKeySequence(QStringLiteral("Ctrl+S")), window_);
+    connect(key, &QShortcut::activated, button, [button] {
+        if (button->isVisible() && button->isEnabled()) button->click();
+    });
+    button->setToolTip(QStringLiteral("保存单据（Ctrl+S）"));
+}
+
+bool DocumentCounter::mayClose() {
+    if (closingOnPurpose_) {
+        closingOnPurpose_ = false;
+        return true;
+    }
+    return lines_.isEmpty() || askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？"));
+}
+
+void DocumentCounter::setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout) {
+    addAction_ = add;
+    saveLayoutAction_ = saveLayout;
+    pickerLayoutAction_ = pickerSaveLayout;
+    updatePickerMenu();
+}
+
+void DocumentCounter::updatePickerMenu() {
+    const bool open = picker_ != nullptr;
+    if (addAction_) addAction_->setVisible(!open);
+    if (saveLayoutAction_) saveLayoutAction_->setVisible(!open);
+    if (pickerLayoutAction_) pickerLayoutAction_->setVisible(open);
+}
+
+int DocumentCounter::runPicker(std::unique_ptr<QDialog> picker) {
+    linesAtPickerOpen_ = lines_.recordCount();
+    picker_ = picker.get();
+    updatePickerMenu();
+    const int result = runModal(std::move(picker));
+    picker_ = nullptr;
+    updatePickerMenu();
+    return result;
+}
+
+bool DocumentCounter::mayDeleteLine(int row) const {
+    if (picker_ && row < linesAtPickerOpen_) {
+        showWarning(QStringLiteral("不能在此窗口删除上次记录"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace jxc::documents

@@ -1,0 +1,134 @@
+#pragma once
+// The counter behaviour that every window entering document lines shares: the barcode field and
+// the quantity for the next scan, the scan rules, the number shown being the number saved,
+// Ctrl+S for "确定", the focus going where the next entry begins, the goods picker's bracket and
+// the question before entered lines are thrown away. The purchase, sales and return windows, the
+// transfer window and the reservation and order windows use it, so that they cannot drift apart.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/db/resultset.h"
+
+class QAction;
+class QBoxLayout;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace jxc::documents {
+
+// What a window decides about a scan.
+class ScanTarget {
+public:
+    // The refusal when the window cannot take goods yet ("请您先填写仓库信息"); empty when it can.
+    virtual QString scanRefusal() const = 0;
+    // The statement that finds goods by their barcode.
+    virtual QString barcodeQuery(const QString& barcode) const = 0;
+    // The message when the barcode finds nothing.
+    virtual QString barcodeNotFoundMessage() const = 0;
+    // Adds quantity of the current row of goods by the window's rules (its own checks, a line of
+    // the same goods without a size grows, else a new line) and updates what depends on the
+    // lines; false when the window refused it (its message was shown).
+    virtual bool addScanned(const db::ResultSet& goods, double quantity) = 0;
+
+protected:
+    ~ScanTarget() = default;
+};
+
+// The quantity a typed text gives the next scan, and whether it must be confirmed first: above
+// 9 999, or 7 digits or more (a barcode typed or scanned into the quantity box). Nothing for a
+// text that is no positive number.
+struct NextQuantity {
+    double value = 1;
+    bool implausible = false;
+};
+std::optional<NextQuantity> readNextQuantity(const QString& text);
+
+// The row of the lines holding this goods without a size (letter case ignored), -1 when none:
+// a scan adds to that line, never to a line entered with a size.
+int unsizedLineOf(const db::ResultSet& lines, const QString& goods);
+
+class DocumentCounter : public QObject {
+    Q_OBJECT
+public:
+    // The key that reaches the quantity box, named in its tool tip.
+    static constexpr const char* kQuantityKey = "F4";
+
+    DocumentCounter(QDialog* window, db::ResultSet& lines);
+    ~DocumentCounter() override;
+
+    // Barcode entry: "条形码：" (tiaoxingma) and "数量：" (barcodeQuantity, the quantity of the
+    // next scan, 1 unless set, back to 1 after each scan), added to the layout given. Enter in the
+    // barcode field scans; the focus stays there after every scan, whatever happened.
+    void addBarcodeRow(QBoxLayout* layout, QWidget* parent, ScanTarget* target);
+    QLineEdit* barcode() const { return barcode_; }
+    QLineEdit* quantity() const { return quantity_; }
+    // Enter in the barcode field.
+    void scan();
+    // Goods chosen in the barcode chooser: added with the next quantity. False when refused.
+    bool receive(const db::ResultSet& goods);
+    // The quantity for the next scan; asks "数量为 N，确定吗？" first when it is implausible, and
+    // gives nothing (the quantity back to 1) when the answer is No.
+    std::optional<double> takeQuantity();
+    void resetQuantity();
+
+    // Where the next entry begins: the barcode field, or the field given for windows without one.
+    void setFirstField(QWidget* field) { firstField_ = field; }
+    void focusFirst();
+
+    // The number: drawn with the prefix when the window shows a new document and after each save;
+    // the save stores the number shown. False (with the engine's text shown, the window closing)
+    // when no number can be drawn.
+    void setNumbering(QLineEdit* field, const QString& prefix);
+    bool drawNumber();
+
+    // Ctrl+S presses "确定"; its tool tip says so.
+    void setSaveButton(QPushButton* button);
+
+    // The close question: with lines entered, Esc and the close button ask
+    // "单据尚未保存，确定要关闭吗？" first. closeOnPurpose() lets the next close pass ("取消",
+    // "临时保存", a converted document saved).
+    bool mayClose();
+    void closeOnPurpose() { closingOnPurpose_ = true; }
+
+    // The goods picker over the window: while it is open the window's menu shows only the
+    // picker's "保存布局", and lines entered before it opened cannot be deleted.
+    void setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout);
+    int runPicker(std::unique_ptr<QDialog> picker);
+    bool pickerOpen() const { return picker_ != nullptr; }
+    QDialog* picker() const { return picker_; }
+    int linesAtPickerOpen() const { return linesAtPickerOpen_; }
+    // "删除" of a line: refused with "不能在此窗口删除上次记录" inside the picker for older lines.
+    bool mayDeleteLine(int row) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void quantityEntered();
+    void updatePickerMenu();
+
+    QDialog* window_;
+    db::ResultSet& lines_;
+    ScanTarget* target_ = nullptr;
+    QLineEdit* barcode_ = nullptr;
+    QLineEdit* quantity_ = nullptr;
+    QPointer<QWidget> firstField_;
+    bool quantityConfirmed_ = true;
+    QLineEdit* numberField_ = nullptr;
+    QString prefix_;
+    bool closingOnPurpose_ = false;
+    QPointer<QDialog> picker_;
+    int linesAtPickerOpen_ = 0;
+    QAction* addAction_ = nullptr;
+    QAction* saveLayoutAction_ = nullptr;
+    QAction* pickerLayoutAction_ = nullptr;
+};
+
+}  // namespace jxc::documents

@@ -1,0 +1,327 @@
+// The counter as it is used: a barcode scanner and a keyboard send their keys to whatever has
+// the focus. Every key here goes to the focus widget, never into a control found by its name, so
+// a test passes only where the operator's keys would land.
+
+#include <gmock/gmock.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/widgets/grid/datagrid.h"
+#include "core/widgets/windowopener.h"
+#include "documents/diaoboz_frm.h"
+#include "documents/gsth_xs_frm.h"
+#include "documents/jinhuo_xs_frm.h"
+#include "documents/khth_xs_frm.h"
+#include "documents/order_frm.h"
+#include "documents/sales_data.h"
+#include "documents/tests/windows/sales_fixture.h"
+#include "documents/xs_xs_frm.h"
+#include "masterdata/pickers.h"
+
+namespace jxc::test {
+namespace {
+
+using namespace documents;
+
+// Keys as a keyboard or a barcode scanner sends them: each to the widget that has the focus now,
+// shortcuts first; "\n" is Enter. The program runs its event loop between two keys.
+QWidget* keyboardFocus() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w : QApplication::activeWindow();
+}
+void typeKeys(const QString& text) {
+    for (QChar c : text) {
+        QWidget* target = keyboardFocus();
+        ASSERT_NE(target, nullptr) << "no window takes keys";
+        if (c == '\n')
+            QTest::keyClick(target, Qt::Key_Return);
+        else
+            QTest::keyClick(target, c.toLatin1());
+        QApplication::processEvents();
+    }
+}
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = keyboardFocus();
+    ASSERT_NE(target, nullptr) << "no window takes keys";
+    QTest::keyClick(target, Qt::Key(key), modifiers);
+    QApplication::processEvents();
+}
+QString focused() {
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty() && !w->isWindow())
+        w = w->parentWidget();
+    return w ? w->objectName() : QString();
+}
+
+double lineQuantity(db::ResultSet& lines, const QString& goods) {
+    const int row = unsizedLineOf(lines, goods);
+    return row < 0 ? 0 : lines.valueAt(row, lines.columnIndex("shuliang")).toDouble();
+}
+
+class CounterTest : public SalesShopFixture {
+protected:
+    void SetUp() override {
+        SalesShopFixture::SetUp();
+        if (HasFatalFailure()) return;
+        m.userStaffCode = "YWY1";
+        m.settings().writeString("printshow", "xs_xs_pas", "2");
+        m.settings().writeString("printshow", "jinhuo_xs_pas", "2");
+        m.settings().writeString("printshow", "diaoboz_pas", "2");
+        db().exec(
+            "insert into sp(bianhao,mingcheng,tiaoxingma,jinjia,lsjia,pfjia,jifen,avgPrice,"
+            "ygtc,sfjkc) values('SP6','挂钩','666',5,7.395,7,0,5,0,'是')");
+        db().exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP6',50,'CK1')");
+        ParkedSales::instance().clear();
+        // A window the program opens modally (a chooser, a prompt) runs the next step; one
+        // beyond the steps is closed at once.
+        WindowOpener::instance().onCreated = [this](QDialog* d) {
+            opened << d->objectName();
+            auto step = steps.isEmpty() ? std::function<void(QDialog*)>() : steps.takeFirst();
+            QTimer::singleShot(0, d, [d, step] {
+                QApplication::setActiveWindow(d);
+                if (step) step(d);
+                if (d->isVisible()) d->reject();
+            });
+        };
+    }
+    void TearDown() override {
+        WindowOpener::instance().onCreated = {};
+        ParkedSales::instance().clear();
+        SalesShopFixture::TearDown();
+    }
+
+    template <typename Window>
+    std::unique_ptr<Window> show() {
+        auto w = std::make_unique<Window>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+        return w;
+    }
+
+    ScriptedMessageService messages;
+    QList<std::function<void(QDialog*)>> steps;
+    QStringList opened;
+};
+
+db::ResultSet& linesOf(QDialog* w) {
+    if (auto* transfer = qobject_cast<Tdiaoboz_frm*>(w)) return transfer->lines();
+    return static_cast<TB_xs_frm*>(w)->lines();
+}
+
+// Every window with a barcode field, ready for scans from the default warehouse.
+struct ScanWindow {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> make;
+};
+
+TEST_F(CounterTest, EveryScanStaysInTheBarcodeFieldAndTheQuantityIsForTheNextScanOnly) {
+    const ScanWindow windows[] = {
+        {"jinhuo_xs_frm", [] { return std::make_unique<Tjinhuo_xs_frm>(); }},
+        {"xs_xs_frm", [] { return std::make_unique<Txs_xs_frm>(); }},
+        {"khth_xs_frm", [] { return std::make_unique<Tkhth_xs_frm>(); }},
+        {"gsth_xs_frm", [] { return std::make_unique<Tgsth_xs_frm>(); }},
+        {"diaoboz_frm",
+         [] {
+             auto t = std::make_unique<Tdiaoboz_frm>();
+             handOver(t->ck0, "一号仓", "CK1");
+             t->pickedInto("ck0", "CK1");
+             return t;
+         }},
+    };
+    for (const ScanWindow& each : windows) {
+        SCOPED_TRACE(each.name);
+        std::unique_ptr<QDialog> w = each.make();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();
+        db::ResultSet& lines = linesOf(w.get());
+        auto* quantity = w->findChild<QLineEdit*>("barcodeQuantity");
+        ASSERT_EQ(focused(), "tiaoxingma") << "the window starts in the barcode field";
+
+        // Five scans with repeats, fast, one after another.
+        typeKeys("111\n222\n111\n111\n222\n");
+        EXPECT_EQ(lines.recordCount(), 2);
+        EXPECT_EQ(lineQuantity(lines, "SP1"), 3);
+        EXPECT_EQ(lineQuantity(lines, "SP2"), 2);
+        EXPECT_EQ(focused(), "tiaoxingma");
+
+        // Four of the next goods: the quantity has a key of its own, Enter goes back.
+        press(Qt::Key_F4);
+        EXPECT_EQ(focused(), "barcodeQuantity");
+        typeKeys("4\n");
+        EXPECT_EQ(focused(), "tiaoxingma");
+        typeKeys("222\n");
+        EXPECT_EQ(lineQuantity(lines, "SP2"), 6);
+        EXPECT_EQ(quantity->text(), "1") << "for the next scan only";
+        typeKeys("111\n");
+        EXPECT_EQ(lineQuantity(lines, "SP1"), 4);
+
+        // A code scanned into the quantity box is not taken for a quantity unasked.
+        messages.answer("No");
+        press(Qt::Key_F4);
+        typeKeys("6900002\n");
+        EXPECT_EQ(messages.last(), "数量为 6900002，确定吗？");
+        EXPECT_EQ(quantity->text(), "1");
+        EXPECT_EQ(focused(), "tiaoxingma");
+        typeKeys("111\n");
+        EXPECT_EQ(lineQuantity(lines, "SP1"), 5);
+        EXPECT_EQ(lines.recordCount(), 2);
+        EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();
+
+        // A code that finds nothing stays selected: the next scan replaces it.
+        typeKeys("999999\n");
+        EXPECT_EQ(focused(), "tiaoxingma");
+        typeKeys("111\n");
+        EXPECT_EQ(lineQuantity(lines, "SP1"), 6);
+
+        if (auto* frame = dynamic_cast<TB_xs_frm*>(w.get())) frame->closeDocument();
+        if (auto* transfer = qobject_cast<Tdiaoboz_frm*>(w.get())) transfer->closeTransfer();
+        messages.clear();
+    }
+}
+
+TEST_F(CounterTest, AQuantityAboveTheUsualIsUsedOnlyOnceConfirmed) {
+    auto w = show<Tjinhuo_xs_frm>();
+    messages.answer("Yes");
+    press(Qt::Key_F4);
+    typeKeys("12000\n");
+    typeKeys("111\n");
+    EXPECT_EQ(messages.shown(), QStringList{"数量为 12000，确定吗？"});
+    EXPECT_EQ(lineQuantity(w->lines(), "SP1"), 12000);
+    EXPECT_EQ(w->barcodeQuantity->text(), "1");
+    w->closeDocument();
+}
+
+TEST_F(CounterTest, TheChooserAddsTheNextQuantityAndTheNextScanLandsAgain) {
+    auto w = show<Txs_xs_frm>();
+    steps << [](QDialog* chooser) {
+        auto* grid = chooser->findChild<DataGrid*>("DBGridEh1");
+        grid->setCurrentRow(1);
+        chooser->findChild<QPushButton*>("RzBitBtn1")->click();
+    };
+    press(Qt::Key_F4);
+    typeKeys("2\n555\n");
+    EXPECT_EQ(opened, QStringList{"txmxz_frm"});
+    EXPECT_EQ(lineQuantity(w->lines(), "SP5"), 2);
+    EXPECT_EQ(w->barcodeQuantity->text(), "1");
+    EXPECT_EQ(focused(), "tiaoxingma");
+    typeKeys("111\n");
+    EXPECT_EQ(lineQuantity(w->lines(), "SP1"), 1);
+    w->closeDocument();
+}
+
+TEST_F(CounterTest, ACreditSaleByKeysThenTheNextCustomersFirstScan) {
+    m.settings().writeString("xs_ts_pas", "ts", "1");
+    auto w = show<Txs_xs_frm>();
+    // The customer: Tab from the barcode field, a few letters of the pinyin, Enter.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "ghshang");
+    typeKeys("ls\n");
+    EXPECT_EQ(w->counterpartCode(), "KH1");
+    EXPECT_EQ(focused(), "tiaoxingma") << "the goods come next";
+    // 3 × 7.395 = 22.185: shown and saved to the fen's half, never rounded.
+    typeKeys("666\n666\n666\n");
+    EXPECT_EQ(w->yfjine->text(), "22.185");
+    QString promptFocus;
+    steps << [&promptFocus](QDialog* prompt) {
+        promptFocus = focused();
+        typeKeys("20\n");
+    };
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(opened, QStringList{"xs_ts_frm"});
+    EXPECT_EQ(promptFocus, "sfjine") << "the prompt starts in the amount paid";
+    ASSERT_EQ(count("select count(*) from yewuzhu"), 1) << messages.shown().join('|').toStdString();
+    EXPECT_DOUBLE_EQ(number("select yfjine from yewuzhu"), 22.185);
+    EXPECT_DOUBLE_EQ(number("select sfjine from yewuzhu"), 20);
+    EXPECT_DOUBLE_EQ(number("select qkjine from yewuzhu"), 2.185);
+    EXPECT_DOUBLE_EQ(number("select zdyouhui from yewuzhu"), 0);
+    EXPECT_DOUBLE_EQ(number("select qiankuanje from khinfo where bianhao='KH1'"), 2.185);
+    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1020);
+
+    // The next customer's first scan lands in the fresh document.
+    EXPECT_EQ(focused(), "tiaoxingma");
+    typeKeys("222\n");
+    EXPECT_EQ(w->lines().recordCount(), 1);
+    EXPECT_EQ(lineQuantity(w->lines(), "SP2"), 1);
+    w->closeDocument();
+}
+
+TEST_F(CounterTest, ReturnWindowsGoToTheBarcodeOnceTheCounterpartIsChosen) {
+    auto w = show<Tkhth_xs_frm>();
+    handOver(w->ghshang, "李四", "KH1");
+    w->pickedInto("ghshang", "KH1");
+    EXPECT_EQ(focused(), "tiaoxingma");
+}
+
+TEST_F(CounterTest, TheTransferSavesTheNumberItShowsWithTheUsersStaff) {
+    auto w = show<Tdiaoboz_frm>();
+    handOver(w->ck0, "一号仓", "CK1");
+    w->pickedInto("ck0", "CK1");
+    handOver(w->ck1, "二号仓", "CK2");
+    w->pickedInto("ck1", "CK2");
+    EXPECT_EQ(w->ywy->text(), "张三");
+    const QString shown = w->bianhao->text();
+    ASSERT_TRUE(shown.startsWith("DB"));
+    typeKeys("111\n111\n");
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(text("select liushuihao from diaoboz"), shown);
+    EXPECT_EQ(text("select jbywybianhao from diaoboz"), "YWY1");
+    EXPECT_DOUBLE_EQ(number("select shuliang from diaoboc"), 2);
+    EXPECT_NE(w->bianhao->text(), shown) << "a fresh number for the next transfer";
+    EXPECT_EQ(w->ywy->text(), "张三");
+    EXPECT_EQ(focused(), "tiaoxingma");
+}
+
+TEST_F(CounterTest, EscAsksBeforeEnteredLinesAreThrownAwayInOrdersToo) {
+    auto w = show<Tkh_yuding_frm>();
+    db::ResultSet& lines = w->lines();
+    lines.append();
+    lines.setValue("spbianhao", "SP1");
+    lines.setValue("shuliang", 1);
+    lines.post();
+    messages.answer("No");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(messages.last(), "单据尚未保存，确定要关闭吗？");
+    EXPECT_TRUE(w->isVisible());
+    w->RzBitBtn2->click();
+    EXPECT_FALSE(w->isVisible()) << "取消 closes without asking";
+}
+
+TEST_F(CounterTest, OpeningAStoredReservationUsesUpNoNumber) {
+    auto first = show<Tkh_yuding_frm>();
+    const QString number = first->bianhao->text();
+    handOver(first->ghshang, "李四", "KH1");
+    first->pickedInto("ghshang", "KH1");
+    ASSERT_TRUE(first->save());
+    first->RzBitBtn2->click();
+    const int counter = db().scalar("select max(id) from tceshi").toInt();
+    Tkh_yuding_frm stored;
+    ASSERT_TRUE(stored.openStored(number));
+    stored.show();
+    EXPECT_EQ(stored.bianhao->text(), number);
+    EXPECT_EQ(db().scalar("select max(id) from tceshi").toInt(), counter);
+}
+
+TEST_F(CounterTest, TabLeavesTheLineGrid) {
+    auto w = show<Txs_xs_frm>();
+    typeKeys("111\n");
+    w->DBGridEh1->view()->setFocus();
+    const int row = w->DBGridEh1->view()->currentIndex().row();
+    press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->DBGridEh1->view());
+    EXPECT_EQ(w->DBGridEh1->view()->currentIndex().row(), row);
+    w->closeDocument();
+}
+
+}  // namespace
+}  // namespace jxc::test
