@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <cmath>
 #include <optional>
 
 #include "core/db/jettype.h"
+#include "core/util/money.h"
 #include "core/widgets/messageservice.h"
 #include "documents/linedialogs.h"
 #include "documents/tb_xz_frm.h"
@@ -29,7 +29,7 @@ std::optional<double> readNumber(const QLineEdit* edit) {
 }
 
 QString numberText(double value) {
-    return QString::number(value, 'f', 4).remove(QRegularExpression("\\.?0+$"));
+    return plainAmount(value);
 }
 
 QLabel* bannerOf(QWidget* parent, const char* text) {
@@ -46,7 +46,7 @@ QLabel* bannerOf(QWidget* parent, const char* text) {
 QLineEdit* numberEdit(QWidget* parent, const char* name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
-    edit->setAlignment(Qt::AlignRight);
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     NumericKeyGuard::install(edit);
     return edit;
 }
@@ -145,7 +145,7 @@ TOrderLine_xz_frm::TOrderLine_xz_frm(OrderKind kind, db::ResultSet lines,
     layout->addWidget(name);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    RzEdit1 = numberEdit(this, "RzEdit1", numberText(orderLinePrice(kind, goods, priceLevel)));
+    RzEdit1 = numberEdit(this, "RzEdit1", moneyText(orderLinePrice(kind, goods, priceLevel)));
     RzEdit3 = numberEdit(this, "RzEdit3", "1");
     RzEdit2 = numberEdit(this, "RzEdit2", "1");
     RzEdit4 = numberEdit(this, "RzEdit4", "0");
@@ -167,7 +167,7 @@ void TOrderLine_xz_frm::recomputeTotal() {
     const auto p = readNumber(RzEdit1);
     const auto d = readNumber(RzEdit3);
     const auto q = readNumber(RzEdit2);
-    if (p && d && q) RzEdit4->setText(numberText(lineAmount(*p, *q, roundDiscount(*d))));
+    if (p && d && q) RzEdit4->setText(moneyText(lineAmount(*p, *q, roundDiscount(*d))));
 }
 
 bool TOrderLine_xz_frm::confirm() {
@@ -192,7 +192,7 @@ TOrderLine_xg_frm::TOrderLine_xg_frm(OrderKind kind, db::ResultSet lines, QWidge
     const auto value = [this](const char* field) {
         return numberText(lines_.asDouble(QString::fromLatin1(field)));
     };
-    RzEdit1 = numberEdit(this, "RzEdit1", value("danjia"));
+    RzEdit1 = numberEdit(this, "RzEdit1", moneyText(lines_.asDouble(QStringLiteral("danjia"))));
     RzEdit2 = numberEdit(this, "RzEdit2", value("shuliang"));
     RzEdit3 = numberEdit(this, "RzEdit3",
                          lines_.isNull("zhekou") ? QStringLiteral("1") : value("zhekou"));

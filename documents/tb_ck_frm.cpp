@@ -391,6 +391,15 @@ void TB_ck_frm::fitNameToRoom() {
     for (int i = 0; i < header->count(); ++i)
         if (i != column && !header->isSectionHidden(i)) others += header->sectionSize(i);
     const int least = view->fontMetrics().horizontalAdvance(QString(6, QChar(0x540D))) + 16;
+    // Before the name is cut, the columns that only a long title holds wide give way.
+    const int wanted = DBGridEh1->contentWidth(column);
+    if (view->viewport()->width() - others < wanted && DBGridEh1->wrapLongTitles()) {
+        others = 0;
+        for (int i = 0; i < header->count(); ++i)
+            if (i != column && !header->isSectionHidden(i)) others += header->sectionSize(i);
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, std::min(wanted, view->viewport()->width() - others));
+    }
     const int target = std::max(least, view->viewport()->width() - others);
     if (target < header->sectionSize(column)) header->resizeSection(column, target);
 }

@@ -38,25 +38,10 @@ QString priceColumnOf(DocumentKind kind) {
     return kind == DocumentKind::Purchase ? QStringLiteral("jinjia") : QStringLiteral("danjia");
 }
 
-// A number as the fields show it: up to four decimals, no trailing zeros.
+// A discount or a quantity as the fields show it: no trailing zeros; prices and amounts are
+// money (moneyText).
 QString numberText(double value) {
-    QString text = QString::number(value, 'f', 4);
-    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
-        text.chop(1);
-    if (text == "-0") text = "0";
-    return text;
-}
-
-// A price as the price field shows it: money with at least two decimals, and the third and
-// fourth only when the price has them (0.60, 10.00, 0.125), so the field never rounds a price.
-QString priceText(double value) {
-    QString text = numberText(value);
-    const int point = int(text.indexOf('.'));
-    if (point < 0)
-        text += QStringLiteral(".00");
-    else if (text.size() - point - 1 < 2)
-        text += QString(2 - (text.size() - point - 1), '0');
-    return text;
+    return plainAmount(value);
 }
 
 // The value of an entry field; nothing when it is empty or no number.
@@ -121,6 +106,8 @@ QLabel* makePicture(QWidget* parent) {
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
+    // Numbers line up on the right, as in the grids.
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return edit;
 }
 
@@ -215,7 +202,7 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
 
     const bool purchasePrice =
         context.kind == DocumentKind::Purchase || context.kind == DocumentKind::SupplierReturn;
-    RzEdit1->setText(priceText(purchasePrice ? goods_.asDouble("jinjia")
+    RzEdit1->setText(moneyText(purchasePrice ? goods_.asDouble("jinjia")
                                              : priceForLevel(goods_, context.priceLevel)));
     if (context.kind == DocumentKind::Sale) {
         if (const auto rate = memberDiscount(goods_.asString("mc"), context.memberLevel))
@@ -338,7 +325,7 @@ bool Tb_xz_frm::eventFilter(QObject* watched, QEvent* event) {
         event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            RzEdit1->setText(priceText(goods_.asDouble(key == Qt::Key_Up ? "lsjia" : "pfjia")));
+            RzEdit1->setText(moneyText(goods_.asDouble(key == Qt::Key_Up ? "lsjia" : "pfjia")));
             recomputeTotal();
             return true;
         }
@@ -356,7 +343,7 @@ LineEditDialog::LineEditDialog(LineContext& context, LineField field, QWidget* p
     layout->addWidget(banner);
 
     const db::ResultSet& line = context.lines;
-    RzEdit1 = makeEdit(this, "RzEdit1", priceText(line.asDouble(priceColumnOf(context.kind))));
+    RzEdit1 = makeEdit(this, "RzEdit1", moneyText(line.asDouble(priceColumnOf(context.kind))));
     RzEdit2 = makeEdit(this, "RzEdit2", numberText(line.asDouble("shuliang")));
     RzEdit3 = makeEdit(this, "RzEdit3", numberText(line.asDouble("zhekou")));
     const QString priceCaption = context.kind == DocumentKind::SupplierReturn

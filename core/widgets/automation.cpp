@@ -462,7 +462,11 @@ std::optional<NamedKey> parseKey(const QString& keyName) {
         k.code = it.value();
     } else {
         const QKeySequence sequence = QKeySequence::fromString(rest);
-        if (sequence.isEmpty()) return std::nullopt;
+        // Only a key Qt names back as written: "F4", "Ctrl+S", a single character.
+        if (sequence.count() != 1 || QKeySequence(sequence[0])
+                                             .toString(QKeySequence::PortableText)
+                                             .compare(rest, Qt::CaseInsensitive) != 0)
+            return std::nullopt;
         k.code = sequence[0].key();
         k.modifiers = sequence[0].keyboardModifiers();
     }
@@ -639,6 +643,14 @@ bool AutomationDriver::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AutomationDriver::runHandler(QPointer<QDialog> dialog, QJSValue handler) {
+    if (!dialog) return;
+    // A window that opens takes the keyboard, as the window manager gives it on a desktop: the
+    // handler's keys go to its focus.
+    if (dialog->isVisible() && QApplication::activeWindow() != dialog) {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        QApplication::processEvents();
+    }
     if (!dialog) return;
     if (!aborted()) {
         const QJSValue result = handler.call({wrap(dialog)});

@@ -28,8 +28,9 @@ constexpr int kMaxSavedWidth = 4000;
 constexpr char kTotalLabel[] = "合计：";
 // Fields that name what a row is about, in the order they are looked for as the column that
 // stretches.
-const char* const kNameFields[] = {"spmingcheng",  "mingcheng", "khmingcheng",
-                                   "gysmingcheng", "spname",    "name"};
+// A grid without a name column stretches its remark.
+const char* const kNameFields[] = {"spmingcheng", "mingcheng", "khmingcheng", "gysmingcheng",
+                                   "spname",      "name",      "beizhu",      "bz"};
 }  // namespace
 
 // The footer row: one cell under each visible column, kept in step with the title row.
@@ -547,19 +548,49 @@ bool DataGrid::applyLayout(const GridLayout& layout) {
     return true;
 }
 
-int DataGrid::fittedWidth(int column) const {
-    const QFontMetrics titleMetrics(view_->horizontalHeader()->font());
-    int width = 0;
-    const QString title = model_->headerData(column, Qt::Horizontal).toString();
-    for (const QString& line : title.split('\n'))
-        width = std::max(width, titleMetrics.horizontalAdvance(line));
+int DataGrid::contentWidth(int column) const {
     const QFontMetrics cellMetrics(view_->font());
+    int width = 0;
     const int rows = std::min(model_->rowCount(), kFitSampleRows);
     for (int r = 0; r < rows; ++r)
         width = std::max(width, cellMetrics.horizontalAdvance(model_->text(r, column)));
     const QString footer = model_->footer(column);
     if (!footer.isEmpty()) width = std::max(width, cellMetrics.horizontalAdvance(footer));
     return std::clamp(width + 16, kMinWidth, kMaxFittedWidth);
+}
+
+int DataGrid::fittedWidth(int column) const {
+    const QFontMetrics titleMetrics(view_->horizontalHeader()->font());
+    int width = 0;
+    const QString title = model_->headerData(column, Qt::Horizontal).toString();
+    for (const QString& line : title.split('\n'))
+        width = std::max(width, titleMetrics.horizontalAdvance(line));
+    return std::max(std::clamp(width + 16, kMinWidth, kMaxFittedWidth), contentWidth(column));
+}
+
+bool DataGrid::wrapLongTitles() {
+    QHeaderView* header = view_->horizontalHeader();
+    const QFontMetrics titleMetrics(header->font());
+    const int name = stretchColumn();
+    bool narrowed = false;
+    for (int i = 0; i < header->count(); ++i) {
+        if (i == name || header->isSectionHidden(i)) continue;
+        const QString title = model_->headerData(i, Qt::Horizontal).toString();
+        if (title.size() < 4 || title.contains('\n')) continue;
+        // Two lines of a Chinese title break between any two characters.
+        const int halfTitle = titleMetrics.horizontalAdvance(title.left((title.size() + 1) / 2));
+        const int slim = std::max(contentWidth(i), halfTitle + 16);
+        if (slim >= header->sectionSize(i)) continue;
+        header->resizeSection(i, slim);
+        narrowed = true;
+    }
+    if (narrowed) {
+        header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+        const int twoLines = 2 * titleMetrics.lineSpacing() + 8;
+        if (header->minimumHeight() < twoLines) header->setMinimumHeight(twoLines);
+        footer_->update();
+    }
+    return narrowed;
 }
 
 void DataGrid::fitColumnWidths() {

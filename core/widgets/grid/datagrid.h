@@ -89,6 +89,11 @@ public:
     // An empty field: no column stretches.
     void setStretchField(const QString& field);
     QString stretchField() const;
+    // The width a column needs for its cells and footer, without its title.
+    int contentWidth(int column) const;
+    // Makes room for the stretching column before it is cut: columns held wide only by a long
+    // title show it on two lines and narrow to their content. True when any column narrowed.
+    bool wrapLongTitles();
     // The whole text of a cell when the column is too narrow to show it, else empty.
     QString cellToolTip(int row, int column) const;
     // The "没有记录" sign over an empty grid.

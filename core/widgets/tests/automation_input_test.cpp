@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -187,4 +190,44 @@ TEST(AutomationInput, ClickOnAControlNotOnTheScreenFailsTheScript) {
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(driver.errorText().contains("不可见")) << driver.errorText().toStdString();
     EXPECT_EQ(saves, 0);
+}
+
+TEST(AutomationInput, TypedKeysGoToWhateverHasTheFocusAsAScannersDo) {
+    Window w;
+    QApplication::setActiveWindow(&w.dialog);
+    w.barcode->setFocus();
+    QStringList scans;
+    // A window that moves the focus on Enter: the next keys follow the focus, not the name.
+    QObject::connect(w.barcode, &QLineEdit::returnPressed, &w.dialog, [&] {
+        scans << w.barcode->text();
+        w.amount->setFocus();
+    });
+    int saves = 0;
+    auto* shortcut = new QShortcut(QKeySequence("Ctrl+S"), &w.dialog);
+    QObject::connect(shortcut, &QShortcut::activated, &w.dialog, [&saves] { ++saves; });
+    AutomationDriver driver;
+    const int code = driver.runSource(QStringLiteral(R"JS(
+        assert(focused() == "tiaoxingma", "starts in the barcode: " + focused());
+        type("6900001\n6900002\n");
+        assert(focused() == "sfjine", "the focus went on: " + focused());
+        press("Tab");
+        assert(focused() == "tiaoxingma", "Tab goes on: " + focused());
+        press("Shift+Tab");
+        assert(focused() == "sfjine", "Shift+Tab goes back: " + focused());
+        press("Ctrl+S");
+        press("Tab");
+        type("中文");
+    )JS"));
+    ASSERT_EQ(code, 0) << driver.errorText().toStdString();
+    EXPECT_EQ(scans, QStringList{"6900001"});
+    EXPECT_EQ(w.amount->text(), "6900002") << "the second scan landed where the focus was";
+    EXPECT_EQ(saves, 1) << "shortcuts hear the keys first";
+    EXPECT_EQ(w.barcode->text(), "中文");
+}
+
+TEST(AutomationInput, PressingAnUnknownKeyFailsTheScript) {
+    Window w;
+    AutomationDriver driver;
+    EXPECT_EQ(driver.runSource(QStringLiteral(R"JS( press("回车键"); )JS")), 1);
+    EXPECT_TRUE(driver.errorText().contains("不认识的按键")) << driver.errorText().toStdString();
 }

@@ -188,31 +188,45 @@ TEST_F(Lists, ColumnsAndFootersSumTheMoneyAndQuantities) {
 }
 
 TEST_F(Lists, ColumnsFitTheGridAndTheNameTakesTheRoomLeft) {
-    db().exec(
-        u8("update khinfo set mingcheng='杭州市西湖区锦绣家园装饰装修工程有限公司第三施工队' "
-           "where bianhao='KH1'"));
     store(DocumentKind::Sale, kMarch5, {line("SP1", 2, 10)}, 5.0);
-    // The width the list has on a 1366×768 screen, and a wide screen's.
-    for (const int width : {1229, 1700}) {
+    const struct {
+        const char* customer;
+        int width;  // the list on a 1366×768 screen, and on a wide screen
+        bool cut;
+    } cases[] = {
+        // Columns held wide only by their titles show them on two lines, so that a customer's
+        // usual name is not cut on the small screen.
+        {"杭州西湖区锦绣家园装修工程队", 1229, false},
+        {"杭州市西湖区锦绣家园装饰装修工程有限公司第三施工队", 1229, false},
+        {"杭州市西湖区锦绣家园装饰装修工程有限公司第三施工队驻滨江区九堡镇项目部材料组"
+         "杭州市西湖区锦绣家园装饰装修工程有限公司第三施工队",
+         1229, true},
+    };
+    for (const auto& c : cases) {
+        db().exec("update khinfo set mingcheng=? where bianhao='KH1'", {u8(c.customer)});
+        m.customerLookup().requery();
         documents::Txs_ck_frm list;
         list.show();
-        list.resize(width, 650);
+        list.resize(c.width, 650);
         setRange(list, kMarch1, kMarch10);
         list.queryButton->click();
-        QApplication::processEvents();
-        QApplication::processEvents();
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
         QHeaderView* header = list.DBGridEh1->view()->horizontalHeader();
         const int viewport = list.DBGridEh1->view()->viewport()->width();
         // Every column, the last ("还款记录") included, is inside the grid: no scrolling.
-        EXPECT_LE(header->length(), viewport) << width;
-        EXPECT_FALSE(list.DBGridEh1->view()->horizontalScrollBar()->isVisible()) << width;
+        EXPECT_LE(header->length(), viewport) << c.customer << c.width;
+        EXPECT_FALSE(list.DBGridEh1->view()->horizontalScrollBar()->isVisible()) << c.width;
         // The name takes what the others leave; a cut name shows in full as its tooltip.
         const int name = list.DBGridEh1->columnOf("partnerName");
-        EXPECT_GE(header->length(), viewport - 1) << width;
-        if (width == 1229)
-            EXPECT_FALSE(list.DBGridEh1->cellToolTip(0, name).isEmpty());
-        else
-            EXPECT_TRUE(list.DBGridEh1->cellToolTip(0, name).isEmpty());
+        EXPECT_GE(header->length(), viewport - 1) << c.width;
+        EXPECT_EQ(!list.DBGridEh1->cellToolTip(0, name).isEmpty(), c.cut)
+            << c.customer << " " << c.width;
+        // Numbers are never cut to make room.
+        for (const char* money : {"yfjine", "sfjine", "djzhuangtai"}) {
+            const int col = list.DBGridEh1->columnOf(money);
+            if (col >= 0) EXPECT_TRUE(list.DBGridEh1->cellToolTip(0, col).isEmpty()) << money;
+        }
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(OrderWindows, TheEntryWindowSavesTheLinesItsDialogsEntered) {
     goods.first();
     TOrderLine_xz_frm add(OrderKind::Reservation, w.lines(), goods, w.bianhao->text(), "KH1",
                           w.priceLevel());
-    EXPECT_EQ(add.RzEdit1->text(), "10");  // lsjia for a retail customer
+    EXPECT_EQ(add.RzEdit1->text(), "10.00");  // lsjia for a retail customer, shown as money
     add.RzEdit2->setText("3");
     add.RzEdit3->setText("0.5");
     ASSERT_TRUE(add.confirm());
