@@ -216,15 +216,7 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->restoreLayout(objectName());
     savedLayout_ = dm().restoreGridLayout(objectName()).has_value();
-    presetStaff();
-}
-
-void Tdiaoboz_frm::presetStaff() {
-    clearHandOver(ywy);
-    if (dm().userStaffCode.isEmpty()) return;
-    const QVariant name = dm().db().scalar(
-        QStringLiteral("select mingcheng from yewuyuan where bianhao=?"), {dm().userStaffCode});
-    if (!name.isNull()) handOver(ywy, name.toString(), dm().userStaffCode);
+    presetUserStaff(ywy);
 }
 
 void Tdiaoboz_frm::linesChanged() {
@@ -427,7 +419,7 @@ void Tdiaoboz_frm::resetTransfer() {
     DateTimePicker1->setDate(QDate::currentDate());
     lines_.cancelUpdates();
     bz->clear();
-    presetStaff();
+    presetUserStaff(ywy);
     zddanjuhao->clear();
 }
 

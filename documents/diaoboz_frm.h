@@ -110,8 +110,6 @@ protected:
 
 private:
     void clearLines();
-    // The staff member linked to the logged-in user, as the other documents preset it.
-    void presetStaff();
     // After lines were added or changed: without a saved layout the columns follow their
     // content, so that a long goods description (规格) is not cut.
     void linesChanged();

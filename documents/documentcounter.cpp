@@ -19,6 +19,7 @@
 #include "core/widgets/messageservice.h"
 #include "documents/txmxz_frm.h"
 #include "masterdata/partners_form.h"
+#include "masterdata/pickers.h"
 #include "masterdata/tb_jiben_frm.h"
 
 namespace jxc::documents {
@@ -32,6 +33,15 @@ std::optional<NextQuantity> readNextQuantity(const QString& text) {
     for (QChar c : t)
         if (c.isDigit()) ++digits;
     return NextQuantity{value, value > 9999 || digits >= 7};
+}
+
+void presetUserStaff(QLineEdit* field) {
+    clearHandOver(field);
+    const QString code = dm().userStaffCode;
+    if (code.isEmpty()) return;
+    const QVariant name =
+        dm().db().scalar(QStringLiteral("select mingcheng from yewuyuan where bianhao=?"), {code});
+    if (!name.isNull()) handOver(field, name.toString(), code);
 }
 
 int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {

@@ -50,6 +50,10 @@ struct NextQuantity {
 };
 std::optional<NextQuantity> readNextQuantity(const QString& text);
 
+// The staff member linked to the logged-in user into the field (its name, its code as the hint),
+// as every document starts; the field is emptied when the user has none.
+void presetUserStaff(QLineEdit* field);
+
 // The row of the lines holding this goods without a size (letter case ignored), -1 when none:
 // a scan adds to that line, never to a line entered with a size.
 int unsizedLineOf(const db::ResultSet& lines, const QString& goods);

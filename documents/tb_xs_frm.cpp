@@ -350,14 +350,7 @@ void TB_xs_frm::readDefaults() {
     if (const auto account = finance::defaultAccount())
         handOver(gscc, account->text, account->code);
 
-    if (!dm().userStaffCode.isEmpty()) {
-        db::ResultSet staff =
-            db.open("select * from yewuyuan where bianhao=" + db::quoted(dm().userStaffCode));
-        if (!staff.isEmpty()) {
-            staff.first();
-            handOver(ywy, staff.asString("mingcheng"), staff.asString("bianhao"));
-        }
-    }
+    presetUserStaff(ywy);
 }
 
 void TB_xs_frm::installCounterpartPicker(CounterpartKind kind) {
