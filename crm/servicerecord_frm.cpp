@@ -21,8 +21,11 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/util/money.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/moneyfield.h"
 #include "masterdata/partners_form.h"
 
 namespace jxc {
@@ -93,6 +96,8 @@ TServiceRecord_frm::TServiceRecord_frm(const crm::ServiceRecordKind& kind, QWidg
             case crm::FieldType::Money: {
                 auto* e = new QLineEdit(this);
                 NumericKeyGuard::install(e);
+                keepAsMoney(e);
+                e->setProperty("money", true);
                 editor = e;
                 break;
             }
@@ -199,7 +204,9 @@ void TServiceRecord_frm::setValues(const crm::RecordValues& values) {
         } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
             b->setChecked(v.toBool());
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(v.toString());
+            const QString text = v.toString();
+            const bool money = e->property("money").toBool() && !text.trimmed().isEmpty();
+            e->setText(money ? moneyText(moneyOf(text)) : text);
         }
     }
 }
@@ -247,7 +254,8 @@ void TServiceRecord_frm::save() {
 void TServiceRecord_frm::chooseFile() {
     if (!filePath_) return;
     const QString start = QFileInfo(filePath_->text()).absolutePath();
-    const QString file = QFileDialog::getOpenFileName(this, u8("打开"), start);
+    const QString file =
+        QFileDialog::getOpenFileName(this, u8("打开"), start, filefilters::allFiles());
     if (!file.isEmpty()) filePath_->setText(QDir::toNativeSeparators(file));
 }
 

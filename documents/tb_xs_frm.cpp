@@ -71,12 +71,6 @@ QPushButton* button(const char* name, const char* text, QWidget* parent) {
 
 }  // namespace
 
-void showAsMoney(QLineEdit* field) {
-    if (field->text().trimmed().isEmpty()) return;
-    const QString shown = moneyText(moneyOf(field->text()));
-    if (shown != field->text()) field->setText(shown);
-}
-
 const QStringList& barcodeTargetWindows() {
     static const QStringList order{"jinhuo_xs_frm", "xs_xs_frm", "gsth_xs_frm", "khth_xs_frm",
                                    "diaoboz_frm"};

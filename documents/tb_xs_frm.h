@@ -9,6 +9,7 @@
 #include "core/db/resultset.h"
 #include "core/util/money.h"
 #include "core/widgets/grid/gridmodel.h"
+#include "core/widgets/moneyfield.h"
 #include "documents/barcodereceiver.h"
 #include "documents/documentcounter.h"
 #include "documents/documentdata.h"
@@ -34,10 +35,6 @@ enum class PromptKind;
 
 class CounterpartPicker;
 enum class CounterpartKind;
-
-// Rewrites a typed amount as money ("10" → "10.00"; "22.185" stays), so that the field shows the
-// amount that is saved; an empty field stays empty.
-void showAsMoney(QLineEdit* field);
 
 // The windows a goods item chosen in the barcode chooser goes to, in this order.
 const QStringList& barcodeTargetWindows();

@@ -9,6 +9,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/util/money.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "crm/points.h"
@@ -70,7 +71,7 @@ Tdjhk_frm::Tdjhk_frm(QWidget* parent) : QDialog(parent) {
 bool Tdjhk_frm::setDocument(const QString& number) {
     number_ = number;
     const auto debt = finance::saleDebt(dm().db(), number);
-    RzDBEdit3->setText(debt ? QString::number(debt->outstanding, 'f', 2) : QString());
+    RzDBEdit3->setText(debt ? moneyText(debt->outstanding) : QString());
     return debt.has_value();
 }
 
@@ -83,11 +84,17 @@ void Tdjhk_frm::confirmPayment() {
         showWarning(refusal);
         return;
     }
+    const double amount = *finance::paymentAmount(RzEdit5->text());
+    // Money is booked only once the operator has seen whose and how much.
+    const auto debt = finance::saleDebt(dm().db(), number_);
+    if (!askYesNo(QStringLiteral("确认 %1 打款 %2 元？")
+                      .arg(debt ? debt->customerName : number_, moneyText(amount))))
+        return;
     busy_ = true;
     finance::DocumentRepayment r;
     r.number = number_;
-    r.amount = *finance::paymentAmount(RzEdit5->text());
-    r.amountText = RzEdit5->text();
+    r.amount = amount;
+    r.amountText = finance::typedAmount(RzEdit5);
     r.staff = staffCode;
     r.account = accountCode;
     r.date = DateTimePicker1->date();

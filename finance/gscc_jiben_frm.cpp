@@ -29,8 +29,9 @@ Tgscc_jiben_frm::Tgscc_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     DBGridEh1->setFooter("leixing", FooterKind::Text, QStringLiteral("合计："));
     DBGridEh1->setFooter("kahao", FooterKind::Count);
     DBGridEh1->setFooter("jine", FooterKind::Sum);
-    // The account type names the account: it takes the room the other columns leave.
-    DBGridEh1->setStretchField("leixing");
+    // The card number is the account's long text: it takes the room the other columns leave,
+    // and the type, a word or a bank's name, keeps the width of its longest entry beside it.
+    DBGridEh1->setStretchField("kahao");
     setTreeVisible(false);
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { pick(); });
 }

@@ -11,6 +11,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/util/money.h"
 #include "core/util/numerickey.h"
 #include "core/widgets/messageservice.h"
 
@@ -71,6 +72,7 @@ Tgscccz_caozuo_frm::Tgscccz_caozuo_frm(db::ResultSet list, int mode, QWidget* pa
     jine = new QLineEdit;
     addRow(TabSheet1, "jine", QStringLiteral("金    额："), jine);
     jine->installEventFilter(new NumericKeys(jine));
+    jine->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sfmr = new QComboBox;
     sfmr->addItems({QStringLiteral("否"), QStringLiteral("是")});
     addRow(TabSheet1, "sfmr", QStringLiteral("是否默认："), sfmr);
@@ -84,7 +86,7 @@ Tgscccz_caozuo_frm::Tgscccz_caozuo_frm(db::ResultSet list, int mode, QWidget* pa
     if (mode == EditMode) {
         leixing->setEditText(list_.asString("leixing"));
         kahao->setText(list_.asString("kahao"));
-        jine->setText(QString::number(list_.asDouble("jine"), 'g', 15));
+        jine->setText(moneyText(list_.asDouble("jine")));
         sfmr->setCurrentIndex(list_.asString("sfmr") == QStringLiteral("是") ? 1 : 0);
         if (const QDate d = list_.asDate("jdrq"); d.isValid()) jdrq->setDate(d);
     }

@@ -1,20 +1,25 @@
 #include "finance/khwldk_frm.h"
 
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/amountwords.h"
+#include "core/util/money.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -31,10 +36,6 @@ namespace jxc {
 using finance::PartnerSide;
 
 namespace {
-
-QString money(double value) {
-    return QString::number(value, 'f', 2);
-}
 
 // The texts in which the two windows differ.
 struct SideTexts {
@@ -125,6 +126,11 @@ PartnerSettlementWindow::PartnerSettlementWindow(PartnerSide side, QWidget* pare
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
     DBGridEh1->setStretchField("mingcheng");
+    // The partner the money goes to is chosen, never reached: Tab passes through the list
+    // without moving its row, and arrows, a click or Enter choose.
+    DBGridEh1->view()->setTabKeyNavigation(false);
+    DBGridEh1->view()->installEventFilter(this);
+    RzEdit1->installEventFilter(this);
     left->addWidget(DBGridEh1, 1);
     body->addLayout(left, 1);
 
@@ -214,6 +220,15 @@ PartnerSettlementWindow::PartnerSettlementWindow(PartnerSide side, QWidget* pare
     bottom->addWidget(closeButton);
     layout->addLayout(bottom);
 
+    // The keyboard path of a payment: find the partner, (the list,) the entry fields top down,
+    // "确认打款"; the search buttons and the other tab after it.
+    const QList<QWidget*> order{RzEdit1,        DBGridEh1->view(), DateTimePicker1, RzEdit5,
+                                RzEdit6,        staff.button,      account.button,  reduceDebt,
+                                reducePayable,  RzBitBtn2,         findButton,      allButton,
+                                tabs->tabBar(), nettingButton,     closeButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     // Enter in the search text and in the amount means something: no button is a default.
     for (QPushButton* b : {findButton, allButton, RzBitBtn2, nettingButton, closeButton})
         b->setAutoDefault(false);
@@ -228,6 +243,7 @@ PartnerSettlementWindow::PartnerSettlementWindow(PartnerSide side, QWidget* pare
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this,
             &PartnerSettlementWindow::openLedger);
 
+    finance::presetOperatorStaff(ywy);
     finance::presetDefaultAccount(gscc);
     load();
     DBGridEh1->setLayoutName(objectName());
@@ -285,19 +301,23 @@ void PartnerSettlementWindow::showCurrent() {
         return partners_.valueAt(row, partners_.columnIndex(QString::fromLatin1(column)));
     };
     currentName->setText(at("mingcheng").toString());
-    RzDBEdit3->setText(money(at("qiankuanje").toDouble()));
-    qiankuanje->setText(money(at("qiankuanje").toDouble()));
-    yucunje->setText(money(at("yucunje").toDouble()));
+    RzDBEdit3->setText(moneyText(at("qiankuanje").toDouble()));
+    qiankuanje->setText(moneyText(at("qiankuanje").toDouble()));
+    yucunje->setText(moneyText(at("yucunje").toDouble()));
 }
 
 void PartnerSettlementWindow::find() {
     keyword_ = RzEdit1->text().trimmed();
-    const QString code = currentCode();
     applyKeywordFilter(partners_, keyword_);
-    if (!locate(code)) {
-        if (partners_.recordCount() > 0) DBGridEh1->setCurrentRow(0);
-        showCurrent();
+    // The search names the partner: its first match is the one chosen, whoever was before. A
+    // word that matches nobody leaves every partner in view and chooses none of them.
+    if (!keyword_.isEmpty() && !partners_.isFiltered()) {
+        DBGridEh1->view()->setCurrentIndex(QModelIndex());
+        DBGridEh1->view()->clearSelection();
+    } else if (partners_.recordCount() > 0) {
+        DBGridEh1->setCurrentRow(0);
     }
+    showCurrent();
 }
 
 void PartnerSettlementWindow::showAll() {
@@ -323,13 +343,24 @@ void PartnerSettlementWindow::confirmPayment() {
         showWarning(refusal);
         return;
     }
+    const double amount = *finance::paymentAmount(RzEdit5->text());
+    const QString partnerName =
+        partners_
+            .valueAt(DBGridEh1->currentRow(), partners_.columnIndex(QStringLiteral("mingcheng")))
+            .toString();
     busy_ = true;
+    // The one look at whom the money goes to before it moves.
+    if (!askYesNo(QStringLiteral("确认 %1 打款 %2 元？").arg(partnerName, moneyText(amount)),
+                  QStringLiteral("提示"))) {
+        busy_ = false;
+        return;
+    }
     finance::PartnerPayment p;
     p.side = side_;
     p.kind = reducePayable->isChecked() ? finance::PartnerPayment::ReducePayable
                                         : finance::PartnerPayment::ReduceDebt;
     p.partner = partner;
-    p.amount = *finance::paymentAmount(RzEdit5->text());
+    p.amount = amount;
     p.staff = staffCode;
     p.account = accountCode;
     p.remark = RzEdit6->text();
@@ -362,6 +393,9 @@ void PartnerSettlementWindow::confirmPayment() {
     }
     busy_ = false;
     showInfo(QString::fromUtf8(finance::kPaymentDone));
+    // The next payment starts with finding its partner.
+    RzEdit1->setFocus(Qt::OtherFocusReason);
+    RzEdit1->selectAll();
 }
 
 void PartnerSettlementWindow::fillReceipt(reports::ReportEngine& engine) const {
@@ -403,6 +437,37 @@ void PartnerSettlementWindow::openLedger() {
                                  [partner](QDialog* d) { d->setProperty("khbianhao", partner); });
     load();
     locate(partner);
+}
+
+bool PartnerSettlementWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DBGridEh1->view()) {
+        if (event->type() == QEvent::FocusIn) {
+            // A list without a current row would take its first row on focus: reaching the
+            // list by the keyboard chooses nobody.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::MouseFocusReason && DBGridEh1->currentRow() < 0) {
+                DBGridEh1->view()->viewport()->update();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !currentCode().isEmpty()) {
+                // Enter takes the partner under the cursor; the amount is what comes next.
+                showCurrent();
+                RzEdit5->setFocus(Qt::OtherFocusReason);
+                RzEdit5->selectAll();
+                return true;
+            }
+        }
+    } else if (watched == RzEdit1 && event->type() == QEvent::FocusOut) {
+        // Leaving a changed search by the keyboard applies it, so that the partner the search
+        // names is the one chosen; a click elsewhere leaves the list as the user sees it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            RzEdit1->text().trimmed() != keyword_)
+            find();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PartnerSettlementWindow::showEvent(QShowEvent* event) {

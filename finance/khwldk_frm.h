@@ -62,11 +62,13 @@ public:
     // Moves the list to the partner with this code, when it is listed.
     bool locate(const QString& code);
 
-    // "查找" and "全部".
+    // "查找" (and Enter in the search text): narrows the list and chooses its first partner;
+    // "全部" shows every partner again, keeping the one chosen.
     void find();
     void showAll();
-    // "确认打款": the checks, the booking, the print question and the confirmation. The amount
-    // is emptied after a booking, so that a second press books nothing twice.
+    // "确认打款": the checks, one question that names the partner and the amount, the booking,
+    // the print question and the confirmation. The amount is emptied after a booking, so that a
+    // second press books nothing twice, and the search text takes the focus for the next one.
     void confirmPayment();
     // "抵冲".
     void net();
@@ -78,6 +80,7 @@ public:
 protected:
     PartnerSettlementWindow(finance::PartnerSide side, QWidget* parent);
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load();

@@ -6,6 +6,8 @@
 #include <QToolButton>
 
 #include "core/services/dm.h"
+#include "core/util/money.h"
+#include "core/widgets/moneyfield.h"
 #include "core/widgets/windowopener.h"
 #include "finance/accounts.h"
 #include "masterdata/partners_form.h"
@@ -14,6 +16,8 @@
 namespace jxc::finance {
 
 namespace {
+
+constexpr char kTypedProperty[] = "jxcTypedAmount";
 
 // Opens the picker when the read-only field is clicked.
 class PickOnClick : public QObject {
@@ -61,9 +65,21 @@ PickField makePickField(QWidget* parent, const QString& name, const QString& pic
 QLineEdit* makeAmountEdit(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     NumericKeyGuard::install(e);
+    // The user's own text is kept aside: the field shows it the way every amount is shown once
+    // the user leaves it, but a note that quotes the amount quotes what was typed.
+    QObject::connect(e, &QLineEdit::textEdited, e,
+                     [e](const QString& text) { e->setProperty(kTypedProperty, text); });
+    keepAsMoney(e);
     return e;
+}
+
+QString typedAmount(const QLineEdit* field) {
+    const QVariant typed = field->property(kTypedProperty);
+    // Text set by the program rather than typed is its own typed form.
+    if (!typed.isValid() || moneyOf(typed.toString()) != moneyOf(field->text()))
+        return field->text().trimmed();
+    return typed.toString().trimmed();
 }
 
 void presetDefaultAccount(QLineEdit* field) {

@@ -29,8 +29,12 @@ inline PickField makeAccountField(QWidget* parent) {
     return makePickField(parent, QStringLiteral("gscc"), QStringLiteral("gscc_jiben_frm"));
 }
 
-// The money field: digits and one point, right-aligned.
+// The money field: digits and one point, right-aligned; when the user leaves it, it shows the
+// amount as every amount is shown ("567.50").
 QLineEdit* makeAmountEdit(QWidget* parent, const QString& name);
+// The amount of such a field as the user typed it ("30" while the field shows "30.00"); the
+// field's text when it was set by the program.
+QString typedAmount(const QLineEdit* field);
 
 // Presets the default fund account, when there is one.
 void presetDefaultAccount(QLineEdit* field);

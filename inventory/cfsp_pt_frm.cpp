@@ -24,6 +24,7 @@
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/moneyfield.h"
 #include "core/widgets/windowopener.h"
 #include "documents/goodscolumns.h"
 #include "inventory/pickfield.h"
@@ -195,6 +196,10 @@ Tcfsp_tj_frm::Tcfsp_tj_frm(const GoodsInput& proposal, QWidget* parent)
     pfjia3->setText(proposal.pfjia3);
     pfjia4->setText(proposal.pfjia4);
     zbianhao->setText(proposal.zbianhao);
+    for (QLineEdit* e : {avgPrice, jinjia, lsjia, pfjia, pfjia2, pfjia3, pfjia4})
+        keepAsMoney(e);
+    for (QLineEdit* e : {xianxian, shangxian, ygtc, jifen})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     connect(mingcheng, &QLineEdit::editingFinished, this,
             [this] { pinyin->setText(pinyinInitialsOf(mingcheng->text())); });

@@ -18,6 +18,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/util/money.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -276,8 +277,7 @@ void Tkbsp_frm::showRetailPrice() {
     try {
         const QVariant price =
             dm().db().scalar(QStringLiteral("select lsjia from sp where bianhao=?"), {bundle_});
-        RzStatusPane1->setText(QStringLiteral("零售价：") +
-                               QString::number(price.toDouble(), 'f', 2));
+        RzStatusPane1->setText(QStringLiteral("零售价：") + moneyText(price.toDouble()));
         RzStatusPane1->setToolTip(bundle_);
     } catch (const db::DbError&) {
         RzStatusPane1->clear();

@@ -23,10 +23,10 @@
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
-#include "inventory/gridoutput.h"
 #include "inventory/kcpandian_frm.h"
 #include "masterdata/attributetree.h"
 #include "masterdata/category.h"
+#include "masterdata/gridsave.h"
 #include "reports/reportengine.h"
 #include "reports/reportvariables.h"
 
@@ -461,7 +461,7 @@ void Tkc_frm::design() {
 
 void Tkc_frm::exportList() {
     if (!rows_.isOpen()) return;
-    exportGridWithDialog(DBGridEh1, this);
+    saveGridWithDialog(DBGridEh1, this);
 }
 
 void Tkc_frm::showDetail() {

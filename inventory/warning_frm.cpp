@@ -12,7 +12,7 @@
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
-#include "inventory/gridoutput.h"
+#include "masterdata/gridsave.h"
 #include "reports/reportengine.h"
 #include "reports/reportvariables.h"
 
@@ -149,7 +149,7 @@ void Twarning_frm::design() {
 
 void Twarning_frm::exportList() {
     if (!rows_.isOpen()) return;
-    exportGridWithDialog(DBGridEh1, this);
+    saveGridWithDialog(DBGridEh1, this);
 }
 
 void Twarning_frm::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/moneyfield.h"
 #include "masterdata/partners_data.h"
 #include "masterdata/zd_caozuo_frm.h"
 
@@ -41,6 +42,8 @@ Tghs_caozuo_frm::Tghs_caozuo_frm(db::ResultSet list, int mode, QWidget* parent)
     if (mode == EditMode)
         for (const char* c : {"qiankuanje", "yucunje"})
             field(c)->setEnabled(false);
+    for (const char* c : {"qiankuanje", "yucunje"})
+        keepAsMoney(field(c));
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] {
         if (save()) accept();
     });

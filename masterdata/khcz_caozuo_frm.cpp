@@ -7,6 +7,7 @@
 
 #include "core/db/dberror.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/moneyfield.h"
 #include "masterdata/kh_data.h"
 #include "masterdata/partners_data.h"
 
@@ -45,6 +46,8 @@ Tkhcz_caozuo_frm::Tkhcz_caozuo_frm(db::ResultSet list, int mode, QWidget* parent
     if (mode == EditMode)
         for (const char* c : {"qiankuanje", "yucunje"})
             field(c)->setEnabled(false);
+    for (const char* c : {"qiankuanje", "yucunje"})
+        keepAsMoney(field(c));
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] {
         if (save()) accept();
     });

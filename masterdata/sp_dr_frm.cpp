@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "masterdata/goodsimport.h"
@@ -87,8 +89,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
 Tsp_dr_frm::Tsp_dr_frm(QWidget* parent) : QDialog(parent) {
     setObjectName("sp_dr_frm");
     setWindowTitle(QStringLiteral("商品导入"));
-    setMinimumSize(760, 520);
-    resize(960, 620);
 
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QStackedWidget(this);
@@ -114,6 +114,8 @@ Tsp_dr_frm::Tsp_dr_frm(QWidget* parent) : QDialog(parent) {
     auto* fileLabel = new QLabel(QStringLiteral("选择导入文件路径："), PageControl1->widget(0));
     fileEdit = new QLineEdit(PageControl1->widget(0));
     fileEdit->setObjectName("fileEdit");
+    // Room for a path of usual length; the field stretches with the window.
+    fileEdit->setMinimumWidth(360);
     browseButton = new QToolButton(PageControl1->widget(0));
     browseButton->setObjectName("browseButton");
     browseButton->setText("...");
@@ -203,12 +205,31 @@ void Tsp_dr_frm::showPage(int page) {
     PageControl1->setCurrentIndex(page);
     nextButton->setVisible(page < 3);
     importButton->setVisible(page == 3);
+    // Only the page shown asks for room: the first step is one path field, the later ones show
+    // a worksheet, a mapping and the goods added.
+    for (int i = 0; i < PageControl1->count(); ++i)
+        PageControl1->widget(i)->setSizePolicy(
+            i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+            i == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    const QPoint centre = frameGeometry().center();
+    if (page == 0) {
+        setMinimumSize(420, 0);
+        adjustSize();
+        return;
+    }
+    setMinimumSize(760, 520);
+    QSize wanted = size().expandedTo(QSize(960, 620));
+    if (const QScreen* s = screen()) wanted = wanted.boundedTo(s->availableGeometry().size());
+    if (wanted == size()) return;
+    resize(wanted);
+    // The window grows about its middle, so it stays centred where it was opened.
+    if (isVisible())
+        move(centre - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
 }
 
 void Tsp_dr_frm::chooseFile() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("选择导入文件"), fileEdit->text(),
-                                     QStringLiteral("Microsoft Office Excel 文件(*.xls *.xlsx)"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择导入文件"),
+                                                      fileEdit->text(), filefilters::excelToRead());
     if (!path.isEmpty()) fileEdit->setText(path);
 }
 

@@ -20,6 +20,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/util/money.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "masterdata/category.h"
@@ -167,7 +168,7 @@ void Tsp_jiben_frm::refreshStockTotal() {
         return;
     }
     const QVariant total = goodsStockTotal(ADOQuery.asString("bianhao"));
-    RzStatusPane2->setText(total.isNull() ? QString() : QString::number(total.toDouble(), 'g', 15));
+    RzStatusPane2->setText(total.isNull() ? QString() : quantityText(total.toDouble()));
 }
 
 void Tsp_jiben_frm::reopen(const QString& sql) {
@@ -443,6 +444,14 @@ Tsp_jiben_frm1::Tsp_jiben_frm1(QWidget* parent) : Tsp_jiben_frm(parent) {
     DBGridEh2 = new DataGrid(this);
     DBGridEh2->setObjectName("DBGridEh2");
     outer->insertWidget(outer->indexOf(RzStatusBar1), DBGridEh2, 1);
+    // The lines grow while the picker is open: each new line may bring a figure wider than the
+    // column fitted to the lines before it.
+    connect(DBGridEh2->model(), &QAbstractItemModel::rowsInserted, this,
+            &Tsp_jiben_frm1::keepLinesReadable, Qt::QueuedConnection);
+    connect(DBGridEh2->model(), &QAbstractItemModel::dataChanged, this,
+            &Tsp_jiben_frm1::keepLinesReadable, Qt::QueuedConnection);
+    connect(DBGridEh2->model(), &QAbstractItemModel::modelReset, this,
+            &Tsp_jiben_frm1::keepLinesReadable, Qt::QueuedConnection);
     auto* buttons = new QWidget(this);
     auto* row = new QHBoxLayout(buttons);
     pickHint = new QLabel(QStringLiteral("双击或回车选择"), buttons);
@@ -626,6 +635,36 @@ void Tsp_jiben_frm1::setCallerLines(db::ResultSet lines) {
     if (section.isEmpty()) return;
     DBGridEh2->setLayoutName(section);
     DBGridEh2->restoreLayout(section);
+}
+
+void Tsp_jiben_frm1::keepLinesReadable() {
+    if (!DBGridEh2->isVisible()) return;
+    // A layout saved for the caller's lines, also one saved while the picker is open, wins.
+    const QString section = layoutSection(caller_);
+    try {
+        if (!section.isEmpty() && dm().restoreGridLayout(section).has_value()) return;
+    } catch (const std::exception&) {
+        // An unreadable layout counts as none.
+    }
+    const QTableView* view = DBGridEh2->view();
+    const int name = DBGridEh2->columnOf(DBGridEh2->stretchField());
+    const int rows = DBGridEh2->model()->rowCount();
+    const QFontMetrics metrics(view->font());
+    for (int c = 0; c < DBGridEh2->model()->columnCount(); ++c) {
+        if (c == name || view->isColumnHidden(c)) continue;
+        bool cut = false;
+        for (int r = 0; r < rows && !cut; ++r)
+            cut = !DBGridEh2->cellToolTip(r, c).isEmpty();
+        // The sums under the lines count as well.
+        const QString footer = DBGridEh2->isFooterVisible()
+                                   ? DBGridEh2->shownFooterText(DBGridEh2->model()->column(c).field)
+                                   : QString();
+        cut = cut || metrics.horizontalAdvance(footer) + 8 > view->columnWidth(c);
+        if (cut) {
+            DBGridEh2->fitColumnWidths();
+            return;
+        }
+    }
 }
 
 void Tsp_jiben_frm1::togglePrice(bool on) {

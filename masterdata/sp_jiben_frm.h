@@ -137,6 +137,10 @@ public:
     void addRecord() override;
 
 private:
+    // Widens the line grid's columns when a line's figures no longer fit ("128…"), unless the
+    // caller's section holds a layout the user saved.
+    void keepLinesReadable();
+
     Caller caller_ = Caller::CustomerReservation;
     QString warehouse_;
     QString warehouseName_;

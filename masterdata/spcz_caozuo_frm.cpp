@@ -20,9 +20,12 @@
 #include "core/pinyin/hzspell.h"
 #include "core/services/dm.h"
 #include "core/util/numerickey.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/moneyfield.h"
 #include "core/widgets/windowopener.h"
 #include "masterdata/h_sp_fenlei.h"
+#include "masterdata/partners_form.h"
 #include "masterdata/spattr_frm.h"
 #include "masterdata/tb_jiben_frm.h"
 
@@ -196,8 +199,7 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
     connect(loadButton, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
             this, QStringLiteral("载入"), {},
-            QStringLiteral(
-                "图片 (*.jpg *.jpeg *.bmp *.png *.gif);;jpg (*.jpg *.jpeg);;bmp (*.bmp)"));
+            filefilters::join({filefilters::images(), filefilters::jpeg(), filefilters::bmp()}));
         QDir::setCurrent(dm().programFolder());
         if (!path.isEmpty()) loadPicture(path);
     });
@@ -205,12 +207,11 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
     connect(saveAsButton, &QPushButton::clicked, this, [this] {
         if (pictureFile_.isEmpty()) return;
         QString chosen;
-        const QString jpg = QStringLiteral("jpg (*.jpg)");
-        const QString name =
-            QFileDialog::getSaveFileName(this, QStringLiteral("另存为"), {},
-                                         jpg + ";;" + QStringLiteral("bmp (*.bmp)"), &chosen);
+        const QString name = QFileDialog::getSaveFileName(
+            this, QStringLiteral("另存为"), {},
+            filefilters::join({filefilters::jpeg(), filefilters::bmp()}), &chosen);
         QDir::setCurrent(dm().programFolder());
-        if (!name.isEmpty()) savePictureAs(name, chosen == jpg ? 0 : 1);
+        if (!name.isEmpty()) savePictureAs(filefilters::withFilterSuffix(name, chosen));
     });
     connect(viewButton, &QPushButton::clicked, this, &Tspcz_caozuo_frm::viewPicture);
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
@@ -233,6 +234,14 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
             Image1->setPixmap(QPixmap(path));
         }
     }
+    for (QLineEdit* e : {jinjia, lsjia, pfjia, pfjia2, pfjia3, pfjia4}) {
+        keepAsMoney(e);
+        // Room for a price of six digits and four decimals.
+        e->setMinimumWidth(
+            std::max(e->minimumWidth(), e->fontMetrics().horizontalAdvance("999999.9999") + 16));
+    }
+    for (QLineEdit* e : {xianxian, shangxian, ygtc})
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void Tspcz_caozuo_frm::fillFrom(const GoodsInput& in) {
@@ -371,9 +380,8 @@ void Tspcz_caozuo_frm::clearPicture() {
     Image1->clear();
 }
 
-QString Tspcz_caozuo_frm::savePictureAs(const QString& baseName, int filter) {
+QString Tspcz_caozuo_frm::savePictureAs(const QString& path) {
     if (pictureFile_.isEmpty()) return {};
-    const QString path = baseName + (filter == 0 ? ".jpg" : ".bmp");
     if (!QImage(pictureFile_).save(path)) {
         showWarning(QStringLiteral("图片保存失败：") + path);
         return {};

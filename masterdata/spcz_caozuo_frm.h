@@ -57,8 +57,9 @@ public:
     // "载入" with a chosen file; a file that is no picture is refused and changes nothing.
     bool loadPicture(const QString& path);
     void clearPicture();
-    // "另存为": writes the shown picture as jpg (filter 0) or bmp (filter 1).
-    QString savePictureAs(const QString& baseName, int filter);
+    // "另存为": writes the shown picture to the file, in the type its extension names (jpg,
+    // bmp); returns the file, or empty when it could not be written (which is shown).
+    QString savePictureAs(const QString& path);
     void viewPicture();
     void showBundle();
 

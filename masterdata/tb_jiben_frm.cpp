@@ -1,9 +1,7 @@
 #include "masterdata/tb_jiben_frm.h"
 
 #include <QAction>
-#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +22,7 @@
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "masterdata/gridsave.h"
 
 namespace jxc {
 
@@ -204,19 +203,7 @@ void TTB_jiben_frm::showAll() {
 
 void TTB_jiben_frm::exportList() {
     if (!ADOQuery.isOpen()) return;
-    const QString xlsx = QStringLiteral("xls (*.xlsx)");
-    const QString txt = QStringLiteral("txt (*.txt)");
-    const QString html = QStringLiteral("html (*.htm)");
-    QString chosen;
-    QString name = QFileDialog::getSaveFileName(this, windowTitle(), {},
-                                                QStringList{xlsx, txt, html}.join(";;"), &chosen);
-    // The file dialog may have moved the current directory; the program works from its own.
-    QDir::setCurrent(dm().programFolder());
-    if (name.isEmpty()) return;
-    const ExportFormat format = chosen == txt    ? ExportFormat::Text
-                                : chosen == html ? ExportFormat::Html
-                                                 : ExportFormat::Xlsx;
-    exportListTo(name, format);
+    saveGridWithDialog(DBGridEh1, this);
 }
 
 QString TTB_jiben_frm::exportListTo(const QString& baseName, ExportFormat format) {

@@ -14,6 +14,9 @@ class QLabel;
 
 namespace jxc::reports {
 
+// The width of an option window: a record dialog's, so that no choice is cut.
+inline constexpr int kOptionFormWidth = 420;
+
 // A large bold centred heading.
 QLabel* makeHeading(const QString& text, const QString& objectName, QDialog* owner);
 

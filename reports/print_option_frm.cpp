@@ -31,6 +31,7 @@ Tprint_option_frm::Tprint_option_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(group);
     layout->addWidget(receipt_);
     layout->addLayout(reports::makeOkCancelRow(this, [this] { confirm(); }));
+    setMinimumWidth(reports::kOptionFormWidth);
 
     setStyle(dm().settings().readInteger(reports::kStyleSection, "myindex", 0));
     setReceipt(dm().settings().readBool(reports::kStyleSection, "myxs", false));

@@ -29,6 +29,7 @@ Tprintshow_frm::Tprintshow_frm(const QString& key, const QString& title, QWidget
     layout->addWidget(title_);
     layout->addWidget(group);
     layout->addLayout(reports::makeOkCancelRow(this, [this] { confirm(); }));
+    setMinimumWidth(reports::kOptionFormWidth);
 
     if (!key_.isEmpty()) select(dm().settings().readInteger(reports::kPrintShowSection, key_, 0));
 }

@@ -13,6 +13,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
 #include "reports/reportengine.h"
 
@@ -86,8 +87,10 @@ void ReportDesigner::refreshPreview() {
 bool ReportDesigner::save() {
     QString path = engine_.fileName();
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, "保存报表模板", {}, "报表模板 (*.fr3)");
+        const QString filter = filefilters::reportTemplate();
+        path = QFileDialog::getSaveFileName(this, "保存报表模板", {}, filter);
         if (path.isEmpty()) return false;
+        path = filefilters::withFilterSuffix(path, filter);
     }
     QSaveFile file(path);
     const QByteArray bytes = source_->toPlainText().toUtf8();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -21,10 +23,12 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QToolBar>
+#include <QWidgetAction>
 #include <cmath>
 #include <kainjow/mustache.hpp>
 
-#include "core/util/amountwords.h"
+#include "core/util/money.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
 #include "reports/reportdesigner.h"
 
@@ -75,7 +79,7 @@ QString formatValue(const QVariant& value, Kind kind) {
     if (!value.isValid() || value.isNull()) return {};
     switch (kind) {
         case Kind::Money:
-            return formatAmount(value.toDouble());
+            return moneyText(value.toDouble());
         case Kind::Number:
             return formatNumber(value.toDouble());
         case Kind::YesNo:
@@ -150,7 +154,7 @@ mst::data sumsData(const ReportDataset::Table& table, const QList<int>& rows) {
         }
         const double value = static_cast<double>(total / 10000.0L);
         sums.set(utf8(table.columns[c]),
-                 mst::data(utf8(kind == Kind::Money ? formatAmount(value) : formatNumber(value))));
+                 mst::data(utf8(kind == Kind::Money ? moneyText(value) : formatNumber(value))));
     }
     return sums;
 }
@@ -653,6 +657,12 @@ PreparedReport ReportEngine::prepare(const QString& templateText) const {
     return report;
 }
 
+QSize previewSize(const QSize& available) {
+    // Most of the screen, so that a page shows large enough to read and the tool bar keeps its
+    // buttons; the window's frame still fits in the rest.
+    return {available.width() * 9 / 10, available.height() * 9 / 10};
+}
+
 QPrintPreviewDialog* ReportEngine::createPreview(QWidget* parent) const {
     auto report = std::make_shared<PreparedReport>(prepare());
     auto* dialog = new QPrintPreviewDialog(parent);
@@ -666,16 +676,41 @@ QPrintPreviewDialog* ReportEngine::createPreview(QWidget* parent) const {
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                      [report](QPrinter* p) { report->print(*p); });
     if (auto* bar = dialog->findChild<QToolBar*>()) {
-        QAction* pdf = bar->addAction("导出PDF");
+        // The preview's own bar ends with page setup and print. What the user came for goes
+        // first, so that a narrow window hides the zoom and page buttons behind the bar's
+        // overflow handle rather than these.
+        QList<QAction*> printing;
+        const QList<QAction*> actions = bar->actions();
+        for (qsizetype i = actions.size() - 1; i >= 0 && printing.size() < 2; --i)
+            if (!actions[i]->isSeparator() && !qobject_cast<QWidgetAction*>(actions[i]))
+                printing.prepend(actions[i]);
+        const char* names[] = {"pageSetupAction", "printAction"};
+        for (qsizetype i = 0; i < printing.size(); ++i) {
+            printing[i]->setObjectName(names[i]);
+            bar->removeAction(printing[i]);
+        }
+        QAction* pdf = new QAction("导出PDF", dialog);
         pdf->setObjectName("exportPdf");
+        pdf->setToolTip("导出为 PDF 文件");
         QObject::connect(pdf, &QAction::triggered, dialog, [report, dialog] {
-            const QString path =
-                QFileDialog::getSaveFileName(dialog, "导出PDF", {}, "PDF 文件 (*.pdf)");
+            const QString filter = filefilters::pdf();
+            QString path = QFileDialog::getSaveFileName(dialog, "导出PDF", {}, filter);
             if (path.isEmpty()) return;
+            path = filefilters::withFilterSuffix(path, filter);
             if (const QString error = report->exportPdf(path); !error.isEmpty())
                 showWarning(error, "提示");
         });
+        QAction* first = bar->actions().value(0);
+        // Print, page setup, then the PDF: the order of the usual print menus.
+        if (printing.size() == 2) {
+            bar->insertAction(first, printing[1]);
+            bar->insertAction(first, printing[0]);
+        }
+        bar->insertAction(first, pdf);
+        if (first) bar->insertSeparator(first);
     }
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) dialog->resize(previewSize(screen->availableGeometry().size()));
     return dialog;
 }
 

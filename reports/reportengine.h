@@ -20,6 +20,7 @@
 //   window does not answer reads as empty, so {{^name}}default{{/name}} gives a fallback.
 
 #include <QList>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -137,7 +138,9 @@ public:
     // The same for another template text, with this engine's datasets and variables.
     PreparedReport prepare(const QString& templateText) const;
 
-    // The preview window, from which the user prints or saves a PDF; not yet shown.
+    // The preview window, from which the user prints or saves a PDF; not yet shown. Its tool
+    // bar starts with "打印" (printAction), "页面设置" (pageSetupAction) and "导出PDF"
+    // (exportPdf); it opens at previewSize() of its screen.
     QPrintPreviewDialog* createPreview(QWidget* parent = nullptr) const;
     // Prepares and runs the preview modally.
     void show(QWidget* parent = nullptr) const;
@@ -150,6 +153,9 @@ private:
     QList<QPair<QString, ReportDataset>> datasets_;
     VariableSource variables_;
 };
+
+// The size the preview opens at on a screen whose work area has this size.
+QSize previewSize(const QSize& available);
 
 // Reads the paper settings of a template text (defaults when it has none).
 PageSetup pageSetupOf(const QString& templateText);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/services/dm.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
 #include "shell/backup.h"
 
@@ -99,13 +100,16 @@ TFbackup::TFbackup(QWidget* parent) : QDialog(parent) {
     connect(cancelBackup, &QPushButton::clicked, this, &QDialog::reject);
     connect(cancelRestore, &QPushButton::clicked, this, &QDialog::reject);
     connect(browseBackup, &QPushButton::clicked, this, [this] {
-        const QString name =
-            QFileDialog::getSaveFileName(this, {}, RzEdit1_->text(), QStringLiteral("db (*.bak)"));
-        if (!name.isEmpty()) RzEdit1_->setText(name);
+        // The name chosen is the folder the dated copies go into.
+        const QString filter = filefilters::backupCopy();
+        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("备份路径"),
+                                                          RzEdit1_->text(), filter);
+        if (!name.isEmpty()) RzEdit1_->setText(filefilters::withFilterSuffix(name, filter));
     });
     connect(browseRestore, &QPushButton::clicked, this, [this] {
-        const QString name =
-            QFileDialog::getOpenFileName(this, {}, RzEdit2_->text(), QStringLiteral("db (*.dat)"));
+        const QString name = QFileDialog::getOpenFileName(
+            this, QStringLiteral("恢复文件"), RzEdit2_->text(),
+            filefilters::join({filefilters::backupData(), filefilters::allFiles()}));
         if (!name.isEmpty()) RzEdit2_->setText(name);
     });
 }

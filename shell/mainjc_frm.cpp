@@ -1,5 +1,6 @@
 #include "shell/mainjc_frm.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -60,6 +62,7 @@ TMainjc_frm::TMainjc_frm(QWidget* parent) : QMainWindow(parent) {
     layout->addLayout(body, 1);
     setCentralWidget(central);
     buildMenus();
+    buildShortcuts();
 
     for (int i = 0; i < 2; ++i) {
         auto* pane = new QLabel(this);
@@ -147,6 +150,10 @@ QWidget* TMainjc_frm::buildPages() {
     pages_ = new QTabWidget(this);
     pages_->setObjectName("PageClient");
     pages_->tabBar()->hide();
+    // The hidden tabs would take the focus that Tab moves from the category buttons to the
+    // function buttons, and keep it where nobody sees it.
+    pages_->setFocusPolicy(Qt::NoFocus);
+    pages_->tabBar()->setFocusPolicy(Qt::NoFocus);
     const auto& categories = navigationCategories();
     for (int p = 0; p < categories.size(); ++p) {
         auto* page = new QWidget(pages_);
@@ -194,12 +201,37 @@ void TMainjc_frm::buildMenus() {
         if (item.place != NavPlace::Menu) continue;
         QAction* action = menus[item.page]->addAction(item.caption);
         action->setObjectName(item.objectName());
+        // The menu shows the key beside the item.
+        action->setShortcut(shortcutOf(item.target));
         connect(action, &QAction::triggered, this, [this, item] { openItem(item); });
     }
     // "更改设置" belongs to the menu but is not offered.
     QAction* settings = menus[0]->addAction(QStringLiteral("更改设置"));
     settings->setObjectName("menu_settings");
     settings->setVisible(false);
+}
+
+void TMainjc_frm::buildShortcuts() {
+    for (const NavShortcut& key : navigationShortcuts()) {
+        const NavItem* item = navigationItemOpening(key.target);
+        // A menu item carries its own key.
+        if (!item || item->place == NavPlace::Menu) continue;
+        auto* action = new QAction(this);
+        action->setObjectName(QStringLiteral("key_%1").arg(key.target));
+        action->setShortcut(key.key);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, item = *item] { openItem(item); });
+    }
+    // As in the desktop's other programs, F10 opens the first menu; the arrow keys go on from
+    // there.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName("key_menuBar");
+    menuKey->setShortcut(Qt::Key_F10);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QList<QAction*> menus = menuBar()->actions();
+        if (!menus.isEmpty()) menuBar()->setActiveAction(menus.first());
+    });
 }
 
 void TMainjc_frm::registerOwnActions() {
@@ -276,8 +308,15 @@ void TMainjc_frm::refreshAvailability() {
             }
         } else if (auto* button = findChild<QToolButton*>(item.objectName())) {
             button->setEnabled(available);
-            button->setToolTip(why);
+            button->setToolTip(available ? navigationToolTip(item) : why);
         }
+    }
+    // A key does what its greyed buttons would: nothing until the window is there.
+    for (const NavShortcut& key : navigationShortcuts()) {
+        const NavItem* item = navigationItemOpening(key.target);
+        if (auto* action = findChild<QAction*>(QStringLiteral("key_%1").arg(key.target));
+            action && item)
+            action->setEnabled(isAvailable(*item));
     }
 }
 
@@ -294,6 +333,20 @@ void TMainjc_frm::endProgram() {
 void TMainjc_frm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     refreshAvailability();
+}
+
+void TMainjc_frm::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button that has the focus, as Space does: the user who reached it
+    // with Tab expects either key to open its window.
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+            button && button->isEnabled()) {
+            button->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TMainjc_frm::eventFilter(QObject* watched, QEvent* event) {

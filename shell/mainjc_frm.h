@@ -49,12 +49,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* buildBanner();
     QWidget* buildLeftPanel();
     QWidget* buildPages();
     void buildMenus();
+    // The function keys of the most used windows and F10 for the menu bar.
+    void buildShortcuts();
     void openItem(const NavItem& item);
     void registerOwnActions();
     bool offerBackup();

@@ -91,8 +91,40 @@ const QList<NavCategory>& navigationCategories() {
 }
 
 const QStringList& menuTitles() {
-    static const QStringList titles{"文件", "帮助"};
+    static const QStringList titles{"文件(&F)", "帮助(&H)"};
     return titles;
+}
+
+const QList<NavShortcut>& navigationShortcuts() {
+    static const QList<NavShortcut> keys{
+        {QKeySequence(Qt::Key_F1), QString::fromLatin1(kHelpAction)},
+        {QKeySequence(Qt::Key_F2), "xs_xs_frm"},
+        {QKeySequence(Qt::Key_F3), "jinhuo_xs_frm"},
+        {QKeySequence(Qt::Key_F4), "khth_xs_frm"},
+        {QKeySequence(Qt::Key_F5), "kc_frm"},
+        {QKeySequence(Qt::Key_F6), "tj_frm"},
+        {QKeySequence(Qt::Key_F7), "khwldk_frm"},
+        {QKeySequence(Qt::Key_F8), "ghswldk_frm"},
+    };
+    return keys;
+}
+
+QKeySequence shortcutOf(const QString& target) {
+    for (const NavShortcut& s : navigationShortcuts())
+        if (s.target == target) return s.key;
+    return {};
+}
+
+const NavItem* navigationItemOpening(const QString& target) {
+    for (const NavItem& item : navigationItems())
+        if (item.target == target) return &item;
+    return nullptr;
+}
+
+QString navigationToolTip(const NavItem& item) {
+    const QKeySequence key = shortcutOf(item.target);
+    if (key.isEmpty()) return {};
+    return item.caption + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + ')';
 }
 
 const QList<NavItem>& navigationItems() {

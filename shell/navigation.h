@@ -2,6 +2,7 @@
 // The main window's navigation: every category, button and menu item, the window or action
 // it opens, its permission key and its refusal text, kept as data in one place.
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -36,7 +37,25 @@ struct NavCategory {
 
 const QList<NavCategory>& navigationCategories();
 const QList<NavItem>& navigationItems();
+// The titles of the menu bar's menus, with their Alt letters ("文件(&F)").
 const QStringList& menuTitles();
+
+// A function key of the main window and the window it opens. The key opens the window as its
+// buttons do, through the item navigationItemOpening() gives.
+struct NavShortcut {
+    QKeySequence key;
+    QString target;
+};
+// The function keys of the main window: F1 the help, as in every program, then the most used
+// windows. None takes a key Qt gives a meaning there; F10 stays the menu bar's.
+const QList<NavShortcut>& navigationShortcuts();
+// The key that opens the target, empty when it has none.
+QKeySequence shortcutOf(const QString& target);
+// The first item of the table that opens the target; nullptr when none does.
+const NavItem* navigationItemOpening(const QString& target);
+// What a button or menu item says about itself when it can be used: its caption followed by its
+// key ("销售单 (F2)"), or nothing when it has no key.
+QString navigationToolTip(const NavItem& item);
 
 // Actions without a window of their own (system lock, login, help, data clearing). The main
 // window registers the ones it performs; registerShellWindows() registers the clearing. An item

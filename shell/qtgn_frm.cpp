@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "core/services/dm.h"
 #include "core/util/resourceloader.h"
@@ -14,9 +15,18 @@ Tqtgn_frm::Tqtgn_frm(QWidget* parent) : QDialog(parent) {
     ResourceLoader::load(dm().programFolder());
     setObjectName("qtgn_frm");
     setWindowTitle(QStringLiteral("其它功能"));
-    // Opens centred over the main window like every dialog, not at the screen's corner.
-    setMinimumWidth(320);
-    auto* layout = new QHBoxLayout(this);
+    // Opens centred over the main window like every dialog, not at the screen's corner, and as
+    // wide as a record dialog, so that it reads as a window of its own rather than a strip over
+    // the page buttons behind it.
+    setMinimumSize(420, 160);
+    // The buttons sit in the middle of the window.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 24, 24, 24);
+    auto* layout = new QHBoxLayout;
+    outer->addStretch(1);
+    outer->addLayout(layout);
+    outer->addStretch(1);
+    layout->addStretch(1);
     auto* floorSet = new QToolButton(this);
     floorSet->setObjectName("btnFloorSet");
     floorSet->setText(QStringLiteral("计算规格"));
@@ -31,6 +41,7 @@ Tqtgn_frm::Tqtgn_frm(QWidget* parent) : QDialog(parent) {
         WindowOpener::instance().open("floor_set_frm", this, QStringLiteral("没有权限"));
     });
     layout->addWidget(floorSet);
+    layout->addStretch(1);
 }
 
 }  // namespace jxc

@@ -4,6 +4,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
 #include <QPainter>
 #include <QPixmap>
@@ -24,19 +25,29 @@ RankChart::RankChart(QWidget* parent) : QWidget(parent) {
     view_->chart()->setAnimationOptions(QChart::NoAnimation);
     view_->setMinimumSize(360, 260);
     layout->addWidget(view_);
+    categories_ = new QBarCategoryAxis;
+    view_->chart()->addAxis(categories_, Qt::AlignLeft);
+    valueAxis_ = new QValueAxis;
+    valueAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    view_->chart()->addAxis(valueAxis_, Qt::AlignBottom);
+    connect(view_->chart(), &QChart::plotAreaChanged, this, [this] { placeValueTexts(); });
+}
+
+RankChart::~RankChart() {
+    // The chart goes with the view, after this: its last layout must not place texts of a
+    // chart that is half gone.
+    view_->chart()->disconnect(this);
 }
 
 void RankChart::setBars(const QString& title, const QString& valueName,
-                        const QList<std::pair<QString, double>>& bars) {
+                        const QList<std::pair<QString, double>>& bars, const ValueText& valueText) {
     labels_.clear();
     values_.clear();
     QChart* chart = view_->chart();
+    qDeleteAll(valueItems_);
+    valueItems_.clear();
+    series_ = nullptr;
     chart->removeAllSeries();
-    // A removed axis is the caller's to delete: every refresh would otherwise keep the old ones.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
     // The skin may size the font in pixels, which leaves its point size unset.
     QFont titleFont = font();
     if (titleFont.pointSizeF() > 0)
@@ -68,30 +79,57 @@ void RankChart::setBars(const QString& title, const QString& valueName,
     }
     auto* series = new QHorizontalBarSeries;
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    series->setLabelsPrecision(12);
-    set->setLabelColor(palette().color(QPalette::WindowText));
-    set->setLabelFont(font());
+    // The series would write its values in its own number format ("785.6"); the chart writes
+    // them beside the bars itself.
+    series->setLabelsVisible(false);
     chart->addSeries(series);
+    series_ = series;
+    for (qsizetype i = labels_.size() - 1; i >= 0; --i) {
+        auto* item = new QGraphicsSimpleTextItem(valueText(values_[i]), chart);
+        item->setFont(font());
+        item->setBrush(palette().color(QPalette::WindowText));
+        item->setData(0, values_[i]);
+        valueItems_ << item;
+    }
 
-    auto* categories = new QBarCategoryAxis;
-    categories->append(shown);
-    categories->setLabelsFont(font());
-    chart->addAxis(categories, Qt::AlignLeft);
-    series->attachAxis(categories);
+    // The axes stay for the chart's life: an axis removed and deleted leaves its labels
+    // painted on the chart.
+    categories_->clear();
+    categories_->append(shown);
+    categories_->setLabelsFont(font());
+    series->attachAxis(categories_);
 
-    auto* axis = new QValueAxis;
     if (high == low) high = 1;
     // Room beyond the longest bar for its value.
     const double span = high - low;
-    axis->setRange(low < 0 ? low - span * 0.2 : 0, high > 0 ? high + span * 0.2 : 0);
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%.0f"));
-    axis->setLabelsFont(font());
-    chart->addAxis(axis, Qt::AlignBottom);
-    series->attachAxis(axis);
+    // Nice numbers choose the ticks from the default count, not from the last chart's.
+    valueAxis_->setTickCount(5);
+    valueAxis_->setRange(low < 0 ? low - span * 0.2 : 0, high > 0 ? high + span * 0.2 : 0);
+    valueAxis_->applyNiceNumbers();
+    valueAxis_->setLabelsFont(font());
+    series->attachAxis(valueAxis_);
+    placeValueTexts();
+}
+
+void RankChart::placeValueTexts() {
+    if (!series_) return;
+    QChart* chart = view_->chart();
+    for (qsizetype i = 0; i < valueItems_.size(); ++i) {
+        QGraphicsSimpleTextItem* item = valueItems_[i];
+        const double value = item->data(0).toDouble();
+        // The end of the bar: its value across, its category's middle along the axis.
+        const QPointF end = chart->mapToPosition(QPointF(value, double(i)), series_);
+        const QRectF box = item->boundingRect();
+        const double x = value < 0 ? end.x() - 4 - box.width() : end.x() + 4;
+        item->setPos(x, end.y() - box.height() / 2);
+    }
+}
+
+QStringList RankChart::valueTexts() const {
+    QStringList texts;
+    for (qsizetype i = valueItems_.size() - 1; i >= 0; --i)
+        texts << valueItems_[i]->text();
+    return texts;
 }
 
 QString RankChart::title() const {

@@ -15,6 +15,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -90,12 +91,13 @@ QString StatsWindow::exportGridTo(const DataGrid* grid, const QString& path) {
 }
 
 void StatsWindow::exportGrid(const DataGrid* grid) {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出xls"), windowTitle(),
-                                                QStringLiteral("xls (*.xlsx)"));
+    const QString filter = filefilters::excel();
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出xls"), windowTitle(), filter);
     // The file dialog may have moved the current folder; the program works from its own.
     QDir::setCurrent(dm().programFolder());
     if (path.isEmpty()) return;
-    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += ".xlsx";
+    path = filefilters::withFilterSuffix(path, filter);
     if (exportGridTo(grid, path).isEmpty())
         statusBar->showMessage(QStringLiteral("已导出：") + path);
 }

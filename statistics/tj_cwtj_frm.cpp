@@ -100,6 +100,11 @@ Ttj_cwtj_frm::Ttj_cwtj_frm(QWidget* parent) : StatsWindow(parent) {
                                                 : handlerGrid);
     });
     fillTrees();
+    // Nothing is queried before "查询", but the grids show what they will list, and that the
+    // list is empty so far.
+    const std::shared_ptr<const NameBook> names = NameBook::read(dm());
+    for (DataGrid* grid : {accountGrid, counterpartGrid, handlerGrid})
+        showRows(grid, db::ResultSet(), movementColumns(names));
 }
 
 QWidget* Ttj_cwtj_frm::page(QTreeWidget*& tree, DataGrid*& grid, const char* treeName,

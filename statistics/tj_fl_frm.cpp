@@ -22,6 +22,8 @@
 
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/util/money.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "reports/reportengine.h"
@@ -266,7 +268,10 @@ void TradeSummaryForm::refreshRanking() {
         for (const RankedGroup& g : topTen(rows_, value_))
             bars.append({names_->groupName(side_.trade, lastGrouping_, g.key), g.value});
     }
-    chart->setBars(rankTitle(lastGrouping_), rankColumn(value_), bars);
+    const RankChart::ValueText text = value_ == RankValue::Quantity
+                                          ? RankChart::ValueText(&quantityText)
+                                          : RankChart::ValueText(&moneyText);
+    chart->setBars(rankTitle(lastGrouping_), rankColumn(value_), bars, text);
 }
 
 QString TradeSummaryForm::templateFor(Grouping grouping) {
@@ -296,11 +301,12 @@ QString TradeSummaryForm::exportChartTo(const QString& path) {
 }
 
 void TradeSummaryForm::exportChart() {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出图表"), chart->title(),
-                                                QStringLiteral("PNG (*.png)"));
+    const QString filter = filefilters::png();
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出图表"), chart->title(), filter);
     QDir::setCurrent(dm().programFolder());
     if (path.isEmpty()) return;
-    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) path += ".png";
+    path = filefilters::withFilterSuffix(path, filter);
     if (exportChartTo(path).isEmpty()) statusBar->showMessage(QStringLiteral("已导出：") + path);
 }
 

@@ -249,4 +249,25 @@ TEST_F(RecordWindows, TheQuotationOpensItsFileOrSaysItIsMissing) {
     EXPECT_EQ(messages.shown().size(), 2);
 }
 
+// A quoted price shows as every window shows money, and reads back as the amount stored.
+TEST_F(RecordWindows, TheQuotedPriceShowsAsMoney) {
+    std::unique_ptr<QDialog> w(WindowOpener::instance().create("spbj_frm"));
+    auto* d = static_cast<TServiceRecord_frm*>(w.get());
+    w->show();
+    auto* price = child<QLineEdit>(w.get(), "danjia");
+    EXPECT_TRUE(price->alignment() & Qt::AlignRight);
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"16.5", "16.50"}, {"0.0125", "0.0125"}, {"", ""}};
+    for (const auto& c : cases) {
+        d->setValues({{"danjia", u8(c.stored)}});
+        EXPECT_EQ(price->text().toStdString(), c.shown) << c.stored;
+        EXPECT_EQ(d->values().value("danjia").toString().toStdString(), c.shown);
+    }
+    price->setText("3");
+    emit price->editingFinished();
+    EXPECT_EQ(price->text().toStdString(), "3.00");
+}
+
 }  // namespace

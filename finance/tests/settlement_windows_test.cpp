@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -47,6 +49,24 @@ void type(QLineEdit* edit, const QString& keys) {
         QKeyEvent press(QEvent::KeyPress, text.toUpper()[0].unicode(), Qt::NoModifier, text);
         QApplication::sendEvent(edit, &press);
     }
+}
+
+// Characters as the keyboard (or a scanner) types them, each to whatever has focus.
+void typeKeys(const QString& keys) {
+    for (const QChar c : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        const QString text(c);
+        QKeyEvent press(QEvent::KeyPress, text.toUpper()[0].unicode(), Qt::NoModifier, text);
+        QApplication::sendEvent(focus, &press);
+    }
+}
+
+// One key to whatever has focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
 }
 
 class FinanceWindows : public test::FinanceFixture {
@@ -157,9 +177,11 @@ TEST_F(FinanceWindows, APaymentIsBookedOnceAndTheWindowKeepsItsOtherFields) {
     type(w.RzEdit5, "3a-0");  // letters and the minus sign never get in
     EXPECT_EQ(w.RzEdit5->text(), "30");
     w.RzEdit6->setText("现金还款");
-    messages.answer("No");
+    messages.answer("Yes");  // the partner and the amount
+    messages.answer("No");   // no receipt
     w.RzBitBtn2->click();
-    EXPECT_EQ(messages.shown(), (QStringList{"是否打印单据", "打款成功"}));
+    EXPECT_EQ(messages.shown(),
+              (QStringList{"确认 张三 打款 30.00 元？", "是否打印单据", "打款成功"}));
     EXPECT_DOUBLE_EQ(value("select qiankuanje from khinfo where bianhao='KH1'"), 70);
     EXPECT_DOUBLE_EQ(value("select yucunje from khinfo where bianhao='KH1'"), 0);
     EXPECT_DOUBLE_EQ(balance("ZH1"), 1030);
@@ -181,6 +203,7 @@ TEST_F(FinanceWindows, APaymentIsBookedOnceAndTheWindowKeepsItsOtherFields) {
     w.reducePayable->setChecked(true);
     w.RzEdit5->setText("100");
     messages.clear();
+    messages.answer("Yes");
     messages.answer("No");
     w.RzBitBtn2->click();
     EXPECT_DOUBLE_EQ(value("select qiankuanje from khinfo where bianhao='KH1'"), 170);
@@ -199,6 +222,129 @@ TEST_F(FinanceWindows, APaymentIsBookedOnceAndTheWindowKeepsItsOtherFields) {
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("经办人：王五"));
 }
 
+// The counter: the partner is found by typing its name, Tab walks through the list to the
+// amount and on to "确认打款", and the money goes to the partner the search named, after one
+// question that names it.
+TEST_F(FinanceWindows, TheKeyboardBooksThePartnerTheSearchNamed) {
+    db().exec(
+        "insert into khinfo(bianhao,mingcheng,qiankuanje,yucunje,jifen) "
+        "values('KH3','赵六',0,0,0)");
+    db().exec("insert into gy(bianhao,mingcheng,qiankuanje,yucunje) values('GHS2','供货商乙',0,0)");
+    m.userStaffCode = "YWY1";
+    struct Case {
+        std::function<PartnerSettlementWindow*()> make;
+        const char* name;  // not the first partner of the list
+        const char* code;
+        const char* partners;
+        const char* ledger;
+    };
+    const Case cases[] = {
+        {[] { return new Tkhwldk_frm; }, "李四", "KH2", "khinfo", "khhk"},
+        {[] { return new Tghswldk_frm; }, "供货商乙", "GHS2", "gy", "gyhk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString partners = QString::fromUtf8(c.partners);
+        const QString others = "select sum(yucunje)+sum(qiankuanje) from " + partners +
+                               " where bianhao<>'" + c.code + "'";
+        const double othersBefore = value(others);
+        std::unique_ptr<PartnerSettlementWindow> w(c.make());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_EQ(QApplication::focusWidget(), w->RzEdit1) << "a payment starts with its partner";
+        EXPECT_EQ(w->ywy->text(), "王五") << "the operator's staff member handles it";
+
+        // The name, then Tab (no Enter) on through the list to the amount.
+        typeKeys(QString::fromUtf8(c.name));
+        bool passedTheList = false;
+        for (int i = 0; i < 8 && QApplication::focusWidget() != w->RzEdit5; ++i) {
+            press(Qt::Key_Tab);
+            passedTheList |= QApplication::focusWidget() == w->DBGridEh1->view();
+            EXPECT_EQ(w->currentCode(), c.code) << "after Tab " << i + 1;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), w->RzEdit5);
+        EXPECT_TRUE(passedTheList);
+        EXPECT_EQ(w->currentName->text(), QString::fromUtf8(c.name));
+        typeKeys("567.5");
+        press(Qt::Key_Tab);
+        EXPECT_EQ(w->RzEdit5->text(), "567.50");
+        EXPECT_TRUE(w->RzEdit5->alignment() & Qt::AlignRight);
+        for (int i = 0; i < 8 && QApplication::focusWidget() != w->RzBitBtn2; ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), w->RzBitBtn2);
+
+        // "No" to the question books nothing; "Yes" books the named partner.
+        const QString question =
+            QStringLiteral("确认 %1 打款 567.50 元？").arg(QString::fromUtf8(c.name));
+        messages.answer("No");
+        press(Qt::Key_Space);
+        EXPECT_EQ(count("select count(*) from " + QString::fromUtf8(c.ledger)), 0);
+        EXPECT_DOUBLE_EQ(balance("ZH1"), 1000);
+        EXPECT_EQ(w->RzEdit5->text(), "567.50");
+        messages.answer("Yes");
+        messages.answer("No");  // no receipt
+        press(Qt::Key_Space);
+        EXPECT_EQ(messages.shown(), (QStringList{question, question, "是否打印单据", "打款成功"}));
+        EXPECT_EQ(messages.verify(), "");
+        const QString ledger = "select khbianhao, ywy, jine from " + QString::fromUtf8(c.ledger);
+        db::ResultSet row = db().open(ledger);
+        ASSERT_EQ(row.recordCount(), 1);
+        row.first();
+        EXPECT_EQ(row.asString("khbianhao"), c.code);
+        EXPECT_EQ(row.asString("ywy"), "YWY1");
+        EXPECT_DOUBLE_EQ(row.asDouble("jine"), 567.5);
+        EXPECT_DOUBLE_EQ(
+            value("select yucunje from " + partners + " where bianhao='" + c.code + "'"), 567.5);
+        EXPECT_DOUBLE_EQ(value(others), othersBefore) << "nobody else's balance moved";
+        EXPECT_DOUBLE_EQ(balance("ZH1"), 1567.5);
+        EXPECT_EQ(QApplication::focusWidget(), w->RzEdit1) << "the next payment starts there";
+        db().exec("update gscc set jine=1000 where bianhao='ZH1'");
+    }
+}
+
+// In the list the arrows and Enter choose; reaching it or leaving it by Tab chooses nobody,
+// and a search that finds nobody leaves nobody chosen.
+TEST_F(FinanceWindows, ArrowsAndEnterChooseInTheListAndFocusAloneNeverDoes) {
+    Tkhwldk_frm w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(QApplication::focusWidget(), w.RzEdit1);
+    press(Qt::Key_Return);  // an empty search: every partner, the first one chosen
+    EXPECT_EQ(w.currentCode(), "KH1");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.DBGridEh1->view());
+    EXPECT_EQ(w.currentCode(), "KH1");
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.currentCode(), "KH2");
+    EXPECT_EQ(w.currentName->text(), "李四");
+    EXPECT_EQ(w.RzDBEdit3->text(), "0.00");
+    press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.RzEdit5) << "Enter takes the partner to the amount";
+    EXPECT_EQ(w.currentCode(), "KH2");
+    // Back through the date (a key for each of its parts) and the list to the search: the list
+    // keeps its partner.
+    for (int i = 0; i < 6 && QApplication::focusWidget() != w.RzEdit1; ++i) {
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(w.currentCode(), "KH2") << "after Shift+Tab " << i + 1;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), w.RzEdit1);
+
+    typeKeys("没有这个人");
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.currentCode(), "");
+    EXPECT_EQ(w.currentName->text(), "");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.DBGridEh1->view());
+    EXPECT_EQ(w.currentCode(), "") << "focus in the list chooses nobody";
+    for (int i = 0; i < 10 && QApplication::focusWidget() != w.RzBitBtn2; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.RzBitBtn2);
+    press(Qt::Key_Space);
+    EXPECT_EQ(messages.shown(), QStringList{"请先选择客户"});
+    EXPECT_EQ(count("select count(*) from khhk"), 0);
+}
+
 TEST_F(FinanceWindows, RefusedAndFailedPaymentsSaySoAndBookNothing) {
     Tghswldk_frm w;
     w.show();
@@ -209,9 +355,11 @@ TEST_F(FinanceWindows, RefusedAndFailedPaymentsSaySoAndBookNothing) {
     w.RzBitBtn2->click();  // no account
     handOver(w.gscc, "工商银行6222", "ZH2");
     db().exec("delete from gy");  // another program deletes the supplier
+    messages.answer("Yes");
     w.RzBitBtn2->click();
-    EXPECT_EQ(messages.shown(), (QStringList{"请填写经办人", "请填写往来帐户卡号",
-                                             "打款失败：没有这个供货商：GHS1"}));
+    EXPECT_EQ(messages.shown(),
+              (QStringList{"请填写经办人", "请填写往来帐户卡号", "确认 供货商甲 打款 40.00 元？",
+                           "打款失败：没有这个供货商：GHS1"}));
     EXPECT_EQ(count("select count(*) from gyhk"), 0);
     EXPECT_EQ(count("select count(*) from gsccmx"), 0);
     EXPECT_DOUBLE_EQ(balance("ZH2"), 0);
@@ -301,8 +449,18 @@ TEST_F(FinanceWindows, TheRepaymentWindowPresetsItsFieldsAndBooksAgainstTheSale)
                 ::testing::IsEmpty());
     w.RzBitBtn2->click();
     type(w.RzEdit5, "30");
+    // One question names whose money and how much; No books nothing.
+    const QString question =
+        "确认 " + db().scalar("select mingcheng from khinfo where bianhao='KH1'").toString() +
+        " 打款 30.00 元？";
+    messages.answer("No");
     w.RzBitBtn2->click();
-    EXPECT_EQ(messages.shown(), (QStringList{"请填写本次打款金额", "打款成功"}));
+    EXPECT_DOUBLE_EQ(value("select djzhuangtai from yewuzhu"), 100);
+    EXPECT_EQ(count("select count(*) from khhk"), 0);
+    messages.answer("Yes");
+    w.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(),
+              (QStringList{"请填写本次打款金额", question, question, "打款成功"}));
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_DOUBLE_EQ(value("select djzhuangtai from yewuzhu"), 70);
     EXPECT_EQ(db().scalar("select sfshangchuan from yewuzhu").toString(),
@@ -314,8 +472,10 @@ TEST_F(FinanceWindows, TheRepaymentWindowPresetsItsFieldsAndBooksAgainstTheSale)
     handOver(gone.ywy, "王五", "YWY1");
     gone.RzEdit5->setText("5");
     messages.clear();
+    messages.answer("Yes");
     gone.RzBitBtn2->click();
-    EXPECT_EQ(messages.shown(), QStringList{"打款失败：单据已被删除：XS9"});
+    EXPECT_EQ(messages.shown(),
+              (QStringList{"确认 XS9 打款 5.00 元？", "打款失败：单据已被删除：XS9"}));
     EXPECT_EQ(count("select count(*) from khhk"), 1);
 }
 

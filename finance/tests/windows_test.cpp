@@ -137,7 +137,7 @@ TEST_F(Windows, TheEditDialogAddsRefusesAndEdits) {
         EXPECT_EQ(dlg->mode, TTb_caozuo_frm::EditMode);
         EXPECT_EQ(dlg->leixing->currentText(), "工商银行");
         EXPECT_EQ(dlg->kahao->text(), "6222");
-        EXPECT_EQ(dlg->jine->text(), "100");
+        EXPECT_EQ(dlg->jine->text(), "100.00");  // money as every field shows it
         EXPECT_EQ(dlg->jdrq->date(), QDate(2026, 1, 5));
         dlg->jine->setText("120.75");
         dlg->RzBitBtn1->click();
@@ -392,5 +392,19 @@ TEST_F(Windows, TheAccountDialogAndListKeepTheLayoutRules) {
                                              .enterHasMeaning = true,
                                              .screen = screen}),
                 ::testing::IsEmpty());
-    EXPECT_EQ(w.DBGridEh1->stretchField(), "leixing");
+    // On a wide screen the type keeps the width of its entries; the card number takes the
+    // rest. Nothing is cut either way.
+    addAccount("KH2", "现金", "0", 0);
+    Tgscc_jiben_frm wide;
+    wide.resize(1366, 700);
+    wide.show();
+    DataGrid* grid = wide.DBGridEh1;
+    EXPECT_EQ(grid->stretchField(), "kahao");
+    const int type = grid->columnWidth("leixing");
+    EXPECT_LT(type, grid->fontMetrics().horizontalAdvance("中国工商银行北京中关村支行") + 60)
+        << "the type column is as wide as its longest entry, not the room left";
+    EXPECT_GT(grid->columnWidth("kahao"), type);
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        for (const char* field : {"leixing", "kahao", "jine"})
+            EXPECT_EQ(grid->cellToolTip(row, grid->columnOf(field)), "") << field << row;
 }

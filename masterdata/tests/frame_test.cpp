@@ -22,10 +22,13 @@
 #include "core/services/dm.h"
 #include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "masterdata/gridsave.h"
 #include "masterdata/tb_caozuo_frm.h"
 #include "masterdata/tb_jiben_frm.h"
+#include "masterdata/tests/filedialog.h"
 #include "masterdata/zd_caozuo_frm.h"
 
 using namespace jxc;
@@ -389,6 +392,41 @@ TEST_F(Frame, ExportWritesEveryRowUnderTheChosenNameAndFormat) {
     ScriptedMessageService messages;
     EXPECT_EQ(w.exportListTo(dir.path("nofolder/仓库"), ExportFormat::Text), "");
     EXPECT_EQ(messages.shown().size(), 1);
+}
+
+// "导出" asks in Chinese for the type and writes the file under the name as the user meant it:
+// the chosen type's extension when none was typed, the typed type when one was.
+TEST_F(Frame, ExportThroughTheDialogAddsTheChosenTypesExtension) {
+    addWarehouse("CK1", "一号库");
+    WarehouseList w;
+    struct Case {
+        const char* typed;
+        QString filter;
+        const char* written;
+        const char* startsWith;  // the content of that type
+    };
+    const Case cases[] = {
+        {"月报", filefilters::excel(), "月报.xlsx", "PK"},
+        {"月报", filefilters::text(), "月报.txt", "仓库编号"},
+        {"月报", filefilters::html(), "月报.htm", "<"},
+        // A dot inside a name is no type.
+        {"报表 1.5", filefilters::excel(), "报表 1.5.xlsx", "PK"},
+        // A typed type wins over the chosen one, so the content matches the name.
+        {"清单.txt", filefilters::excel(), "清单.txt", "仓库编号"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto seen = test::answerNextFileDialog(dir.path(c.typed), c.filter);
+        w.exportList();
+        EXPECT_EQ(seen->filters,
+                  (QStringList{"Excel 工作簿 (*.xlsx)", "文本文件 (*.txt)", "网页文件 (*.htm)"}));
+        QFile written(dir.path(c.written));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << c.written;
+        EXPECT_TRUE(
+            QString::fromUtf8(written.read(64)).startsWith(QString::fromUtf8(c.startsWith)));
+        EXPECT_FALSE(QFile::exists(dir.path(c.typed)) && QString(c.typed) != c.written)
+            << "nothing is written under the bare name";
+    }
 }
 
 }  // namespace

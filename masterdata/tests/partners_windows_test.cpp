@@ -207,6 +207,40 @@ TEST_F(PartnerWindows, MoneyBoxesTakeOnlyDigitsAndOnePoint) {
     EXPECT_EQ(money->text(), "2.5");  // editing keys pass
 }
 
+// The opening balances of a customer or supplier show as every window shows money.
+TEST_F(PartnerWindows, BalancesShowAsMoney) {
+    m.db().exec(
+        "insert into gy (bianhao, mingcheng, qiankuanje, yucunje) values "
+        "('GHS1', '东方贸易', 22.185, 100)");
+    m.db().exec(
+        "insert into khinfo (bianhao, mingcheng, qiankuanje, yucunje) values "
+        "('KH1', '甲商店', 0.5, 1234.5678)");
+    db::ResultSet suppliers = m.db().open("select * from gy");
+    db::ResultSet customers = m.db().open("select * from khinfo");
+    Tghs_caozuo_frm supplier(suppliers, TTb_caozuo_frm::EditMode);
+    Tkhcz_caozuo_frm customer(customers, TTb_caozuo_frm::EditMode);
+    const struct {
+        PartnerRecordDialog* dialog;
+        const char* field;
+        const char* shown;
+    } cases[] = {
+        {&supplier, "qiankuanje", "22.185"},
+        {&supplier, "yucunje", "100.00"},
+        {&customer, "qiankuanje", "0.50"},
+        {&customer, "yucunje", "1234.5678"},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* field = c.dialog->field(c.field);
+        EXPECT_EQ(field->text().toStdString(), c.shown) << c.field;
+        EXPECT_TRUE(field->alignment() & Qt::AlignRight) << c.field;
+    }
+    // A new one's typed balance shows the same way once the field is left.
+    Tghs_caozuo_frm added(suppliers, TTb_caozuo_frm::AddMode);
+    added.field("yucunje")->setText("50");
+    emit added.field("yucunje")->editingFinished();
+    EXPECT_EQ(added.field("yucunje")->text().toStdString(), "50.00");
+}
+
 TEST_F(PartnerWindows, DeletionMessagesOfTheLists) {
     m.db().exec("insert into gy (bianhao, mingcheng) values ('G1', '甲')");
     m.db().exec("insert into jhc (khbianhao) values ('G1')");

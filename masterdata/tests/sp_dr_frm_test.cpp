@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -165,9 +166,21 @@ TEST_F(ImportWindow, AnEmptySheetGoesNoFurther) {
 TEST_F(ImportWindow, KeepsTheLayoutRules) {
     Tsp_dr_frm w;
     w.show();
-    EXPECT_THAT(test::uiViolations(&w, {.minWidth = 720}), ::testing::IsEmpty());
+    // The first step is one path field: a record dialog's size, not a large empty box.
+    EXPECT_THAT(test::uiViolations(&w, {.minWidth = 420}), ::testing::IsEmpty());
+    EXPECT_LE(w.width(), 700);
+    EXPECT_LE(w.height(), 320);
+    EXPECT_GE(w.fileEdit->width(), 300) << "a path of usual length fits";
+    const QPoint centre = w.frameGeometry().center();
     w.fileEdit->setText(xlsx);
     w.nextButton->click();
+    // The worksheet gets the room of a list (as far as the screen allows), about the same
+    // middle.
+    ASSERT_EQ(page(w), 1);
+    const QSize area = w.screen()->availableGeometry().size();
+    EXPECT_GE(w.width(), std::min(900, area.width()));
+    EXPECT_GE(w.height(), std::min(600, area.height()));
+    EXPECT_LE((w.frameGeometry().center() - centre).manhattanLength(), 4);
     w.nextButton->click();
     w.nextButton->click();
     ASSERT_EQ(page(w), 3);

@@ -1,11 +1,14 @@
 // The goods list, the goods dialog, the attribute lists and the goods picker, driven offscreen.
 
+#include <gmock/gmock.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,8 @@
 #include <QTreeWidget>
 
 #include "core/pinyin/hzspell.h"
+#include "core/widgets/filefilters.h"
+#include "core/widgets/grid/datagrid.h"
 #include "masterdata/category.h"
 #include "masterdata/floor_frm.h"
 #include "masterdata/goods.h"
@@ -25,6 +30,7 @@
 #include "masterdata/spattr_frm.h"
 #include "masterdata/spcz_caozuo_frm.h"
 #include "masterdata/spdz_frm.h"
+#include "masterdata/tests/filedialog.h"
 #include "masterdata/tests/goods_fixture.h"
 
 using namespace jxc;
@@ -174,9 +180,13 @@ TEST_F(GoodsWindows, EditShowsThePictureAndClearingItRemovesTheRow) {
         EXPECT_FALSE(dlg->loadPicture(notPicture));
         EXPECT_EQ(messages.last(), QString::fromUtf8(kNotAPicture));
         EXPECT_FALSE(dlg->pictureFile().isEmpty());  // the old picture stays
-        const QString saved = dlg->savePictureAs(dir.path("copy"), 1);
-        EXPECT_EQ(saved, dir.path("copy.bmp"));
-        EXPECT_FALSE(QImage(saved).isNull());
+        // "另存为" names its types in Chinese; a name typed without a type gets the chosen one.
+        const auto seen = test::answerNextFileDialog(dir.path("copy"), filefilters::bmp());
+        dlg->saveAsButton->click();
+        EXPECT_EQ(seen->filters, (QStringList{"JPEG 图片 (*.jpg)", "BMP 图片 (*.bmp)"}));
+        EXPECT_EQ(QImageReader(dir.path("copy.bmp")).format(), "bmp");
+        EXPECT_EQ(dlg->savePictureAs(dir.path("copy.jpg")), dir.path("copy.jpg"));
+        EXPECT_EQ(QImageReader(dir.path("copy.jpg")).format(), "jpeg");
         dlg->clearButton->click();
         dlg->RzBitBtn1->click();
     }});
@@ -426,6 +436,93 @@ TEST_F(GoodsWindows, PickerLineGridKeepsItsLayoutInTheCallersOwnSection) {
     purchase.setCaller(Tsp_jiben_frm1::Caller::Purchase);
     purchase.setCallerLines(lines);
     EXPECT_NE(purchase.DBGridEh2->columnWidth("shuliang"), 177);
+}
+
+// The figures of the lines added while the picker is open are read in full: the columns
+// fitted to the lines before widen, unless the user saved a layout for them.
+TEST_F(GoodsWindows, PickerLineGridWidensForTheFiguresOfNewLines) {
+    addGoods("SP1", "地砖");
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP1', 5000, 'CK1')");
+    db::ResultSet lines = db().open("select * from yewuc where 1=2");
+    lines.setBatchUpdates(true);
+    const auto addLine = [&lines](const db::ResultSet& goods) {
+        lines.append();
+        lines.setValue("spbianhao", goods.asString("bianhao"));
+        lines.setValue("danjia", 12800.5);
+        lines.setValue("zhekou", 0.95);
+        lines.setValue("shuliang", 1000);
+        lines.setValue("xjjine", 12160475.125);
+        lines.post();
+    };
+    const auto cutColumns = [](const DataGrid* grid) {
+        QStringList cut;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            for (int r = 0; r < grid->model()->rowCount(); ++r)
+                if (!grid->cellToolTip(r, c).isEmpty()) cut << grid->model()->column(c).field;
+        cut.removeDuplicates();
+        return cut.join(',').toStdString();
+    };
+    {
+        Tsp_jiben_frm1 picker;
+        picker.setCaller(Tsp_jiben_frm1::Caller::Sales, "CK1", "一号库");
+        picker.setCallerLines(lines);
+        picker.onPick = addLine;
+        picker.resize(1000, 700);
+        picker.show();
+        QApplication::processEvents();
+        picker.pick();
+        picker.pick();
+        QApplication::processEvents();
+        EXPECT_EQ(picker.DBGridEh2->model()->rowCount(), 2);
+        EXPECT_EQ(cutColumns(picker.DBGridEh2), "") << "columns whose figures are cut";
+        picker.cancelPicker();
+    }
+    {
+        // A layout the user saved keeps its widths.
+        Tsp_jiben_frm1 picker;
+        picker.setCaller(Tsp_jiben_frm1::Caller::Sales, "CK1", "一号库");
+        picker.setCallerLines(lines);
+        picker.resize(1000, 700);
+        picker.show();
+        QApplication::processEvents();
+        picker.DBGridEh2->view()->horizontalHeader()->resizeSection(
+            picker.DBGridEh2->columnOf("danjia"), 40);
+        picker.DBGridEh2->popupMenu()->actions().at(2)->trigger();  // "保存布局"
+        picker.onPick = addLine;
+        picker.pick();
+        QApplication::processEvents();
+        EXPECT_EQ(picker.DBGridEh2->columnWidth("danjia"), 40);
+        EXPECT_THAT(cutColumns(picker.DBGridEh2), ::testing::HasSubstr("danjia"));
+    }
+}
+
+// The goods dialog shows prices as every window shows money, right-aligned, and saves the
+// amounts as typed.
+TEST_F(GoodsWindows, GoodsDialogShowsPricesAsMoney) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    exec("update sp set jinjia=128.5, lsjia=22.185, pfjia=100 where bianhao='SP1'");
+    Tsp_jiben_frm w;
+    onDialogs({[&](QDialog* d) {
+        auto* dlg = qobject_cast<Tspcz_caozuo_frm*>(d);
+        ASSERT_NE(dlg, nullptr);
+        struct Shown {
+            QLineEdit* field;
+            const char* text;
+        };
+        for (const Shown& f : {Shown{dlg->jinjia, "128.50"}, Shown{dlg->lsjia, "22.185"},
+                               Shown{dlg->pfjia, "100.00"}}) {
+            EXPECT_EQ(f.field->text().toStdString(), f.text) << f.field->objectName().toStdString();
+            EXPECT_TRUE(f.field->alignment() & Qt::AlignRight);
+        }
+        dlg->pfjia3->setText("7");
+        emit dlg->pfjia3->editingFinished();
+        EXPECT_EQ(dlg->pfjia3->text().toStdString(), "7.00");
+        dlg->RzBitBtn1->click();
+    }});
+    w.RzToolButton3->click();
+    EXPECT_DOUBLE_EQ(scalar("select lsjia from sp where bianhao='SP1'").toDouble(), 22.185);
+    EXPECT_DOUBLE_EQ(scalar("select pfjia3 from sp where bianhao='SP1'").toDouble(), 7);
 }
 
 TEST_F(GoodsWindows, SizeWindowAddsSizesForItsGoodsItem) {

@@ -1,5 +1,6 @@
 // Print options after saving, the print option dialog and the template styles.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -12,6 +13,7 @@
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/tempfolder.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
 #include "reports/print_option_frm.h"
@@ -175,6 +177,18 @@ TEST_F(PrintShowDialog, WithoutAKeyNothingIsSelectedOrWritten) {
     EXPECT_EQ(messages.shown(), QStringList{"传入参数错误，无改动"});
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
     EXPECT_EQ(read(settingsPath(dir.path())), before);
+}
+
+// Both option windows are record dialogs: wide enough for their heading and choices.
+TEST_F(PrintShowDialog, BothOptionWindowsAreRecordDialogsWithNothingCut) {
+    std::unique_ptr<QDialog> windows[] = {
+        std::unique_ptr<QDialog>(Tprintshow_frm::forWindow("kh_yuding_frm")),
+        std::make_unique<Tprint_option_frm>()};
+    for (const auto& w : windows) {
+        w->show();
+        EXPECT_THAT(jxc::test::uiViolations(w.get(), {.minWidth = 420}), ::testing::IsEmpty())
+            << w->objectName().toStdString();
+    }
 }
 
 // ---- template styles ----

@@ -1,22 +1,30 @@
 // The report engine: filling, variables, broken templates, pages and exports.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QTimer>
+#include <QToolBar>
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/testsupport/tempfolder.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/inifile.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/messageservice.h"
@@ -30,6 +38,22 @@ namespace {
 
 using test::at;
 using test::rows;
+
+// Answers the next file dialog as a user does: the folder chosen and a name typed without its
+// extension. The filters the dialog offered are kept.
+void answerFileDialog(const QString& folder, const QString& typed, QStringList* filters) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog";
+            return;
+        }
+        *filters = dialog->nameFilters();
+        dialog->setDirectory(folder);
+        dialog->selectFile(typed);
+        static_cast<QDialog*>(dialog)->accept();  // "保存", as the button does
+    });
+}
 
 QString fill(const QString& templateText, ReportEngine& engine) {
     return engine.prepare(templateText).toText();
@@ -59,13 +83,15 @@ TEST(ReportEngine, RowsAreFormattedByKindAndNumbered) {
                                 "price"));
     const QString text = fill(
         "{{#d}}<p>{{序号}};{{name}};{{price}};{{qty}};{{day}};{{paid}};"
-        "{{note}}{{^note}}无{{/note}}</p>{{/d}}",
+        "{{note}}{{^note}}无{{/note}}</p>{{/d}}<p>{{#d_合计}}{{price}}{{/d_合计}}</p>",
         engine);
-    // Money to two places as the capitals round it, quantities as short as they are, markup
-    // in data printed as text, and an empty field taking the template's fallback.
+    // Money as the grids show it (two places, more only where the amount has them, never
+    // rounded away), quantities as short as they are, markup in data printed as text, and an
+    // empty field taking the template's fallback.
     EXPECT_EQ(text,
               "1;杯;45.00;2.5;2026-03-03;是;无\n"
-              "2;<b>伞</b>;1.01;10;2026-03-04 08:05;否;x\n");
+              "2;<b>伞</b>;1.005;10;2026-03-04 08:05;否;x\n"
+              "46.005\n");
 }
 
 TEST(ReportEngine, SumsCountsAndTheHeaderAroundTheLines) {
@@ -269,6 +295,42 @@ TEST(ReportEngine, PreviewIsBuiltWithThePaperAndAPdfButton) {
     delete preview;
 }
 
+// On a 1366x768 screen the preview opens inside the work area, and its tool bar shows print,
+// page setup and "导出PDF" themselves, not behind the bar's overflow handle (which hides the
+// buttons of the actions it holds).
+TEST(ReportEngine, ThePreviewFitsASmallScreenWithItsPrintButtonsInView) {
+    const QSize workArea(1366, 728);  // 1366x768 less the panel
+    const QSize size = previewSize(workArea);
+    EXPECT_LE(size.width(), workArea.width());
+    EXPECT_LE(size.height() + 40, workArea.height()) << "room for the title bar";
+    EXPECT_GE(size.width(), 1000) << "a page large enough to read";
+
+    ReportEngine engine;
+    engine.setSource("<p>小票</p>");
+    QPrintPreviewDialog* preview = engine.createPreview();
+    EXPECT_EQ(preview->size(),
+              previewSize(QGuiApplication::primaryScreen()->availableGeometry().size()));
+    preview->resize(size);
+    preview->show();
+    auto* bar = preview->findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        const char* action;
+        const char* text;
+    } const cases[] = {
+        {"printAction", "打印"}, {"pageSetupAction", "打印设置"}, {"exportPdf", "导出PDF"}};
+    for (const Case& c : cases) {
+        auto* action = preview->findChild<QAction*>(c.action);
+        ASSERT_NE(action, nullptr) << c.action;
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.text)) << "Qt's own texts in Chinese too";
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << c.action;
+        EXPECT_TRUE(button->isVisible()) << c.action;
+    }
+    EXPECT_THAT(jxc::test::uiViolations(preview, {.screen = workArea}), ::testing::IsEmpty());
+    delete preview;
+}
+
 TEST(ReportDesigner, PreviewsTheEditedSourceAndSavingRewritesTheFile) {
     jxc::test::TempFolder dir;
     const QString path = dir.write("report/库存.fr3", "<p>{{#d}}{{a}}{{/d}}</p>");
@@ -291,6 +353,29 @@ TEST(ReportDesigner, PreviewsTheEditedSourceAndSavingRewritesTheFile) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), "<p>新：{{#d}}{{a}}{{/d}}</p>");
     EXPECT_EQ(engine.source(), "<p>新：{{#d}}{{a}}{{/d}}</p>");
+}
+
+// The save dialogs of the preview's PDF and of a new template name what they write, and a
+// name typed without its extension gets it.
+TEST(ReportDesigner, SaveDialogsOfferTheirFileTypeAndAddItsExtension) {
+    jxc::test::TempFolder dir;
+    ReportEngine engine;
+    engine.setSource("<p>第一行</p>");
+    QStringList filters;
+    {
+        QPrintPreviewDialog* preview = engine.createPreview();
+        answerFileDialog(dir.path(), "报表", &filters);
+        preview->findChild<QAction*>("exportPdf")->trigger();
+        EXPECT_EQ(filters, QStringList{"PDF 文件 (*.pdf)"});
+        EXPECT_GT(QFileInfo(dir.path("报表.pdf")).size(), 0);
+        delete preview;
+    }
+    ReportDesigner designer(engine);
+    answerFileDialog(dir.path(), "新模板", &filters);
+    ASSERT_TRUE(designer.save());
+    EXPECT_EQ(filters, QStringList{"报表模板 (*.fr3)"});
+    EXPECT_EQ(engine.fileName(), dir.path("新模板.fr3"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path("新模板.fr3")));
 }
 
 TEST(ReportDesigner, AFileThatCannotBeWrittenIsReported) {

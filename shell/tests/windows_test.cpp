@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -247,9 +249,13 @@ TEST(ShellWindows, EveryWindowKeepsTheLayoutRules) {
         EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420}), ::testing::IsEmpty());
     }
     {
+        // A record dialog's width, not a strip over the page buttons behind it.
         Tqtgn_frm d;
         d.show();
-        EXPECT_THAT(test::uiViolations(&d), ::testing::IsEmpty());
+        EXPECT_THAT(test::uiViolations(&d, {.minWidth = 420}), ::testing::IsEmpty());
+        const QWidget* button = d.findChild<QToolButton*>("btnFloorSet");
+        EXPECT_TRUE(d.rect().contains(button->geometry())) << "the button is cut";
+        EXPECT_GE(button->width(), button->sizeHint().width());
     }
     {
         // Maximised on a 1366×768 screen, less its title bar.
@@ -263,7 +269,8 @@ TEST(ShellWindows, EveryWindowKeepsTheLayoutRules) {
 TEST(ShellWindows, OtherFunctionsOpensCentredOnTheMainWindow) {
     test::ProgramFolder home;
     TMainjc_frm w;
-    w.setGeometry(40, 30, 1200, 700);
+    // Inside the screen, which keeps a dialog on it.
+    w.setGeometry(w.screen()->availableGeometry().adjusted(40, 30, -20, -20));
     w.show();
     Tqtgn_frm d(&w);
     d.show();
@@ -297,6 +304,53 @@ TEST(BackupWindow, OpensOnRestoreAndReportsEveryOutcome) {
     EXPECT_EQ(w.findChild<QProgressBar*>("backupProgress")->value(), 100);
     EXPECT_EQ(messages.shown(),
               (QStringList{"请指定备份路径！", "数据恢复失败！", "数据库备份成功！"}));
+}
+
+// The "..." buttons name in Chinese what they take; a backup folder typed without an extension
+// gets the one of the type chosen.
+TEST(BackupWindow, BrowsingNamesTheTypesAndCompletesATypedName) {
+    test::ProgramFolder home;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    TFbackup w;
+    struct Case {
+        const char* button;
+        const char* field;
+        QString typed;
+        QString filter;
+        QStringList offered;
+        QString result;
+    };
+    QDir().mkpath(home.path("code"));
+    const QString dat = home.path("code/qavrun.dat");
+    QFile(dat).open(QIODevice::WriteOnly);
+    const Case cases[] = {
+        {"btnBrowseBackup",
+         "RzEdit1",
+         home.path("每周"),
+         "数据库备份 (*.bak)",
+         {"数据库备份 (*.bak)"},
+         home.path("每周.bak")},
+        {"btnBrowseRestore",
+         "RzEdit2",
+         dat,
+         "备份数据 (*.dat)",
+         {"备份数据 (*.dat)", "所有文件 (*)"},
+         dat},
+    };
+    for (const Case& c : cases) {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->nameFilters();
+            dialog->selectNameFilter(c.filter);
+            dialog->selectFile(c.typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        w.findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(offered.join('|').toStdString(), c.offered.join('|').toStdString());
+        EXPECT_EQ(w.findChild<QLineEdit*>(c.field)->text().toStdString(), c.result.toStdString());
+    }
 }
 
 // At start-up a damaged database is met with a question; yes opens the backup window on its

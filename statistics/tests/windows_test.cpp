@@ -5,10 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,10 +22,12 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "core/testsupport/uirules.h"
+#include "core/util/money.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "reports/reportengine.h"
@@ -34,6 +42,22 @@ namespace jxc::statistics {
 namespace {
 
 using test::u8;
+
+// Answers the next file dialog as a user does: the folder chosen and a name typed without its
+// extension. The filters the dialog offered are kept.
+void answerFileDialog(const QString& folder, const QString& typed, QStringList* filters) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog";
+            return;
+        }
+        *filters = dialog->nameFilters();
+        dialog->setDirectory(folder);
+        dialog->selectFile(typed);
+        static_cast<QDialog*>(dialog)->accept();  // "保存", as the button does
+    });
+}
 
 class StatsWindows : public test::StatsFixture {
 protected:
@@ -162,14 +186,18 @@ TEST_F(StatsWindows, SummaryGridChartAndPrintFollowTheChoices) {
     EXPECT_EQ(w.DBGridEh1->footerText(u8("毛利")), "268.40");
     EXPECT_EQ(w.chart->title(), u8("商品名称前10名排行"));
     EXPECT_EQ(w.chart->values(), (QList<double>{306, 50, 40}));
+    // The bars carry their values as the grid writes them: money with two decimals.
+    EXPECT_EQ(w.chart->valueTexts(), (QStringList{"306.00", "50.00", "40.00"}));
 
     // A chart choice reorders the chart now and the grid at the next "查找".
     w.byQuantity->click();
     EXPECT_EQ(w.chart->values(), (QList<double>{8, 5, 1}));
+    EXPECT_EQ(w.chart->valueTexts(), (QStringList{"8", "5", "1"}));
     EXPECT_EQ(w.chart->labels().first(), u8("螺丝"));
     EXPECT_EQ(column(w.DBGridEh1, "keyName").first(), u8("螺母"));
     w.byProfit->click();
     EXPECT_EQ(w.chart->values(), (QList<double>{204, 50, 14.4}));
+    EXPECT_EQ(w.chart->valueTexts(), (QStringList{"204.00", "50.00", "14.40"}));
     w.jiatuihuo->setChecked(false);
     w.findChild<QPushButton*>("findButton")->click();
     EXPECT_EQ(column(w.DBGridEh1, u8("金额")).last(), "50.00") << "sales only";
@@ -206,6 +234,58 @@ TEST_F(StatsWindows, SummaryGridChartAndPrintFollowTheChoices) {
     EXPECT_FALSE(QImage(dir.path("chart.png")).isNull());
     EXPECT_NE(w.exportChartTo(dir.path("no/such/folder/chart.png")), "");
     EXPECT_TRUE(messages.last().startsWith(u8("导出失败：")));
+}
+
+// The save dialogs name what they write, and a name typed without its extension gets it.
+TEST_F(StatsWindows, ExportsOfferTheirFileTypeAndAddItsExtension) {
+    Ttj_fl_frm w;
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.query();
+    QStringList filters;
+    answerFileDialog(dir.path(), u8("月报"), &filters);
+    w.exportGrid(w.DBGridEh1);
+    EXPECT_EQ(filters, QStringList{u8("Excel 工作簿 (*.xlsx)")});
+    EXPECT_GT(QFileInfo(dir.path(u8("月报.xlsx"))).size(), 0);
+    answerFileDialog(dir.path(), u8("排行"), &filters);
+    w.findChild<QPushButton*>("chartExportButton")->click();
+    EXPECT_EQ(filters, QStringList{u8("PNG 图片 (*.png)")});
+    EXPECT_FALSE(QImage(dir.path(u8("排行.png"))).isNull());
+}
+
+// Every text the chart shows, sorted: title, axis labels and the values at the bars.
+QStringList chartTexts(const RankChart& chart) {
+    QStringList texts;
+    for (const QGraphicsItem* item : chart.view()->scene()->items()) {
+        if (!item->isVisible()) continue;
+        if (const auto* t = dynamic_cast<const QGraphicsTextItem*>(item))
+            texts << t->toPlainText();
+        else if (const auto* s = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+            texts << s->text();
+    }
+    texts.removeAll(QString());
+    texts.sort();
+    return texts;
+}
+
+// The values at the bars read as the grid reads them, and a chart drawn again shows what a
+// new chart of the same bars shows: nothing of the bars it had before.
+TEST_F(StatsWindows, TheChartWritesAmountsAsTheGridAndRedrawsCleanly) {
+    const QList<std::pair<QString, double>> before{{u8("甲"), 0.5}, {u8("乙"), 2}};
+    const QList<std::pair<QString, double>> after{{u8("丙"), 785.6}, {u8("丁"), 22.185}};
+    RankChart redrawn, fresh;
+    for (RankChart* chart : {&redrawn, &fresh}) {
+        chart->resize(600, 400);
+        chart->show();
+    }
+    redrawn.setBars(u8("排行"), u8("金额"), before, &moneyText);
+    QApplication::processEvents();
+    redrawn.setBars(u8("排行"), u8("金额"), after, &moneyText);
+    fresh.setBars(u8("排行"), u8("金额"), after, &moneyText);
+    QApplication::processEvents();
+    EXPECT_EQ(redrawn.valueTexts(), (QStringList{"785.60", "22.185"}));
+    EXPECT_EQ(chartTexts(redrawn), chartTexts(fresh));
+    EXPECT_TRUE(chartTexts(fresh).contains("785.60"));
 }
 
 TEST_F(StatsWindows, PurchaseSummaryHasNoProfitAndNoPrint) {
@@ -281,6 +361,18 @@ TEST_F(StatsWindows, FinancialStatisticsWaitForTheQueryAndKeepNamesakesApart) {
     db().exec("update gsccmx set khmc='李四' where khmc='五金厂'");
     Ttj_cwtj_frm w;
     EXPECT_EQ(w.rows().recordCount(), 0) << "nothing is queried before 查询";
+    w.show();
+    // Before it the three grids show their columns and say that they are empty.
+    for (const DataGrid* grid : {w.accountGrid, w.counterpartGrid, w.handlerGrid}) {
+        QStringList titles;
+        for (const QString& field : grid->visibleFieldsInOrder())
+            titles << grid->columnTitle(field);
+        EXPECT_EQ(titles, (QStringList{u8("账号类型"), u8("卡号"), u8("姓名"), u8("金额"),
+                                       u8("业务员"), u8("日期"), u8("明细")}))
+            << grid->objectName().toStdString();
+        EXPECT_TRUE(grid->showsEmptySign()) << grid->objectName().toStdString();
+        EXPECT_EQ(grid->shownFooterText("zhlx"), u8("合计："));
+    }
     w.fromDate->setDate(kDay1);
     w.toDate->setDate(kDay2);
     w.findChild<QPushButton*>("queryButton")->click();

@@ -129,7 +129,7 @@ function splitCase(quantity, firstSplit) {
         if (firstSplit) {
             w.find("mxsl").setText("24");
             onDialog("cfsp_tj_frm", function (d) {
-                assert(d.find("lsjia").text == "3", "the bottle's retail price is a 24th: " + d.find("lsjia").text);
+                assert(d.find("lsjia").text == "3.00", "the bottle's retail price is a 24th: " + d.find("lsjia").text);
                 d.find("mingcheng").setText("青岛啤酒(瓶)");
                 d.find("danwei").setText("瓶");
                 d.find("RzBitBtn1").click();

@@ -54,6 +54,7 @@ onDialog("khwldk_frm", function (w) {
     assert(w.find("ywy").text == "张三", "the handler was picked: " + w.find("ywy").text);
     w.find("RzEdit5").setText("30");
     w.find("RzEdit6").setText("部分还款");
+    answer("Yes");  // "确认 李四 打款 30.00 元？"
     answer("No");  // "是否打印单据"
     w.find("RzBitBtn2").click();
     assert(messages().indexOf("打款成功") >= 0, "paid: " + messages());
@@ -94,6 +95,7 @@ onDialog("djhk_frm", function (w) {
     assert(w.find("RzDBEdit3").text == "100.00", "the sale owes 100: " + w.find("RzDBEdit3").text);
     assert(w.find("ywy").text == "张三", "the operator's staff member is preset");
     w.find("RzEdit5").setText("20");
+    answer("Yes");  // "确认 李四 打款 20.00 元？"
     w.find("RzBitBtn2").click();
 });
 sales.find("repayAction").click();
@@ -116,6 +118,7 @@ onDialog("ghswldk_frm", function (w) {
     w.find("ywyButton").click();
     w.find("reducePayable").check();
     w.find("RzEdit5").setText("40");
+    answer("Yes");  // "确认 五金厂 打款 40.00 元？"
     answer("No");
     w.find("RzBitBtn2").click();
     w.find("closeButton").click();

@@ -112,7 +112,8 @@ TEST(UiRules, EnglishCaptionsAreReportedCodesUnitsAndFormatsAreNot) {
     } cases[] = {
         {"OK", {"OK"}},
         {"Cancel", {"Cancel"}},
-        {"xls (*.xlsx)", {"xls"}},
+        {"Open file", {"Open", "file"}},
+        {"导出xls", {}},
         {"Save as", {"Save", "as"}},
         {"导出PDF", {}},
         {"Excel 工作簿 (*.xlsx)", {}},

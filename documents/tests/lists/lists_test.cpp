@@ -256,9 +256,14 @@ TEST_F(Lists, TheRepaymentOfTheCurrentSaleIsBookedAndTheListReadAgain) {
         w->RzEdit5->setText("5");
         w->RzBitBtn2->click();
     }});
+    messages.answer("Yes");
     list.repayAction->trigger();
     EXPECT_EQ(opened, QStringList{"djhk_frm"});
-    EXPECT_EQ(messages.shown().join("|"), QString("打款成功"));
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown()[0].startsWith("确认 ")) << messages.shown()[0].toStdString();
+    EXPECT_TRUE(messages.shown()[0].endsWith(" 打款 5.00 元？"))
+        << messages.shown()[0].toStdString();
+    EXPECT_EQ(messages.shown()[1], QString("打款成功"));
     EXPECT_DOUBLE_EQ(
         db().scalar("select djzhuangtai from yewuzhu where liushuihao=" + db::quoted(number))
             .toDouble(),

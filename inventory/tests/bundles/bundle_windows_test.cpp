@@ -351,7 +351,8 @@ TEST_F(BundleWindows, AFirstSplitAsksForTheBottleThenTheNextReusesIt) {
                        ASSERT_NE(tj, nullptr);
                        EXPECT_EQ(tj->windowTitle(), u8("商品提交"));
                        EXPECT_EQ(tj->mingcheng->text(), u8("青岛啤酒(箱)"));
-                       EXPECT_EQ(tj->lsjia->text(), "3");
+                       // Prices show as every window shows money.
+                       EXPECT_EQ(tj->lsjia->text(), "3.00");
                        EXPECT_EQ(tj->pfjia2->text(), "2.4167");
                        EXPECT_EQ(tj->avgPrice->text(), "2.0833");
                        EXPECT_EQ(tj->leixing->text(), u8("饮料"));
@@ -428,7 +429,7 @@ TEST_F(BundleWindows, ASplitThatCannotDivideOrFailsKeepsTheWindowOpen) {
                [&](QDialog* d) { qobject_cast<Tcfsp_tj_frm*>(d)->RzBitBtn1->click(); }});
     w.spbhButton->click();
     ASSERT_TRUE(w.newDetail());
-    EXPECT_EQ(w.newDetail()->lsjia, "6");
+    EXPECT_EQ(w.newDetail()->lsjia, "6.00");
     db().exec(
         "create trigger t before insert on cfptsp begin select raise(abort, 'no record'); end");
     const int goods = count("select count(*) from sp");
