@@ -568,6 +568,20 @@ int DataGrid::fittedWidth(int column) const {
     return std::max(std::clamp(width + 16, kMinWidth, kMaxFittedWidth), contentWidth(column));
 }
 
+bool DataGrid::titleFits(int column) const {
+    QHeaderView* header = view_->horizontalHeader();
+    const QString title = model_->headerData(column, Qt::Horizontal).toString();
+    const QFontMetrics metrics(header->font());
+    // The style keeps a margin on either side of the title.
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QRect room(0, 0, header->sectionSize(column) - 2 * margin, header->height());
+    // Painted with the model's alignment, word wrap included or not.
+    const QVariant alignment = model_->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
+    const int flags = alignment.isValid() ? alignment.toInt() : int(header->defaultAlignment());
+    const QRect needed = metrics.boundingRect(room, flags, title);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
 bool DataGrid::wrapLongTitles() {
     QHeaderView* header = view_->horizontalHeader();
     const QFontMetrics titleMetrics(header->font());

@@ -94,6 +94,8 @@ public:
     // Makes room for the stretching column before it is cut: columns held wide only by a long
     // title show it on two lines and narrow to their content. True when any column narrowed.
     bool wrapLongTitles();
+    // Whether a column's title shows whole in its column (on the lines the header has).
+    bool titleFits(int column) const;
     // The whole text of a cell when the column is too narrow to show it, else empty.
     QString cellToolTip(int row, int column) const;
     // The "没有记录" sign over an empty grid.

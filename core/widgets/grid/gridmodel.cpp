@@ -362,7 +362,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         title.replace('|', '\n');
         return title;
     }
-    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
+    // A title narrower than its column may take a second line (the grid makes room for it).
+    if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter | Qt::TextWordWrap);
     return {};
 }
 

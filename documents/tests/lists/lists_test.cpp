@@ -222,6 +222,14 @@ TEST_F(Lists, ColumnsFitTheGridAndTheNameTakesTheRoomLeft) {
         EXPECT_GE(header->length(), viewport - 1) << c.width;
         EXPECT_EQ(!list.DBGridEh1->cellToolTip(0, name).isEmpty(), c.cut)
             << c.customer << " " << c.width;
+        // Titles are never cut: a long one takes a second line.
+        for (int col = 0; col < header->count(); ++col)
+            if (!header->isSectionHidden(col))
+                EXPECT_TRUE(list.DBGridEh1->titleFits(col)) << list.DBGridEh1->model()
+                                                                   ->headerData(col, Qt::Horizontal)
+                                                                   .toString()
+                                                                   .toStdString()
+                                                            << " " << c.width;
         // Numbers are never cut to make room.
         for (const char* money : {"yfjine", "sfjine", "djzhuangtai"}) {
             const int col = list.DBGridEh1->columnOf(money);
