@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "core/services/dm.h"
+#include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
 #include "documents/sales_data.h"
 #include "reports/reportengine.h"
@@ -42,11 +43,12 @@ QList<GridColumnDef> Txs_ckxx_frm::ownColumns() const {
 }
 
 void Txs_ckxx_frm::exportAs(ExportKind kind) {
-    const QString filter = kind == ExportKind::Excel  ? QStringLiteral("Excel (*.xlsx)")
-                           : kind == ExportKind::Word ? QStringLiteral("OpenDocument (*.odt)")
-                                                      : QStringLiteral("JPEG (*.jpg)");
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("导出"), number(), filter);
+    const QString filter = kind == ExportKind::Excel  ? filefilters::excel()
+                           : kind == ExportKind::Word ? filefilters::odt()
+                                                      : filefilters::jpeg();
+    // A name typed without its extension is written with it.
+    const QString path = filefilters::withFilterSuffix(
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出"), number(), filter), filter);
     // The file dialog may have moved the current folder; the program works from its own.
     QDir::setCurrent(dm().programFolder());
     if (path.isEmpty()) return;
