@@ -86,10 +86,10 @@ TEST_F(Grid, ShowsTheRowsOfTheResultSetWithMoneyInTheCurrencysDecimals) {
     EXPECT_EQ(model->index(0, 2).data().toString(), "0.10");  // money, two decimals
     EXPECT_EQ(model->index(1, 3).data().toString(), "2.25");  // a real as read
     EXPECT_EQ(model->index(0, 2).data(Qt::EditRole).toDouble(), 0.1);
-    // Titles default to the field names and are centred.
+    // Titles default to the field names, are centred and may take a second line.
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "mingcheng");
     EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).toInt(),
-              int(Qt::AlignCenter));
+              int(Qt::AlignCenter | Qt::TextWordWrap));
 }
 
 TEST_F(Grid, FollowsFilterAndRequeryOfTheSharedResultSet) {
