@@ -20,6 +20,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/testsupport/filedialog.h"
 #include "core/testsupport/programfoldertest.h"
 #include "core/util/programfolder.h"
 #include "core/widgets/filefilters.h"
@@ -28,7 +29,6 @@
 #include "masterdata/gridsave.h"
 #include "masterdata/tb_caozuo_frm.h"
 #include "masterdata/tb_jiben_frm.h"
-#include "masterdata/tests/filedialog.h"
 #include "masterdata/zd_caozuo_frm.h"
 
 using namespace jxc;

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "core/pinyin/hzspell.h"
+#include "core/testsupport/filedialog.h"
 #include "core/widgets/filefilters.h"
 #include "core/widgets/grid/datagrid.h"
 #include "masterdata/category.h"
@@ -30,7 +31,6 @@
 #include "masterdata/spattr_frm.h"
 #include "masterdata/spcz_caozuo_frm.h"
 #include "masterdata/spdz_frm.h"
-#include "masterdata/tests/filedialog.h"
 #include "masterdata/tests/goods_fixture.h"
 
 using namespace jxc;

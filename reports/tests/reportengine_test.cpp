@@ -23,6 +23,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/testsupport/filedialog.h"
 #include "core/testsupport/tempfolder.h"
 #include "core/testsupport/uirules.h"
 #include "core/util/inifile.h"
@@ -38,22 +39,6 @@ namespace {
 
 using test::at;
 using test::rows;
-
-// Answers the next file dialog as a user does: the folder chosen and a name typed without its
-// extension. The filters the dialog offered are kept.
-void answerFileDialog(const QString& folder, const QString& typed, QStringList* filters) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no file dialog";
-            return;
-        }
-        *filters = dialog->nameFilters();
-        dialog->setDirectory(folder);
-        dialog->selectFile(typed);
-        static_cast<QDialog*>(dialog)->accept();  // "保存", as the button does
-    });
-}
 
 QString fill(const QString& templateText, ReportEngine& engine) {
     return engine.prepare(templateText).toText();
@@ -361,19 +346,18 @@ TEST(ReportDesigner, SaveDialogsOfferTheirFileTypeAndAddItsExtension) {
     jxc::test::TempFolder dir;
     ReportEngine engine;
     engine.setSource("<p>第一行</p>");
-    QStringList filters;
     {
         QPrintPreviewDialog* preview = engine.createPreview();
-        answerFileDialog(dir.path(), "报表", &filters);
+        const auto seen = jxc::test::answerNextFileDialog(dir.path("报表"));
         preview->findChild<QAction*>("exportPdf")->trigger();
-        EXPECT_EQ(filters, QStringList{"PDF 文件 (*.pdf)"});
+        EXPECT_EQ(seen->filters, QStringList{"PDF 文件 (*.pdf)"});
         EXPECT_GT(QFileInfo(dir.path("报表.pdf")).size(), 0);
         delete preview;
     }
     ReportDesigner designer(engine);
-    answerFileDialog(dir.path(), "新模板", &filters);
+    const auto seen = jxc::test::answerNextFileDialog(dir.path("新模板"));
     ASSERT_TRUE(designer.save());
-    EXPECT_EQ(filters, QStringList{"报表模板 (*.fr3)"});
+    EXPECT_EQ(seen->filters, QStringList{"报表模板 (*.fr3)"});
     EXPECT_EQ(engine.fileName(), dir.path("新模板.fr3"));
     EXPECT_TRUE(QFileInfo::exists(dir.path("新模板.fr3")));
 }

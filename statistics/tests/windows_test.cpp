@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "core/testsupport/filedialog.h"
 #include "core/testsupport/uirules.h"
 #include "core/util/money.h"
 #include "core/widgets/grid/datagrid.h"
@@ -42,22 +43,6 @@ namespace jxc::statistics {
 namespace {
 
 using test::u8;
-
-// Answers the next file dialog as a user does: the folder chosen and a name typed without its
-// extension. The filters the dialog offered are kept.
-void answerFileDialog(const QString& folder, const QString& typed, QStringList* filters) {
-    QTimer::singleShot(0, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no file dialog";
-            return;
-        }
-        *filters = dialog->nameFilters();
-        dialog->setDirectory(folder);
-        dialog->selectFile(typed);
-        static_cast<QDialog*>(dialog)->accept();  // "保存", as the button does
-    });
-}
 
 class StatsWindows : public test::StatsFixture {
 protected:
@@ -242,14 +227,13 @@ TEST_F(StatsWindows, ExportsOfferTheirFileTypeAndAddItsExtension) {
     w.fromDate->setDate(kDay1);
     w.toDate->setDate(kDay2);
     w.query();
-    QStringList filters;
-    answerFileDialog(dir.path(), u8("月报"), &filters);
+    auto seen = test::answerNextFileDialog(dir.path(u8("月报")));
     w.exportGrid(w.DBGridEh1);
-    EXPECT_EQ(filters, QStringList{u8("Excel 工作簿 (*.xlsx)")});
+    EXPECT_EQ(seen->filters, QStringList{u8("Excel 工作簿 (*.xlsx)")});
     EXPECT_GT(QFileInfo(dir.path(u8("月报.xlsx"))).size(), 0);
-    answerFileDialog(dir.path(), u8("排行"), &filters);
+    seen = test::answerNextFileDialog(dir.path(u8("排行")));
     w.findChild<QPushButton*>("chartExportButton")->click();
-    EXPECT_EQ(filters, QStringList{u8("PNG 图片 (*.png)")});
+    EXPECT_EQ(seen->filters, QStringList{u8("PNG 图片 (*.png)")});
     EXPECT_FALSE(QImage(dir.path(u8("排行.png"))).isNull());
 }
 
