@@ -158,6 +158,13 @@ void TOrder_ck_frm::fillReport(reports::ReportEngine& engine) const {
 }
 
 void TOrder_ck_frm::openView(const QString& number) {
+    // A record another workstation deleted meanwhile opens nothing: an empty window in its
+    // place could be saved as a new record by mistake.
+    if (!readOrderHeader(dm(), kind_, number)) {
+        showWarning(QStringLiteral("单据已不存在：") + number);
+        reread();
+        return;
+    }
     // A record opened from the list can be edited there: the list shows what was saved.
     WindowOpener::instance().run(QString::fromUtf8(orderInfo(kind_).entryWindow), this,
                                  [&number](QDialog* d) {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/db/dberror.h"
@@ -305,6 +306,9 @@ bool TOrder_frm::openStored(const QString& number) {
     const std::optional<OrderHeader> h = readOrderHeader(dm(), kind_, number);
     if (!h) {
         showWarning(QStringLiteral("单据已不存在：") + number);
+        // Gone between the list and here: the window closes rather than offer an empty record.
+        entry_->closeOnPurpose();
+        QTimer::singleShot(0, this, &QDialog::reject);
         return false;
     }
     stored_ = true;

@@ -170,6 +170,22 @@ TEST_F(OrderWindows, AReservationBecomesASaleOnlyWhenTheSaleIsSaved) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(OrderWindows, ViewOfARecordDeletedMeanwhileOpensNothing) {
+    const QString doc = storeOrder(OrderKind::Reservation, {{"SP1", 6, 1, 2, 12, 0}});
+    Tkhyd_ck_frm list;
+    list.show();
+    list.showAll();
+    ASSERT_EQ(list.rows().recordCount(), 1);
+    // Another workstation deletes it after the list was read.
+    deleteOrder(m, OrderKind::Reservation, doc);
+    opened.clear();
+    list.viewAction->trigger();
+    EXPECT_EQ(messages.last(), u8("单据已不存在：") + doc);
+    EXPECT_TRUE(opened.isEmpty()) << "no empty record to save by mistake";
+    EXPECT_EQ(list.rows().recordCount(), 0) << "the list is read again";
+    EXPECT_EQ(count("select count(*) from khyd"), 0);
+}
+
 TEST_F(OrderWindows, AnOrderIsReceivedAtItsPriceAndASecondReceiptIsAsked) {
     // The order's price 6, not the goods' purchase price 8.
     const QString doc = storeOrder(OrderKind::SupplierOrder, {{"SP1", 6, 1, 3, 18, 0}});
