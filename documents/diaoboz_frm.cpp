@@ -25,6 +25,7 @@
 #include "documents/sales_data.h"
 #include "documents/transferreports.h"
 #include "documents/txmxz_frm.h"
+#include "finance/paymentfields.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
 #include "masterdata/tb_jiben_frm.h"
@@ -91,10 +92,10 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     top->addStretch();
     top->addWidget(bannerLabel);
     top->addStretch();
-    entry_ = new DocumentCounter(this, lines_);
-    entry_->addBarcodeRow(top, this, this);
-    tiaoxingma = entry_->barcode();
-    barcodeQuantity = entry_->quantity();
+    counter_ = new DocumentCounter(this, lines_);
+    counter_->addBarcodeRow(top, this, this);
+    tiaoxingma = counter_->barcode();
+    barcodeQuantity = counter_->quantity();
     outer->addLayout(top);
 
     auto* header = new QGridLayout;
@@ -193,9 +194,10 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     setTabOrder(bz, RzBitBtn1);
     setTabOrder(RzBitBtn1, RzBitBtn2);
 
-    entry_->setSaveButton(RzBitBtn1);
-    entry_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction);
-    entry_->setNumbering(bianhao, QString::fromUtf8(kTransferPrefix));
+    counter_->setSaveButton(RzBitBtn1);
+    counter_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction,
+                            QStringLiteral("diaoboz_xs_frm_sp"));
+    counter_->setNumbering(bianhao, QString::fromUtf8(kTransferPrefix));
     connect(ck0Button, &QPushButton::clicked, this, &Tdiaoboz_frm::pickSource);
     connect(ck1Button, &QPushButton::clicked, this, &Tdiaoboz_frm::pickTarget);
     connect(addGoodsButton, &QPushButton::clicked, this, &Tdiaoboz_frm::addGoods);
@@ -205,9 +207,6 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     connect(quantityAction, &QAction::triggered, this, &Tdiaoboz_frm::changeQuantity);
     connect(saveLayoutAction, &QAction::triggered, this,
             [this] { DBGridEh1->saveLayout(objectName()); });
-    connect(pickerLayoutAction, &QAction::triggered, this, [this] {
-        if (picker_) picker_->DBGridEh2->saveLayout(QStringLiteral("diaoboz_xs_frm_sp"));
-    });
     connect(printOptionsLink, &QPushButton::clicked, this, &Tdiaoboz_frm::openPrintOptions);
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tdiaoboz_frm::closeTransfer);
@@ -216,7 +215,7 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     DBGridEh1->setFooterVisible(true);
     DBGridEh1->restoreLayout(objectName());
     savedLayout_ = dm().restoreGridLayout(objectName()).has_value();
-    presetUserStaff(ywy);
+    finance::presetOperatorStaff(ywy);
 }
 
 void Tdiaoboz_frm::linesChanged() {
@@ -308,7 +307,7 @@ void Tdiaoboz_frm::clearLines() {
 }
 
 void Tdiaoboz_frm::addGoods() {
-    if (picker_) return;
+    if (counter_->pickerOpen()) return;
     if (ck0->text().isEmpty()) {
         showWarning(QString::fromUtf8(kNoSourceForGoods));
         return;
@@ -325,9 +324,7 @@ void Tdiaoboz_frm::addGoods() {
         TransferLineContext context = lineContext();
         runModal(std::make_unique<Tdiaoboxg_frm>(context, goods.asString("bianhao"), -1, p));
     };
-    picker_ = p;
-    entry_->runPicker(std::move(owned));
-    picker_ = nullptr;
+    counter_->runPicker(std::move(owned));
     linesChanged();
 }
 
@@ -335,7 +332,7 @@ void Tdiaoboz_frm::deleteLine() {
     if (lines_.isEmpty()) return;
     const int row = DBGridEh1->currentRow();
     lines_.setPosition(row >= 0 && row < lines_.recordCount() ? row : lines_.recordCount() - 1);
-    if (!entry_->mayDeleteLine(lines_.position())) return;
+    if (!counter_->mayDeleteLine(lines_.position())) return;
     lines_.remove();
 }
 
@@ -362,15 +359,11 @@ QString Tdiaoboz_frm::barcodeNotFoundMessage() const {
 }
 
 bool Tdiaoboz_frm::receiveBarcodeGoods(const db::ResultSet& goods) {
-    return entry_->receive(goods);
+    return counter_->receive(goods);
 }
 
 bool Tdiaoboz_frm::addScanned(const db::ResultSet& goods, double quantity) {
     if (goods.isEmpty() || goods.eof()) return false;
-    if (const QString refusal = scanRefusal(); !refusal.isEmpty()) {
-        showWarning(refusal);
-        return false;
-    }
     const QString code = goods.asString("bianhao");
     // A line entered with a size keeps its size: only a line without one grows.
     if (const int row = unsizedLineOf(lines_, code); row >= 0) {
@@ -409,17 +402,18 @@ bool Tdiaoboz_frm::save() {
         engine.show(this);
     });
     resetTransfer();
-    entry_->focusFirst();
+    counter_->focusFirst();
     return true;
 }
 
 void Tdiaoboz_frm::resetTransfer() {
-    entry_->resetQuantity();
-    entry_->drawNumber();
+    counter_->resetQuantity();
+    counter_->drawNumber();
     DateTimePicker1->setDate(QDate::currentDate());
     lines_.cancelUpdates();
     bz->clear();
-    presetUserStaff(ywy);
+    clearHandOver(ywy);
+    finance::presetOperatorStaff(ywy);
     zddanjuhao->clear();
 }
 
@@ -429,12 +423,12 @@ void Tdiaoboz_frm::openPrintOptions() {
 }
 
 void Tdiaoboz_frm::reject() {
-    if (!entry_->mayClose()) return;
+    if (!counter_->mayClose()) return;
     QDialog::reject();
 }
 
 void Tdiaoboz_frm::closeTransfer() {
-    entry_->closeOnPurpose();
+    counter_->closeOnPurpose();
     reject();
 }
 
@@ -443,8 +437,8 @@ void Tdiaoboz_frm::showEvent(QShowEvent* event) {
     if (event->spontaneous() || shownOnce_) return;
     shownOnce_ = true;
     DateTimePicker1->setDate(QDate::currentDate());
-    entry_->drawNumber();
-    entry_->focusFirst();
+    counter_->drawNumber();
+    counter_->focusFirst();
 }
 
 bool Tdiaoboz_frm::eventFilter(QObject* watched, QEvent* event) {

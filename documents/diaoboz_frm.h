@@ -66,8 +66,8 @@ public:
     TransferHeader headerValues() const;
     QList<TransferLine> lineValues() const;
     TransferLineContext lineContext() const;
-    bool pickerOpen() const { return entry_->pickerOpen(); }
-    DocumentCounter& entry() { return *entry_; }
+    bool pickerOpen() const { return counter_->pickerOpen(); }
+    DocumentCounter& counter() { return *counter_; }
 
     // The warehouse list for the source, for the target (refused without a source), the staff.
     void pickSource();
@@ -116,8 +116,7 @@ private:
 
     db::ResultSet lines_;
     QString currentSource_;
-    Tsp_jiben_frm1* picker_ = nullptr;
-    DocumentCounter* entry_ = nullptr;
+    DocumentCounter* counter_ = nullptr;
     bool shownOnce_ = false;
     bool savedLayout_ = false;
 };

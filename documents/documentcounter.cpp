@@ -19,7 +19,7 @@
 #include "core/widgets/messageservice.h"
 #include "documents/txmxz_frm.h"
 #include "masterdata/partners_form.h"
-#include "masterdata/pickers.h"
+#include "masterdata/sp_jiben_frm.h"
 #include "masterdata/tb_jiben_frm.h"
 
 namespace jxc::documents {
@@ -33,15 +33,6 @@ std::optional<NextQuantity> readNextQuantity(const QString& text) {
     for (QChar c : t)
         if (c.isDigit()) ++digits;
     return NextQuantity{value, value > 9999 || digits >= 7};
-}
-
-void presetUserStaff(QLineEdit* field) {
-    clearHandOver(field);
-    const QString code = dm().userStaffCode;
-    if (code.isEmpty()) return;
-    const QVariant name =
-        dm().db().scalar(QStringLiteral("select mingcheng from yewuyuan where bianhao=?"), {code});
-    if (!name.isNull()) handOver(field, name.toString(), code);
 }
 
 int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {
@@ -140,6 +131,11 @@ void DocumentCounter::scan() {
 }
 
 bool DocumentCounter::receive(const db::ResultSet& goods) {
+    // The barcode chooser hands its choice to every open window, ready or not.
+    if (const QString refusal = target_->scanRefusal(); !refusal.isEmpty()) {
+        showWarning(refusal);
+        return false;
+    }
     const std::optional<double> quantity = takeQuantity();
     if (!quantity) return false;
     const bool added = target_->addScanned(goods, *quantity);
@@ -155,12 +151,16 @@ std::optional<double> DocumentCounter::takeQuantity() {
         resetQuantity();
         return 1.0;
     }
-    if (next->implausible && !quantityConfirmed_ &&
-        !askYesNo(QStringLiteral("数量为 %1，确定吗？").arg(quantityText(next->value)))) {
-        resetQuantity();
+    if (next->implausible && !quantityConfirmed_ && !confirmImplausible(next->value))
         return std::nullopt;
-    }
     return next->value;
+}
+
+bool DocumentCounter::confirmImplausible(double quantity) {
+    quantityConfirmed_ =
+        askYesNo(QStringLiteral("数量为 %1，确定吗？").arg(quantityText(quantity)));
+    if (!quantityConfirmed_) resetQuantity();
+    return quantityConfirmed_;
 }
 
 void DocumentCounter::resetQuantity() {
@@ -175,10 +175,7 @@ void DocumentCounter::quantityEntered() {
         showWarning(QStringLiteral("数量必须是大于 0 的数字"));
         resetQuantity();
     } else if (next->implausible && !quantityConfirmed_) {
-        if (askYesNo(QStringLiteral("数量为 %1，确定吗？").arg(quantityText(next->value))))
-            quantityConfirmed_ = true;
-        else
-            resetQuantity();
+        confirmImplausible(next->value);
     }
     barcode_->setFocus();
 }
@@ -240,10 +237,14 @@ bool DocumentCounter::mayClose() {
     return lines_.isEmpty() || askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？"));
 }
 
-void DocumentCounter::setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout) {
+void DocumentCounter::setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout,
+                                    const QString& pickerLayoutName) {
     addAction_ = add;
     saveLayoutAction_ = saveLayout;
     pickerLayoutAction_ = pickerSaveLayout;
+    connect(pickerSaveLayout, &QAction::triggered, this, [this, pickerLayoutName] {
+        if (picker_) picker_->DBGridEh2->saveLayout(pickerLayoutName);
+    });
     updatePickerMenu();
 }
 
@@ -254,7 +255,7 @@ void DocumentCounter::updatePickerMenu() {
     if (pickerLayoutAction_) pickerLayoutAction_->setVisible(open);
 }
 
-int DocumentCounter::runPicker(std::unique_ptr<QDialog> picker) {
+int DocumentCounter::runPicker(std::unique_ptr<Tsp_jiben_frm1> picker) {
     linesAtPickerOpen_ = lines_.recordCount();
     picker_ = picker.get();
     updatePickerMenu();

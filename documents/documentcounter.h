@@ -21,6 +21,10 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
+namespace jxc {
+class Tsp_jiben_frm1;
+}
+
 namespace jxc::documents {
 
 // What a window decides about a scan.
@@ -49,10 +53,6 @@ struct NextQuantity {
     bool implausible = false;
 };
 std::optional<NextQuantity> readNextQuantity(const QString& text);
-
-// The staff member linked to the logged-in user into the field (its name, its code as the hint),
-// as every document starts; the field is emptied when the user has none.
-void presetUserStaff(QLineEdit* field);
 
 // The row of the lines holding this goods without a size (letter case ignored), -1 when none:
 // a scan adds to that line, never to a line entered with a size.
@@ -102,12 +102,13 @@ public:
     void closeOnPurpose() { closingOnPurpose_ = true; }
 
     // The goods picker over the window: while it is open the window's menu shows only the
-    // picker's "保存布局", and lines entered before it opened cannot be deleted.
-    void setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout);
-    int runPicker(std::unique_ptr<QDialog> picker);
+    // picker's "保存布局" (which saves the picker's line grid under pickerLayoutName), and lines
+    // entered before it opened cannot be deleted.
+    void setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout,
+                       const QString& pickerLayoutName);
+    int runPicker(std::unique_ptr<Tsp_jiben_frm1> picker);
     bool pickerOpen() const { return picker_ != nullptr; }
-    QDialog* picker() const { return picker_; }
-    int linesAtPickerOpen() const { return linesAtPickerOpen_; }
+    Tsp_jiben_frm1* picker() const { return picker_; }
     // "删除" of a line: refused with "不能在此窗口删除上次记录" inside the picker for older lines.
     bool mayDeleteLine(int row) const;
 
@@ -116,6 +117,8 @@ protected:
 
 private:
     void quantityEntered();
+    // "数量为 N，确定吗？"; false when the answer is No.
+    bool confirmImplausible(double quantity);
     void updatePickerMenu();
 
     QDialog* window_;
@@ -128,7 +131,7 @@ private:
     QLineEdit* numberField_ = nullptr;
     QString prefix_;
     bool closingOnPurpose_ = false;
-    QPointer<QDialog> picker_;
+    Tsp_jiben_frm1* picker_ = nullptr;  // while runPicker() runs it
     int linesAtPickerOpen_ = 0;
     QAction* addAction_ = nullptr;
     QAction* saveLayoutAction_ = nullptr;

@@ -85,7 +85,7 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
         QStringLiteral("select * from %1 where 1=2").arg(QLatin1String(info.lineTable)));
     lines_.setBatchUpdates(true);
     goodsLookup_ = dm().db().open("select bianhao,mingcheng,guige,xinghao,yanse,danwei from sp");
-    entry_ = new DocumentCounter(this, lines_);
+    counter_ = new DocumentCounter(this, lines_);
 
     auto* outer = new QVBoxLayout(this);
     bannerLabel = new QLabel(QString::fromUtf8(info.entryBanner), this);
@@ -227,25 +227,22 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     connect(editLineAction, &QAction::triggered, this, &TOrder_frm::editLine);
     connect(saveLayoutAction, &QAction::triggered, this,
             [this] { DBGridEh1->saveLayout(objectName()); });
-    connect(pickerLayoutAction, &QAction::triggered, this, [this] {
-        if (picker_)
-            picker_->DBGridEh2->saveLayout(QString::fromUtf8(orderInfo(kind_).pickerLayout));
-    });
     connect(zk, &QLineEdit::editingFinished, this, &TOrder_frm::recomputeTotal);
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
     connect(RzBitBtn2, &QPushButton::clicked, this, [this] {
-        entry_->closeOnPurpose();
+        counter_->closeOnPurpose();
         reject();
     });
     connect(printOptionsLink, &QPushButton::clicked, this, &TOrder_frm::openPrintOptions);
     connect(printButton, &QPushButton::clicked, this, &TOrder_frm::print);
     connect(designButton, &QPushButton::clicked, this, &TOrder_frm::design);
 
-    entry_->setSaveButton(RzBitBtn1);
-    entry_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction);
-    entry_->setNumbering(bianhao, QString::fromLatin1(orderInfo(kind_).prefix));
+    counter_->setSaveButton(RzBitBtn1);
+    counter_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction,
+                            QString::fromUtf8(orderInfo(kind_).pickerLayout));
+    counter_->setNumbering(bianhao, QString::fromLatin1(orderInfo(kind_).prefix));
     // The partner comes first; its list opens from the button (Space) or a double click.
-    entry_->setFirstField(ghshangButton);
+    counter_->setFirstField(ghshangButton);
 
     setMinimumSize(900, 520);
     startNew();
@@ -254,12 +251,12 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
 void TOrder_frm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    if (!stored_ && bianhao->text().isEmpty()) entry_->drawNumber();
-    entry_->focusFirst();
+    if (!stored_ && bianhao->text().isEmpty()) counter_->drawNumber();
+    counter_->focusFirst();
 }
 
 void TOrder_frm::reject() {
-    if (!entry_->mayClose()) return;
+    if (!counter_->mayClose()) return;
     QDialog::reject();
 }
 
@@ -307,7 +304,7 @@ bool TOrder_frm::openStored(const QString& number) {
     if (!h) {
         showWarning(QStringLiteral("单据已不存在：") + number);
         // Gone between the list and here: the window closes rather than offer an empty record.
-        entry_->closeOnPurpose();
+        counter_->closeOnPurpose();
         QTimer::singleShot(0, this, &QDialog::reject);
         return false;
     }
@@ -354,7 +351,7 @@ void TOrder_frm::pickedInto(const QString& field, const QString& code) {
 }
 
 void TOrder_frm::addGoods() {
-    if (picker_) return;
+    if (counter_->pickerOpen()) return;
     auto owned = std::make_unique<Tsp_jiben_frm1>(this);
     Tsp_jiben_frm1* p = owned.get();
     p->setCaller(kind_ == OrderKind::Reservation ? Tsp_jiben_frm1::Caller::CustomerReservation
@@ -369,16 +366,14 @@ void TOrder_frm::addGoods() {
         runModal(std::move(dialog));
         recomputeTotal();
     };
-    picker_ = p;
-    entry_->runPicker(std::move(owned));
-    picker_ = nullptr;
+    counter_->runPicker(std::move(owned));
     recomputeTotal();
 }
 
 void TOrder_frm::deleteLine() {
     if (lines_.isEmpty()) return;
     if (lines_.eof()) lines_.last();
-    if (!entry_->mayDeleteLine(lines_.position())) return;
+    if (!counter_->mayDeleteLine(lines_.position())) return;
     lines_.remove();
     recomputeTotal();
 }
@@ -450,8 +445,8 @@ bool TOrder_frm::save() {
         accept();
     } else {
         startNew();
-        entry_->drawNumber();
-        entry_->focusFirst();
+        counter_->drawNumber();
+        counter_->focusFirst();
     }
     return true;
 }

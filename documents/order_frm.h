@@ -69,7 +69,7 @@ public:
     QAction* pickerLayoutAction = nullptr;    // "保存布局" of the goods picker's line grid
 
     db::ResultSet& lines() { return lines_; }
-    DocumentCounter& entry() { return *entry_; }
+    DocumentCounter& counter() { return *counter_; }
     bool isStored() const { return stored_; }
     int priceLevel() const { return priceLevel_; }
     QString partnerCode() const;
@@ -113,8 +113,7 @@ private:
     db::ResultSet goodsLookup_;
     bool stored_ = false;
     int priceLevel_ = 0;
-    Tsp_jiben_frm1* picker_ = nullptr;
-    DocumentCounter* entry_ = nullptr;
+    DocumentCounter* counter_ = nullptr;
 };
 
 // Customer reservation window (kh_yuding_frm, "客户预定").

@@ -33,6 +33,7 @@
 #include "documents/prompt.h"
 #include "documents/txmxz_frm.h"
 #include "finance/accounts.h"
+#include "finance/paymentfields.h"
 #include "masterdata/kh_data.h"
 #include "masterdata/partners_form.h"
 #include "masterdata/pickers.h"
@@ -126,10 +127,10 @@ void TB_xs_frm::buildControls() {
     top->addSpacing(12);
     top->addWidget(bannerLabel);
     top->addSpacing(12);
-    entry_ = new DocumentCounter(this, lines_);
-    entry_->addBarcodeRow(top, this, this);
-    tiaoxingma = entry_->barcode();
-    barcodeQuantity = entry_->quantity();
+    counter_ = new DocumentCounter(this, lines_);
+    counter_->addBarcodeRow(top, this, this);
+    tiaoxingma = counter_->barcode();
+    barcodeQuantity = counter_->quantity();
     outer->addLayout(top);
 
     // Header.
@@ -280,18 +281,16 @@ void TB_xs_frm::buildControls() {
     outer->addLayout(status);
 
     // Wiring.
-    entry_->setSaveButton(RzBitBtn1);
-    entry_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction);
-    entry_->setNumbering(bianhao, QString::fromUtf8(kindInfo(kind_).prefix));
+    counter_->setSaveButton(RzBitBtn1);
+    counter_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction,
+                            objectName() + "_sp");
+    counter_->setNumbering(bianhao, QString::fromUtf8(kindInfo(kind_).prefix));
     connect(addGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::addGoods);
     connect(deleteGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::deleteLine);
     connect(addLineAction, &QAction::triggered, this, &TB_xs_frm::addGoods);
     connect(deleteLineAction, &QAction::triggered, this, &TB_xs_frm::deleteLine);
     connect(saveLayoutAction, &QAction::triggered, this,
             [this] { DBGridEh1->saveLayout(objectName()); });
-    connect(pickerLayoutAction, &QAction::triggered, this, [this] {
-        if (picker_) picker_->DBGridEh2->saveLayout(objectName() + "_sp");
-    });
     connect(priceAction, &QAction::triggered, this, [this] { editCurrentLine(LineField::Price); });
     connect(quantityAction, &QAction::triggered, this,
             [this] { editCurrentLine(LineField::Quantity); });
@@ -344,7 +343,7 @@ void TB_xs_frm::readDefaults() {
     if (const auto account = finance::defaultAccount())
         handOver(gscc, account->text, account->code);
 
-    presetUserStaff(ywy);
+    finance::presetOperatorStaff(ywy);
 }
 
 void TB_xs_frm::installCounterpartPicker(CounterpartKind kind) {
@@ -353,7 +352,7 @@ void TB_xs_frm::installCounterpartPicker(CounterpartKind kind) {
     connect(counterpartPicker_, &CounterpartPicker::choiceMade, this,
             &TB_xs_frm::counterpartChanged);
     // The counterpart chosen, the goods come next: a scan must not land in its field.
-    connect(counterpartPicker_, &CounterpartPicker::rowAccepted, entry_,
+    connect(counterpartPicker_, &CounterpartPicker::rowAccepted, counter_,
             &DocumentCounter::focusFirst);
 }
 
@@ -401,7 +400,7 @@ void TB_xs_frm::buildGrid() {
 }
 
 void TB_xs_frm::drawNumber() {
-    entry_->drawNumber();
+    counter_->drawNumber();
 }
 
 void TB_xs_frm::showEvent(QShowEvent* event) {
@@ -422,7 +421,7 @@ void TB_xs_frm::showEvent(QShowEvent* event) {
     if (counterpartPicker_) counterpartPicker_->hide();
     recomputeAmounts();
     if (prefill_) applyPrefill();
-    entry_->focusFirst();
+    counter_->focusFirst();
 }
 
 void TB_xs_frm::prefill(const DocumentPrefill& values) {
@@ -486,7 +485,7 @@ void TB_xs_frm::pickedInto(const QString& field, const QString& code) {
         if (counterpartPicker_) counterpartPicker_->hide();
         counterpartChanged();
         // The counterpart chosen, the goods come next.
-        entry_->focusFirst();
+        counter_->focusFirst();
     }
 }
 
@@ -523,12 +522,12 @@ void TB_xs_frm::hideSelectedColumn() {
 
 void TB_xs_frm::reject() {
     // Esc reaches the window from any field, and a closed window's lines are gone for good.
-    if (!entry_->mayClose()) return;
+    if (!counter_->mayClose()) return;
     QDialog::reject();
 }
 
 void TB_xs_frm::closeDocument() {
-    entry_->closeOnPurpose();
+    counter_->closeOnPurpose();
     reject();
 }
 
@@ -656,7 +655,7 @@ int TB_xs_frm::pickerCaller() const {
 }
 
 void TB_xs_frm::addGoods() {
-    if (picker_) return;
+    if (counter_->pickerOpen()) return;
     if (ck->text().isEmpty()) {
         showWarning(kNoWarehouse);
         return;
@@ -677,9 +676,7 @@ void TB_xs_frm::addGoods() {
     // changes go with them, so the snapshot taken here comes back in that case.
     const SizedStock before = sizes_;
     const int linesBefore = lines_.recordCount();
-    picker_ = p;
-    entry_->runPicker(std::move(owned));
-    picker_ = nullptr;
+    counter_->runPicker(std::move(owned));
     if (lines_.recordCount() == linesBefore) sizes_ = before;
     goodsLookup_.requery();
     recomputeAmounts();
@@ -704,7 +701,7 @@ void TB_xs_frm::giveBackSizedStock() {
 void TB_xs_frm::deleteLine() {
     if (lines_.isEmpty()) return;
     if (lines_.eof()) lines_.last();
-    if (!entry_->mayDeleteLine(lines_.position())) return;
+    if (!counter_->mayDeleteLine(lines_.position())) return;
     giveBackSizedStock();
     lines_.remove();
     recomputeAmounts();
@@ -770,7 +767,7 @@ bool TB_xs_frm::addByBarcode(const db::ResultSet& goods, double added) {
 }
 
 bool TB_xs_frm::receiveBarcodeGoods(const db::ResultSet& goods) {
-    return entry_->receive(goods);
+    return counter_->receive(goods);
 }
 
 bool TB_xs_frm::addScanned(const db::ResultSet& goods, double quantity) {
@@ -814,14 +811,14 @@ bool TB_xs_frm::save() {
     emit documentSaved(header.number);
     resetDocument();
     // The next customer's first scan lands in the fresh document.
-    entry_->focusFirst();
+    counter_->focusFirst();
     // A converted document is done once saved: the list that opened it marks its source.
     if (prefill_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
     return true;
 }
 
 void TB_xs_frm::resetDocument() {
-    entry_->resetQuantity();
+    counter_->resetQuantity();
     drawNumber();
     lines_.cancelUpdates();
     sizes_.clear();

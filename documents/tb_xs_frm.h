@@ -149,7 +149,7 @@ public:
     // "修改单价" / "修改数量" / "修改折扣".
     void editCurrentLine(LineField field);
     // The barcode field, its quantity for the next scan, the number, the close question.
-    DocumentCounter& entry() { return *entry_; }
+    DocumentCounter& counter() { return *counter_; }
     // Adds quantity of the current row of goods (found by barcode or chosen in the barcode
     // chooser) by this window's rules: the window's checks, then the quantity added to an
     // existing line without a size, or a new line. Does not recompute the amounts.
@@ -191,8 +191,8 @@ signals:
 
 public:
     // Whether the goods picker is open over this window.
-    bool pickerOpen() const { return entry_->pickerOpen(); }
-    Tsp_jiben_frm1* picker() const { return picker_; }
+    bool pickerOpen() const { return counter_->pickerOpen(); }
+    Tsp_jiben_frm1* picker() const { return counter_->picker(); }
 
     // A master list wrote its choice into a field (ck, ghshang, ywy, gscc).
     Q_INVOKABLE void pickedInto(const QString& field, const QString& code);
@@ -270,9 +270,8 @@ protected:
     DocumentKind kind_;
     db::ResultSet lines_;
     SizedStock sizes_;
-    Tsp_jiben_frm1* picker_ = nullptr;
     CounterpartPicker* counterpartPicker_ = nullptr;
-    DocumentCounter* entry_ = nullptr;
+    DocumentCounter* counter_ = nullptr;
 
 private:
     void buildControls();

@@ -454,18 +454,17 @@ std::optional<NamedKey> parseKey(const QString& keyName) {
         {"right", Qt::Key_Right},   {"delete", Qt::Key_Delete}, {"backspace", Qt::Key_Backspace},
         {"home", Qt::Key_Home},     {"end", Qt::Key_End},
     };
-    NamedKey k;
-    QString rest = keyName;
-    if (rest.compare(QStringLiteral("Shift+Tab"), Qt::CaseInsensitive) == 0)
+    if (keyName.compare(QStringLiteral("Shift+Tab"), Qt::CaseInsensitive) == 0)
         return NamedKey{Qt::Key_Backtab, Qt::ShiftModifier, {}};
-    if (const auto it = named.constFind(rest.toLower()); it != named.constEnd()) {
+    NamedKey k;
+    if (const auto it = named.constFind(keyName.toLower()); it != named.constEnd()) {
         k.code = it.value();
     } else {
-        const QKeySequence sequence = QKeySequence::fromString(rest);
+        const QKeySequence sequence = QKeySequence::fromString(keyName);
         // Only a key Qt names back as written: "F4", "Ctrl+S", a single character.
         if (sequence.count() != 1 || QKeySequence(sequence[0])
                                              .toString(QKeySequence::PortableText)
-                                             .compare(rest, Qt::CaseInsensitive) != 0)
+                                             .compare(keyName, Qt::CaseInsensitive) != 0)
             return std::nullopt;
         k.code = sequence[0].key();
         k.modifiers = sequence[0].keyboardModifiers();
@@ -525,17 +524,14 @@ void ScriptControl::key(const QString& keyName) {
     if (!usable("key")) return;
     QWidget* w = widget();
     if (!w) return driver_->raise(QStringLiteral("不能按键的控件: ") + name());
-    const std::optional<NamedKey> parsed = parseKey(keyName);
-    if (!parsed) return driver_->raise(QStringLiteral("不认识的按键: ") + keyName);
-    const int keyCode = parsed->code;
-    const Qt::KeyboardModifiers modifiers = parsed->modifiers;
-    const QString text = parsed->text;
+    const std::optional<NamedKey> k = parseKey(keyName);
+    if (!k) return driver_->raise(QStringLiteral("不认识的按键: ") + keyName);
     w->setFocus();
     QPointer<QWidget> guard(w);
-    QKeyEvent press(QEvent::KeyPress, keyCode, modifiers, text);
+    QKeyEvent press(QEvent::KeyPress, k->code, k->modifiers, k->text);
     QApplication::sendEvent(w, &press);
     if (guard) {
-        QKeyEvent release(QEvent::KeyRelease, keyCode, modifiers, text);
+        QKeyEvent release(QEvent::KeyRelease, k->code, k->modifiers, k->text);
         QApplication::sendEvent(w, &release);
     }
     QApplication::processEvents();

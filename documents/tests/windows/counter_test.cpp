@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -310,6 +311,47 @@ TEST_F(CounterTest, OpeningAStoredReservationUsesUpNoNumber) {
     stored.show();
     EXPECT_EQ(stored.bianhao->text(), number);
     EXPECT_EQ(db().scalar("select max(id) from tceshi").toInt(), counter);
+}
+
+TEST_F(CounterTest, ThePickersSecondSaveLayoutSavesItsLineGridUnderTheWindowsName) {
+    const struct {
+        const char* layout;
+        std::function<std::unique_ptr<QDialog>()> make;
+        std::function<void(QDialog*)> addGoods;
+        std::function<QAction*(QDialog*)> action;
+    } windows[] = {
+        {"jinhuo_xs_frm_sp", [] { return std::make_unique<Tjinhuo_xs_frm>(); },
+         [](QDialog* w) { static_cast<TB_xs_frm*>(w)->addGoods(); },
+         [](QDialog* w) { return static_cast<TB_xs_frm*>(w)->pickerLayoutAction; }},
+        {"diaoboz_xs_frm_sp",
+         [] {
+             auto t = std::make_unique<Tdiaoboz_frm>();
+             handOver(t->ck0, "一号仓", "CK1");
+             t->pickedInto("ck0", "CK1");
+             return t;
+         },
+         [](QDialog* w) { static_cast<Tdiaoboz_frm*>(w)->addGoods(); },
+         [](QDialog* w) { return static_cast<Tdiaoboz_frm*>(w)->pickerLayoutAction; }},
+        {"kh_yuding_frm_sp", [] { return std::make_unique<Tkh_yuding_frm>(); },
+         [](QDialog* w) { static_cast<TOrder_frm*>(w)->addGoods(); },
+         [](QDialog* w) { return static_cast<TOrder_frm*>(w)->pickerLayoutAction; }},
+    };
+    for (const auto& each : windows) {
+        SCOPED_TRACE(each.layout);
+        std::unique_ptr<QDialog> w = each.make();
+        w->show();
+        QAction* action = each.action(w.get());
+        bool shownInPicker = false;
+        steps << [&](QDialog*) {
+            shownInPicker = action->isVisible();
+            action->trigger();
+        };
+        each.addGoods(w.get());
+        EXPECT_TRUE(shownInPicker);
+        EXPECT_FALSE(action->isVisible()) << "only while the picker is open";
+        EXPECT_TRUE(m.restoreGridLayout(QString::fromUtf8(each.layout)).has_value());
+        messages.clear();
+    }
 }
 
 TEST_F(CounterTest, TabLeavesTheLineGrid) {
