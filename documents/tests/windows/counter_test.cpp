@@ -206,9 +206,10 @@ TEST_F(CounterTest, AQuantityAboveTheUsualIsUsedOnlyOnceConfirmed) {
 TEST_F(CounterTest, TheChooserAddsTheNextQuantityAndTheNextScanLandsAgain) {
     auto w = show<Txs_xs_frm>();
     steps << [](QDialog* chooser) {
-        auto* grid = chooser->findChild<DataGrid*>("DBGridEh1");
-        grid->setCurrentRow(1);
-        chooser->findChild<QPushButton*>("RzBitBtn1")->click();
+        // The second goods, chosen by the keyboard: Down in the list, Enter.
+        chooser->findChild<DataGrid*>("DBGridEh1")->view()->setFocus();
+        press(Qt::Key_Down);
+        typeKeys("\n");
     };
     press(Qt::Key_F4);
     typeKeys("2\n555\n");
