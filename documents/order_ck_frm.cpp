@@ -219,15 +219,8 @@ bool TOrder_ck_frm::convertCurrent() {
             w->prefill(prefill);
             QObject::connect(w, &TB_xs_frm::documentSaved, w, [&saved] { saved = true; });
         });
-    // Marked only once the document made from it is saved: a cancelled conversion leaves the
-    // record open.
-    if (saved) {
-        try {
-            markOrderDone(dm(), kind_, number);
-        } catch (const db::DbError& e) {
-            showWarning(QStringLiteral("保存失败") + "\n" + e.message());
-        }
-    }
+    // The document saved marked its source in the same transaction; a cancelled conversion
+    // leaves the record open.
     reread();
     return saved;
 }

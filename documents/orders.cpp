@@ -266,6 +266,9 @@ DocumentPrefill conversionPrefill(Tdm& dm, OrderKind kind, const QString& number
     DocumentPrefill p;
     const std::optional<OrderHeader> h = readOrderHeader(dm, kind, number);
     if (!h) return p;
+    // Only an order that had arrived already may be received again (the list asked first).
+    p.source = ConversionSource{kind, number,
+                                kind == OrderKind::SupplierOrder && isOrderDone(dm, kind, number)};
     db::Database& db = dm.db();
     p.warehouse = warehouse;
     p.warehouseName = nameOf(db, "ck", warehouse).value_or(QString());
@@ -299,6 +302,36 @@ DocumentPrefill conversionPrefill(Tdm& dm, OrderKind kind, const QString& number
         p.lines << row;
     }
     return p;
+}
+
+namespace {
+
+// Marks the source delivered inside the caller's transaction. The update itself decides, so that
+// of two workstations converting the same record at once only one succeeds: the second waits
+// for the first's row and then finds it delivered.
+void claimConversion(db::Database& db, const ConversionSource& source) {
+    const QString table = QString::fromLatin1(orderInfo(source.kind).headerTable);
+    const QString done = QString::fromUtf8(kDone);
+    const QString update =
+        QStringLiteral("update %1 set sfdh = ? where liushuihao=? and (sfdh is null or sfdh <> ?)")
+            .arg(table);
+    if (db.exec(update, {done, source.number, done}) == 1) return;
+    if (db.scalar(QStringLiteral("select count(*) from %1 where liushuihao=?").arg(table),
+                  {source.number})
+            .toInt() == 0)
+        throw db::DbError(QStringLiteral("单据已不存在：") + source.number, update);
+    if (!source.againAllowed) throw db::DbError(QString::fromUtf8(kAlreadyConverted), update);
+}
+
+}  // namespace
+
+PostingResult postConverted(Tdm& dm, const ConversionSource& source,
+                            const std::function<PostingResult()>& post) {
+    db::Transaction tx(dm.db());
+    claimConversion(dm.db(), source);
+    PostingResult result = post();
+    tx.commit();
+    return result;
 }
 
 }  // namespace jxc::documents

@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
+
+#include "documents/documentdata.h"
 
 namespace jxc {
 class Tdm;
@@ -103,17 +106,28 @@ bool isOrderDone(Tdm& dm, OrderKind kind, const QString& number);
 std::optional<OrderHeader> readOrderHeader(Tdm& dm, OrderKind kind, const QString& number);
 QList<OrderLine> readOrderLines(Tdm& dm, OrderKind kind, const QString& number);
 
+// The reservation or order a sale or purchase receipt is made from.
+struct ConversionSource {
+    OrderKind kind = OrderKind::Reservation;
+    QString number;
+    // A supplier order that had arrived when its conversion began, received again after the
+    // window asked: it stays arrived and is not refused.
+    bool againAllowed = false;
+};
+
 // What a sales or purchase window is filled with after its reset.
 struct DocumentPrefill {
     QString warehouse, warehouseName;
     QString partner, partnerName;
     QList<QHash<QString, QVariant>> lines;  // rows of the target's line table, column → value
     QString note;                           // "预付款：" and the deposit
+    std::optional<ConversionSource> source;  // the record converted
 };
 
 inline constexpr char kReservationDelivered[] = "这张单据已经到货,不能再次转销售";
 inline constexpr char kOrderArrivedQuestion[] = "该预定单已到货，是否再次进货？";
 inline constexpr char kNoLinesToConvert[] = "这张单据没有商品，不能转换";
+inline constexpr char kAlreadyConverted[] = "该预定单已处理";
 
 // Why the stored reservation or order cannot be converted, empty when it can: a delivered
 // reservation, no lines, a goods item or the partner deleted meanwhile, the warehouse gone.
@@ -124,5 +138,13 @@ QString conversionRefusal(Tdm& dm, OrderKind kind, const QString& number, const 
 // deposit as a note. The reservation lines are sold as "客户预定".
 DocumentPrefill conversionPrefill(Tdm& dm, OrderKind kind, const QString& number,
                                   const QString& warehouse);
+
+// Saves the document made from a reservation or order (post, which writes it) and marks the
+// source delivered in one transaction, so that a record is never converted twice nor marked
+// without its document. The source is claimed first: when another workstation converted it
+// since this conversion began, db::DbError with kAlreadyConverted is thrown and nothing is
+// written; "单据已不存在：" when it was deleted.
+PostingResult postConverted(Tdm& dm, const ConversionSource& source,
+                            const std::function<PostingResult()>& post);
 
 }  // namespace jxc::documents

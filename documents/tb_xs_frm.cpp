@@ -798,8 +798,18 @@ bool TB_xs_frm::save() {
     const DocumentHeader header = headerValues();
     PostingResult result;
     try {
-        result = postDocument(header, linesFrom(kind_, lines_));
+        const QList<DocumentLine> lines = linesFrom(kind_, lines_);
+        // A converted document and the mark on its source are written together.
+        result = prefill_ && prefill_->source
+                     ? postConverted(dm(), *prefill_->source,
+                                     [&] { return postDocument(header, lines); })
+                     : postDocument(header, lines);
     } catch (const db::DbError& e) {
+        if (e.message() == QString::fromUtf8(kAlreadyConverted)) {
+            // Another workstation made its document meanwhile: a second one is never saved.
+            showWarning(e.message());
+            return false;
+        }
         // Everything was rolled back; what was entered stays for a second attempt.
         showWarning(QStringLiteral("保存失败") + "\n" + e.message());
         return false;
@@ -812,7 +822,7 @@ bool TB_xs_frm::save() {
     resetDocument();
     // The next customer's first scan lands in the fresh document.
     counter_->focusFirst();
-    // A converted document is done once saved: the list that opened it marks its source.
+    // A converted document is done once saved.
     if (prefill_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
     return true;
 }

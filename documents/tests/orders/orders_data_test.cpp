@@ -229,6 +229,30 @@ TEST_P(Orders, ConversionRefusals) {
               kind() == OrderKind::Reservation ? u8(kReservationDelivered) : QString());
 }
 
+TEST_P(Orders, AConversionMarksItsSourceWithTheDocumentOrNotAtAll) {
+    const OrderHeader h = newHeader();
+    saveOrder(m, kind(), h, {line("SP1", 3, 9)}, false);
+    const ConversionSource source{kind(), h.number, false};
+    // The document's posting fails: the record stays open.
+    EXPECT_THROW(postConverted(m, source, []() -> PostingResult { throw db::DbError("失败"); }),
+                 db::DbError);
+    EXPECT_FALSE(isOrderDone(m, kind(), h.number));
+    postConverted(m, source, [] { return PostingResult{}; });
+    EXPECT_TRUE(isOrderDone(m, kind(), h.number));
+    // Converted again by a program that began before the first finished: refused.
+    try {
+        postConverted(m, source, [] { return PostingResult{}; });
+        ADD_FAILURE() << "converted twice";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), u8(kAlreadyConverted));
+    }
+    // A second receipt of an arrived order, asked for, goes through.
+    postConverted(m, {kind(), h.number, true}, [] { return PostingResult{}; });
+    // Deleted meanwhile.
+    deleteOrder(m, kind(), h.number);
+    EXPECT_THROW(postConverted(m, source, [] { return PostingResult{}; }), db::DbError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Orders,
                          ::testing::Values(OrderKind::Reservation, OrderKind::SupplierOrder),
                          [](const ::testing::TestParamInfo<OrderKind>& info) {

@@ -170,6 +170,26 @@ TEST_F(OrderWindows, AReservationBecomesASaleOnlyWhenTheSaleIsSaved) {
     EXPECT_TRUE(opened.isEmpty());
 }
 
+TEST_F(OrderWindows, AReservationConvertedElsewhereMeanwhileIsNotSoldTwice) {
+    const QString doc = storeOrder(OrderKind::Reservation, {{"SP1", 6, 1, 2, 12, 0}});
+    Tkhyd_ck_frm list;
+    list.show();
+    list.showAll();
+    onDialogs({chooseWarehouse("二号仓", "CK2"), [this, &doc](QDialog* d) {
+                   auto* sale = qobject_cast<TB_xs_frm*>(d);
+                   ASSERT_NE(sale, nullptr);
+                   sale->sfjine->setText(sale->yfjine->text());
+                   // Another workstation converts the same reservation while this sale is open.
+                   markOrderDone(m, OrderKind::Reservation, doc);
+                   EXPECT_FALSE(sale->save());
+                   EXPECT_EQ(messages.last(), u8(kAlreadyConverted));
+                   sale->closeDocument();
+               }});
+    EXPECT_FALSE(list.convertCurrent());
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 0);
+    EXPECT_DOUBLE_EQ(stockOf("SP1", "CK2"), 5);
+}
+
 TEST_F(OrderWindows, ViewOfARecordDeletedMeanwhileOpensNothing) {
     const QString doc = storeOrder(OrderKind::Reservation, {{"SP1", 6, 1, 2, 12, 0}});
     Tkhyd_ck_frm list;

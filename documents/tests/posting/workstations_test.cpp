@@ -13,6 +13,7 @@
 
 #include "core/db/tests/engines.h"
 #include "core/util/inifile.h"
+#include "documents/orders.h"
 #include "documents/tests/posting/fixture.h"
 
 using namespace jxc;
@@ -137,6 +138,66 @@ TEST_P(Workstations, FourProgramsSellFromTheSameStockAtOnceAndNothingIsLost) {
     EXPECT_DOUBLE_EQ(number("select jifen from khinfo where bianhao='KH1'"), kSales * 2.5);
     EXPECT_EQ(count("select count(*) from jfmx"), kSales);
     EXPECT_DOUBLE_EQ(number("select sum(jf) from jfmx"), kSales * 2.5);
+}
+
+// Two programs convert the same reservation into a sale at the same moment: one sale is saved,
+// the other program is told the reservation was dealt with, and nothing of its sale remains.
+TEST_P(Workstations, TwoProgramsConvertingOneReservationMakeOneSale) {
+    OrderHeader order;
+    order.number = m.nextNumber("KHYD");
+    order.date = order.pickupDate = QDate(2026, 3, 5);
+    order.partner = "KH1";
+    order.discountText = "1";
+    saveOrder(m, OrderKind::Reservation, order, {{"SP1", 10, 1, 2, 20, 0}}, false);
+    m.db().close();
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QFile out(dir.path(QStringLiteral("program%1.txt").arg(p)));
+            out.open(QIODevice::WriteOnly);
+            try {
+                Tdm own;
+                if (own.start(dir.path()).status != StartupResult::Status::Ok) _exit(2);
+                DocumentHeader h = test::headerFor(own, DocumentKind::Sale);
+                DocumentLine l;
+                l.goods = "SP1";
+                l.warehouse = "CK1";
+                l.price = 10;
+                l.quantity = 2;
+                l.amount = 20;
+                h.due = h.paid = 20;
+                postConverted(own, {OrderKind::Reservation, order.number, false},
+                              [&] { return postSale(own, h, {l}, {}); });
+                out.write("saved");
+            } catch (const db::DbError& e) {
+                out.write(e.message().toUtf8());
+            }
+            out.close();
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    QStringList outcomes;
+    for (int p = 0; p < 2; ++p) {
+        QFile in(dir.path(QStringLiteral("program%1.txt").arg(p)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        outcomes << QString::fromUtf8(in.readAll());
+    }
+    outcomes.sort();
+    EXPECT_EQ(outcomes, QStringList({"saved", QString::fromUtf8(kAlreadyConverted)}));
+    m.openDatabase();
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
+    EXPECT_EQ(count("select count(*) from yewuc"), 1);
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"), 8);
+    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1020);
+    EXPECT_TRUE(isOrderDone(m, OrderKind::Reservation, order.number));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Workstations,
