@@ -93,6 +93,7 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     top->addWidget(bannerLabel);
     top->addStretch();
     counter_ = new DocumentCounter(this, lines_);
+    counter_->setGoodsLookup(dm().goodsLookup());
     counter_->addBarcodeRow(top, this, this);
     tiaoxingma = counter_->barcode();
     barcodeQuantity = counter_->quantity();

@@ -255,13 +255,38 @@ void DocumentCounter::updatePickerMenu() {
     if (pickerLayoutAction_) pickerLayoutAction_->setVisible(open);
 }
 
+namespace {
+
+bool knows(const db::ResultSet& goods, const QString& code) {
+    const int column = goods.columnIndex(QStringLiteral("bianhao"));
+    if (column < 0) return true;
+    for (int row = 0; row < goods.recordCount(); ++row)
+        if (goods.valueAt(row, column).toString().compare(code, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 int DocumentCounter::runPicker(std::unique_ptr<Tsp_jiben_frm1> picker) {
     linesAtPickerOpen_ = lines_.recordCount();
     picker_ = picker.get();
+    if (goodsLookup_ && picker->onPick) {
+        picker->onPick = [lookup = goodsLookup_, pick = std::move(picker->onPick)](
+                             const db::ResultSet& goods) {
+            if (goods.isOpen() && goods.position() >= 0 &&
+                goods.position() < goods.recordCount() &&
+                !knows(*lookup, goods.asString(QStringLiteral("bianhao"))))
+                lookup->requery();
+            pick(goods);
+        };
+    }
     updatePickerMenu();
     const int result = runModal(std::move(picker));
     picker_ = nullptr;
     updatePickerMenu();
+    // Goods edited inside the picker show as they are now.
+    if (goodsLookup_) goodsLookup_->requery();
     return result;
 }
 

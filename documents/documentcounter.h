@@ -107,6 +107,10 @@ public:
     void setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout,
                        const QString& pickerLayoutName);
     int runPicker(std::unique_ptr<Tsp_jiben_frm1> picker);
+    // The goods the window's grid shows names, specifications and models from. Goods made or
+    // changed inside the picker are read again: before a goods item the lookup does not know
+    // becomes a line, and when the picker closes.
+    void setGoodsLookup(db::ResultSet& goods) { goodsLookup_ = &goods; }
     bool pickerOpen() const { return picker_ != nullptr; }
     Tsp_jiben_frm1* picker() const { return picker_; }
     // "删除" of a line: refused with "不能在此窗口删除上次记录" inside the picker for older lines.
@@ -133,6 +137,7 @@ private:
     bool closingOnPurpose_ = false;
     Tsp_jiben_frm1* picker_ = nullptr;  // while runPicker() runs it
     int linesAtPickerOpen_ = 0;
+    db::ResultSet* goodsLookup_ = nullptr;
     QAction* addAction_ = nullptr;
     QAction* saveLayoutAction_ = nullptr;
     QAction* pickerLayoutAction_ = nullptr;

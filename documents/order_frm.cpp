@@ -86,6 +86,7 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     lines_.setBatchUpdates(true);
     goodsLookup_ = dm().db().open("select bianhao,mingcheng,guige,xinghao,yanse,danwei from sp");
     counter_ = new DocumentCounter(this, lines_);
+    counter_->setGoodsLookup(goodsLookup_);
 
     auto* outer = new QVBoxLayout(this);
     bannerLabel = new QLabel(QString::fromUtf8(info.entryBanner), this);

@@ -128,6 +128,7 @@ void TB_xs_frm::buildControls() {
     top->addWidget(bannerLabel);
     top->addSpacing(12);
     counter_ = new DocumentCounter(this, lines_);
+    counter_->setGoodsLookup(goodsLookup_);
     counter_->addBarcodeRow(top, this, this);
     tiaoxingma = counter_->barcode();
     barcodeQuantity = counter_->quantity();
@@ -678,7 +679,6 @@ void TB_xs_frm::addGoods() {
     const int linesBefore = lines_.recordCount();
     counter_->runPicker(std::move(owned));
     if (lines_.recordCount() == linesBefore) sizes_ = before;
-    goodsLookup_.requery();
     recomputeAmounts();
 }
 

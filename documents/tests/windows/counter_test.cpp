@@ -23,10 +23,12 @@
 #include "documents/jinhuo_xs_frm.h"
 #include "documents/khth_xs_frm.h"
 #include "documents/order_frm.h"
+#include "documents/orderdialogs.h"
 #include "documents/sales_data.h"
 #include "documents/tests/windows/sales_fixture.h"
 #include "documents/xs_xs_frm.h"
 #include "masterdata/pickers.h"
+#include "masterdata/sp_jiben_frm.h"
 
 namespace jxc::test {
 namespace {
@@ -353,6 +355,38 @@ TEST_F(CounterTest, ThePickersSecondSaveLayoutSavesItsLineGridUnderTheWindowsNam
         EXPECT_TRUE(m.restoreGridLayout(QString::fromUtf8(each.layout)).has_value());
         messages.clear();
     }
+}
+
+// A goods item made inside the picker (its own "新增") shows with its name, specification and
+// model in the order's grid as soon as it becomes a line.
+TEST_F(CounterTest, GoodsMadeInThePickerShowInTheOrderGrid) {
+    auto w = show<Tkh_yuding_frm>();
+    handOver(w->ghshang, "李四", "KH1");
+    w->pickedInto("ghshang", "KH1");
+    const auto shown = [&w](const char* field) {
+        GridModel* model = w->DBGridEh1->model();
+        return model->data(model->index(0, w->DBGridEh1->columnOf(field))).toString();
+    };
+    QStringList whilePicking;
+    steps << [&](QDialog* d) {
+        auto* picker = qobject_cast<Tsp_jiben_frm1*>(d);
+        ASSERT_NE(picker, nullptr);
+        db().exec("insert into sp(bianhao,mingcheng,guige,xinghao,jinjia,lsjia,pfjia,avgPrice,"
+                  "sfjkc) values('SP9','新挂钩','大号','X-9',2,3,3,2,'是')");
+        db::ResultSet goods = db().open("select * from sp where bianhao='SP9'");
+        goods.first();
+        picker->onPick(goods);
+        whilePicking << shown("spmingcheng") << shown("spguige") << shown("spxinghao");
+    };
+    steps << [](QDialog* d) {
+        auto* line = qobject_cast<TOrderLine_xz_frm*>(d);
+        ASSERT_NE(line, nullptr);
+        line->RzEdit2->setText("2");
+        EXPECT_TRUE(line->confirm());
+    };
+    w->addGoods();
+    EXPECT_EQ(whilePicking, QStringList({"新挂钩", "大号", "X-9"}));
+    EXPECT_EQ(shown("spmingcheng"), "新挂钩");
 }
 
 TEST_F(CounterTest, TabLeavesTheLineGrid) {
