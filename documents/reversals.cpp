@@ -108,8 +108,8 @@ void restoreLines(Tdm& dm, DocumentKind kind, const Rules& r, const StoredHeader
     for (const DocumentLine& l : lines) {
         const double change = -r.stockSign * l.quantity;
         if (kind == DocumentKind::Purchase)
-            dm.updateAvgPrice(l.goods, -(l.quantity * l.sizeFactor),
-                              l.price * l.discount + otherPerUnit);
+            dm.takeBackAvgPrice(l.goods, l.quantity * l.sizeFactor,
+                                l.price * l.discount + otherPerUnit);
         if (!(kind == DocumentKind::Sale && goods.of(l.goods).service))
             addStock(db, l.goods, l.warehouse, change);
         if (!l.size.isEmpty())

@@ -40,7 +40,8 @@ bool saleHasRepayment(Tdm& dm, const QString& number);
 // net (qiankuanje − yucunje), netted again so that neither is negative; the movement rows of the
 // document (partner, fund, points) are deleted. A purchase's average cost is taken back by the
 // inverse weighted step on the current stock, which gives back the average before the receipt
-// when nothing else moved the goods meanwhile, they have no sizes and their stock was positive.
+// when nothing else moved the goods meanwhile, they have no sizes and their stock was positive;
+// with no stock left, or a step that would give a cost below zero, the average stays as it was.
 void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number);
 
 }  // namespace jxc::documents

@@ -1,6 +1,7 @@
 #include "core/services/dm.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "core/db/quote.h"
 #include "core/services/storedpasswords.h"
@@ -182,6 +183,27 @@ void Tdm::updateAvgPrice(const QString& goods, double qtyIn, double costIn) {
                      .arg(db::realText(stock), db::realText(costIn), db::realText(qtyIn),
                           db::realText(stock), db::realText(qtyIn), quoted(goods)));
     }
+}
+
+void Tdm::takeBackAvgPrice(const QString& goods, double qtyOut, double costOut) {
+    const double stock =
+        openTemp(QStringLiteral("select sum(kcshuliang) from kc where spbianhao = %1")
+                     .arg(quoted(goods)))
+            .value(0)
+            .toDouble();
+    const double left = stock - qtyOut;
+    if (!(left > 0)) return;
+    const double average =
+        openTemp(QStringLiteral("select AvgPrice from sp where bianhao = %1").arg(quoted(goods)))
+            .value(0)
+            .toDouble();
+    const double inverse = (average * stock - costOut * qtyOut) / left;
+    // The stored average carries four decimals, and a step multiplies the rounding of the steps
+    // before it by stock / left: a value only that little below zero is 0, not a negative cost.
+    const double rounding = 0.0005 * stock / left;
+    if (inverse < -rounding) return;
+    execTemp(QStringLiteral("update sp set AvgPrice = %1 where bianhao = %2")
+                 .arg(db::realText(std::max(inverse, 0.0)), quoted(goods)));
 }
 
 QList<ListEntry> Tdm::fillDistinctList(const QString& column, const QString& table) {

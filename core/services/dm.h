@@ -86,6 +86,11 @@ public:
     QString nextNumber(const QString& prefix);
     // Weighted average cost of a goods item before stock qtyIn at costIn is added to kc.
     void updateAvgPrice(const QString& goods, double qtyIn, double costIn);
+    // Takes a receipt of qtyOut at costOut back out of the average before its stock leaves kc:
+    // the inverse weighted step. With no stock left afterwards, or when the step gives a cost
+    // below zero (the goods moved meanwhile in ways an average cannot undo), the average stays
+    // as it was.
+    void takeBackAvgPrice(const QString& goods, double qtyOut, double costOut);
     // Drop-down contents.
     QList<ListEntry> fillDistinctList(const QString& column, const QString& table);
     // The same, with the drop-down's own name as the column (its objectName in the windows).

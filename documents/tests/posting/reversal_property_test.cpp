@@ -7,7 +7,8 @@
 // positive when the receipt was posted and its lines count units (a size factor of 1). The shop
 // below keeps every purchased goods item in positive stock and buys sized goods by the piece; the
 // other cases (sized goods counted by area, stock at or below zero, the only purchase) have their
-// own expected values in reversal_test.cpp. The stored average is rounded to four decimals after
+// own expected values in reversal_test.cpp. The service FW1 has no stock, so a purchase of it is
+// its only purchase and its average is left out of the comparison. The stored average is rounded to four decimals after
 // each step, so it comes back to within that rounding spread over the stock: at most
 // 0.00005 × (S + q) / S + 0.00005 for a stock S before and q bought, below 0.0002 with this shop's
 // stock (at least 40 of each goods item bought) and documents (at most 72 of one item). Every other
@@ -74,6 +75,13 @@ protected:
     template <typename T, size_t N>
     const T& pick(const T (&items)[N]) {
         return items[between(0, int(N) - 1)];
+    }
+
+    // The goods of a purchase that had no stock before it (the service), whose average its
+    // deletion leaves as the purchase made it.
+    static QStringList unstockedBought(const Document& d) {
+        return d.kind == DocumentKind::Purchase && d.goods.contains("FW1") ? QStringList{"FW1"}
+                                                                           : QStringList{};
     }
 
     // The partner's balances as a settled shop leaves them (netted), a running total and points,
@@ -182,7 +190,8 @@ TEST_F(ReversalProperty, PostingAndDeletingLeavesEveryTableAsItWas) {
                 std::string(kindInfo(kind).headerTable) + " document " + std::to_string(i);
             ASSERT_TRUE(after == before) << trace << ":\n"
                                          << difference(before, after).toStdString();
-            const QString apart = averagesApart(averagesBefore, averages(), kAverageRounding);
+            const QString apart =
+                averagesApart(averagesBefore, averages(), kAverageRounding, unstockedBought(d));
             ASSERT_TRUE(apart.isEmpty()) << trace << ":\n" << apart.toStdString();
             if (kind != DocumentKind::Purchase)
                 ASSERT_TRUE(averages() == averagesBefore) << trace << ": only purchases move it";
@@ -201,7 +210,7 @@ TEST_F(ReversalProperty, DeletingOneOfTwoDocumentsLeavesWhatTheOtherAloneLeaves)
             // A purchase and another kind of document sharing goods: the average after deleting
             // the purchase is the inverse step on a stock the other document has changed, so it
             // depends on the order of the history and is not compared.
-            QStringList averagesLeftOut;
+            QStringList averagesLeftOut = unstockedBought(a) + unstockedBought(b);
             if ((a.kind == DocumentKind::Purchase) != (b.kind == DocumentKind::Purchase))
                 for (const QString& g : a.goods)
                     if (b.goods.contains(g)) averagesLeftOut << g;
