@@ -10,6 +10,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/stock.h"
 #include "masterdata/codes.h"
 
 namespace jxc {
@@ -195,8 +196,8 @@ void deleteGoods(const QString& code) {
         db::ResultSet parts = db.open("select * from dbsp where sp=" + db::quoted(code));
         for (parts.first(); !parts.eof(); parts.next()) {
             const double back = parts.asDouble("chushi") * parts.asDouble("spshuliang");
-            db.exec("update kc set kcshuliang=kcshuliang+? where spbianhao=? and ckbianhao=?",
-                    {back, parts.asString("spbianhao"), parts.asString("kbchangku")});
+            // A component whose stock row was purged meanwhile gets it back with this stock.
+            addStock(db, parts.asString("spbianhao"), parts.asString("kbchangku"), back);
             db.exec("delete from dbsp where bianhao=?", {parts.value("bianhao")});
         }
         db.exec("delete from kc where spbianhao=" + db::quoted(code));

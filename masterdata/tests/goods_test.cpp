@@ -156,6 +156,19 @@ TEST_F(Goods, DeletingABundleGivesItsComponentsTheirStockBack) {
     EXPECT_EQ(scalar("select count(*) from kc").toInt(), 1);
 }
 
+TEST_F(Goods, DeletingABundleRecreatesAComponentsPurgedStockRow) {
+    addGoods("SP1", "零件");
+    addGoods("SP2", "套装");
+    exec("update sp set sfkb='是' where bianhao='SP2'");
+    exec(
+        "insert into dbsp (sp, spbianhao, spshuliang, kbchangku, chushi) "
+        "values ('SP2', 'SP1', 2, 'CK1', 3)");
+    // The component's stock row was purged (a data clearing) after the bundle was made.
+    deleteGoods("SP2");
+    EXPECT_DOUBLE_EQ(
+        scalar("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'").toDouble(), 6);
+}
+
 TEST_F(Goods, StockTotalAndOpeningStockRule) {
     addGoods("SP1", "有库存");
     addGoods("SP2", "无库存");
