@@ -115,6 +115,23 @@ double compositionCost(const QList<CompositionRow>& rows) {
     return static_cast<double>(sum) / 10000.0;
 }
 
+double compositionRetailValue(db::Database& db, const QList<CompositionRow>& rows) {
+    qint64 sum = 0;
+    for (const CompositionRow& r : rows) {
+        const double price =
+            db.scalar(QStringLiteral("select lsjia from sp where bianhao=?"), {r.goods}).toDouble();
+        sum += std::llround(db::roundMoney(price * r.quantity) * 10000.0);
+    }
+    return static_cast<double>(sum) / 10000.0;
+}
+
+void setRetailPrice(db::Database& db, const QString& bundle, double price) {
+    const QString update = QStringLiteral("update sp set lsjia=? where bianhao=?");
+    if (!std::isfinite(price) || price < 0) throw db::DbError(text("请输入正确的零售价"), update);
+    if (db.exec(update, {db::roundMoney(price), bundle}) == 0)
+        throw db::DbError(text("商品已不存在：") + bundle, update);
+}
+
 void saveComposition(db::Database& db, const QString& bundle, const QList<CompositionRow>& rows) {
     if (const QString why = compositionRefusal(rows); !why.isEmpty()) throw db::DbError(why);
     db::Transaction tx(db);

@@ -63,6 +63,15 @@ double compositionCost(const QList<CompositionRow>& rows);
 // no longer a goods item, or on any engine error.
 void saveComposition(db::Database& db, const QString& bundle, const QList<CompositionRow>& rows);
 
+// The retail value of a composition: each component's current retail price (sp.lsjia) times its
+// quantity, in money arithmetic; components no longer in sp count 0. What the bundle window's
+// "修改零售价格" proposes.
+double compositionRetailValue(db::Database& db, const QList<CompositionRow>& rows);
+
+// Stores the bundle's retail price (sp.lsjia). Throws db::DbError when the bundle is gone or the
+// price is below 0.
+void setRetailPrice(db::Database& db, const QString& bundle, double price);
+
 enum class BundleMove { Add, Split };
 
 // Why bundles cannot be added or split as asked, in the order the windows check: no warehouse or

@@ -500,9 +500,9 @@ void Tcfsp_pt_frm::wholeChosen() {
     askNewDetail();
 }
 
-void Tcfsp_pt_frm::askNewDetail() {
+void Tcfsp_pt_frm::askNewDetail(bool dividePrices) {
     // The dialog divides the prices by the ratio: a ratio that cannot divide is refused first.
-    const std::optional<double> ratio = splitRatio(mxsl->text());
+    const std::optional<double> ratio = dividePrices ? splitRatio(mxsl->text()) : 1.0;
     if (!ratio) {
         showWarning(text(kWrongRatio));
         mxsl->setFocus();
@@ -533,7 +533,7 @@ void Tcfsp_pt_frm::deleteDetail() {
     }
     newDetail_.reset();
     openDetail({});
-    askNewDetail();
+    askNewDetail(false);
 }
 
 bool Tcfsp_pt_frm::confirm() {

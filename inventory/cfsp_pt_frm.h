@@ -106,8 +106,9 @@ protected:
 
 private:
     void openDetail(const QString& code);
-    // Opens the detail goods dialog for the whole goods at the ratio typed.
-    void askNewDetail();
+    // Opens the detail goods dialog for the whole goods, its prices divided by the ratio typed;
+    // undivided when the dialog is opened again after "删除".
+    void askNewDetail(bool dividePrices = true);
     void showStock(bool afterGoods);
 
     db::ResultSet detail_;

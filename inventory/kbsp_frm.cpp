@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -19,6 +20,7 @@
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
 #include "core/util/money.h"
+#include "core/widgets/moneyfield.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -198,6 +200,9 @@ Tkbsp_frm::Tkbsp_frm(QWidget* parent) : QDialog(parent) {
     RzStatusPane1 = new QLabel(RzStatusBar1);
     RzStatusPane1->setObjectName("RzStatusPane1");
     RzStatusBar1->addWidget(RzStatusPane1, 1);
+    RzStatusPane1->installEventFilter(this);
+    auto* retailKey = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(retailKey, &QShortcut::activated, this, &Tkbsp_frm::changeRetailPrice);
     editHint = new QLabel(QStringLiteral("双击“数量”可以修改每套所含的数量"), RzStatusBar1);
     editHint->setObjectName("editHint");
     RzStatusBar1->addPermanentWidget(editHint);
@@ -278,10 +283,82 @@ void Tkbsp_frm::showRetailPrice() {
         const QVariant price =
             dm().db().scalar(QStringLiteral("select lsjia from sp where bianhao=?"), {bundle_});
         RzStatusPane1->setText(QStringLiteral("零售价：") + moneyText(price.toDouble()));
-        RzStatusPane1->setToolTip(bundle_);
+        RzStatusPane1->setToolTip(bundle_ + QStringLiteral("：双击或按 F2 修改零售价格"));
     } catch (const db::DbError&) {
         RzStatusPane1->clear();
     }
+}
+
+void Tkbsp_frm::changeRetailPrice() {
+    if (bundle_.isEmpty()) return;
+    double current = 0, proposal = 0;
+    try {
+        current = dm().db()
+                      .scalar(QStringLiteral("select lsjia from sp where bianhao=?"), {bundle_})
+                      .toDouble();
+        proposal = compositionRetailValue(dm().db(), compositionRowsOf(rows_));
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+        return;
+    }
+    runModal(std::make_unique<TRetailPrice_frm>(bundle_, current, proposal, this));
+    showRetailPrice();
+}
+
+TRetailPrice_frm::TRetailPrice_frm(const QString& bundle, double current, double proposal,
+                                   QWidget* parent)
+    : QDialog(parent), bundle_(bundle) {
+    setObjectName("retailPriceDialog");
+    setWindowTitle(QStringLiteral("修改零售价格"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(caption("修改零售价：", this));
+    price = new QLineEdit(moneyText(proposal), this);
+    price->setObjectName("price");
+    price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    price->setMinimumWidth(160);
+    price->setToolTip(QStringLiteral("捆绑的货品按零售价合计"));
+    NumericKeyGuard::install(price);
+    keepAsMoney(price);
+    row->addWidget(price, 1);
+    layout->addLayout(row);
+    currentLabel = new QLabel(QStringLiteral("当前零售价：") + moneyText(current), this);
+    currentLabel->setObjectName("currentLabel");
+    layout->addWidget(currentLabel);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    okButton = new QPushButton(QStringLiteral("确定"), this);
+    okButton->setObjectName("okButton");
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton->setObjectName("cancelButton");
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    layout->addLayout(buttons);
+    connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(420);
+    price->selectAll();
+    price->setFocus();
+}
+
+bool TRetailPrice_frm::confirm() {
+    bool ok = false;
+    const double value = price->text().trimmed().toDouble(&ok);
+    if (!ok || value < 0) {
+        showWarning(QStringLiteral("请输入正确的零售价"));
+        price->setFocus();
+        price->selectAll();
+        return false;
+    }
+    try {
+        setRetailPrice(dm().db(), bundle_, value);
+    } catch (const db::DbError& e) {
+        showWarning(QStringLiteral("保存失败") + "\n" + e.message());
+        return false;
+    }
+    accept();
+    return true;
 }
 
 QString Tkbsp_frm::warehouseCode() const {
@@ -365,6 +442,10 @@ void Tkbsp_frm::showEvent(QShowEvent* event) {
 
 bool Tkbsp_frm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ck && event->type() == QEvent::MouseButtonPress) pickWarehouse();
+    if (watched == RzStatusPane1 && event->type() == QEvent::MouseButtonDblClick) {
+        changeRetailPrice();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -83,6 +83,8 @@ public:
     // "确定": stores the composition; false (the window stays open, nothing written) when
     // refused or failed.
     bool confirm();
+    // "修改零售价格" (a double click on the status pane, or F2): the bundle's retail price.
+    void changeRetailPrice();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,6 +98,28 @@ private:
     QString bundle_;
     bool composing_ = false;
     bool started_ = false;
+};
+
+// Retail-price dialog ("修改零售价格"): "修改零售价：" proposes the composition's retail value (its
+// components' retail prices times their quantities); the bundle's present price shows beside it.
+// "确定" stores the price typed as the bundle's lsjia.
+class TRetailPrice_frm : public QDialog {
+    Q_OBJECT
+public:
+    TRetailPrice_frm(const QString& bundle, double current, double proposal,
+                     QWidget* parent = nullptr);
+
+    QLineEdit* price = nullptr;         // "修改零售价："
+    QLabel* currentLabel = nullptr;     // "当前零售价：…"
+    QPushButton* okButton = nullptr;    // "确定"
+    QPushButton* cancelButton = nullptr;  // "取消"
+
+    // Stores the price; false (and still open) when it is not an amount of 0 or more, or the
+    // bundle is gone.
+    bool confirm();
+
+private:
+    QString bundle_;
 };
 
 // Component dialog (kbsp_xz_frm, "选择窗口"): the quantity of one picked component. "确定并新增"

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 #include "core/testsupport/uirules.h"
+#include "core/util/money.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/tests/lists/lists_fixture.h"
 #include "inventory/cfsp_pt_frm.h"
@@ -166,6 +168,43 @@ TEST_F(BundleWindows, ANewBundleIsComposedFromTheGoodsDialog) {
     EXPECT_DOUBLE_EQ(number("select avgPrice from sp where bianhao='" + code + "'"), 11.5);
     EXPECT_DOUBLE_EQ(stock("SP1"), 10) << "composing moves no stock";
     EXPECT_TRUE(verify().isEmpty()) << verify().toStdString();
+}
+
+TEST_F(BundleWindows, TheStatusPaneChangesTheBundlesRetailPrice) {
+    Tkbsp_frm w;
+    w.showComposition("KB1");
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // The composition at its components' retail prices: 2 × SP1 and 3 × SP2.
+    const double proposal = number("select lsjia from sp where bianhao='SP1'") * 2 +
+                            number("select lsjia from sp where bianhao='SP2'") * 3;
+    onDialogs({[&](QDialog* d) {
+        auto* dialog = qobject_cast<TRetailPrice_frm*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), u8("修改零售价格"));
+        EXPECT_EQ(dialog->price->text(), moneyText(proposal));
+        EXPECT_EQ(dialog->currentLabel->text(), u8("当前零售价：30.00"));
+        dialog->price->setText("-1");
+        EXPECT_FALSE(dialog->confirm());
+        EXPECT_EQ(messages.last(), u8("请输入正确的零售价"));
+        dialog->price->setText("35.5");
+        dialog->okButton->click();
+    }});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(opened, QStringList{"retailPriceDialog"});
+    EXPECT_DOUBLE_EQ(number("select lsjia from sp where bianhao='KB1'"), 35.5);
+    EXPECT_EQ(w.RzStatusPane1->text(), u8("零售价：35.50"));
+
+    // A double click on the pane opens it too; "取消" changes nothing.
+    onDialogs({[](QDialog* d) {
+        auto* dialog = qobject_cast<TRetailPrice_frm*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->price->setText("99");
+        dialog->cancelButton->click();
+    }});
+    QTest::mouseDClick(w.RzStatusPane1, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_DOUBLE_EQ(number("select lsjia from sp where bianhao='KB1'"), 35.5);
 }
 
 TEST_F(BundleWindows, ViewBundleChangesQuantitiesInPlaceAndTheGoodsDialogKeepsTheNewCost) {
@@ -374,6 +413,20 @@ TEST_F(BundleWindows, AFirstSplitAsksForTheBottleThenTheNextReusesIt) {
                   u8("青岛啤酒(瓶)"));
         EXPECT_EQ(w.DBGridEh1->columnTitle("lsjia"), u8("零售价"));
 
+        // "删除" of the new detail goods opens its dialog again, with the whole goods' prices.
+        onDialogs({[&](QDialog* d) {
+            auto* tj = qobject_cast<Tcfsp_tj_frm*>(d);
+            ASSERT_NE(tj, nullptr);
+            EXPECT_EQ(tj->lsjia->text(), "72.00");
+            tj->mingcheng->setText(u8("青岛啤酒(瓶)"));
+            tj->danwei->setText(u8("瓶"));
+            tj->lsjia->setText("3");
+            tj->RzBitBtn1->click();
+        }});
+        w.deleteAction->trigger();
+        ASSERT_EQ(w.detail().recordCount(), 1);
+        EXPECT_TRUE(w.newDetail());
+
         w.spshuliang->setText("11");
         EXPECT_FALSE(w.confirm());
         EXPECT_EQ(messages.last(), u8("库存数量小于拆分数量"));
@@ -459,6 +512,9 @@ TEST_F(BundleWindows, EveryWindowIsRegisteredAndKeepsTheLayoutRules) {
     Tcfsp_tj_frm detail(*detailProposal("XB1", 24));
     detail.show();
     EXPECT_THAT(uiViolations(&detail, {.minWidth = 420}), ::testing::IsEmpty());
+    TRetailPrice_frm price("KB1", 30, 28.5);
+    price.show();
+    EXPECT_THAT(uiViolations(&price, {.minWidth = 420}), ::testing::IsEmpty());
 }
 
 }  // namespace
