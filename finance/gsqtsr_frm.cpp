@@ -150,7 +150,9 @@ void OtherEntryWindow::fillReceipt(reports::ReportEngine& engine) const {
     engine.load(
         reports::reportPath(dm().programFolder(), income ? QStringLiteral("公司其他收入.fr3")
                                                          : QStringLiteral("公司其他支出.fr3")));
-    engine.setDataset("frxDBDataset1", dm().db().open(finance::otherRecordsQuery(side_, saved_)));
+    // The record just saved, never the earlier ones of this window.
+    const QList<int> last = saved_.isEmpty() ? QList<int>() : QList<int>{saved_.last()};
+    engine.setDataset("frxDBDataset1", dm().db().open(finance::otherRecordsQuery(side_, last)));
     const QString staff = ywybh->text(), words = RzEdit3->text(), company = dm().companyName();
     engine.setVariables([=](const QString& name) -> std::optional<QString> {
         if (name == QLatin1String("ywymc")) return staff;

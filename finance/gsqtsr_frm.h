@@ -42,7 +42,7 @@ public:
     void showAmountInWords();
     // "确定": the checks, the record, the print question, "添加成功". True when saved.
     bool save();
-    // The receipt of the records saved since the window opened.
+    // The receipt of the record just saved.
     void fillReceipt(reports::ReportEngine& engine) const;
     const QList<int>& savedIds() const { return saved_; }
 

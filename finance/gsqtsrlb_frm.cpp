@@ -131,7 +131,10 @@ void OtherListWindow::fillReceipt(reports::ReportEngine& engine) const {
     engine.load(reports::reportPath(
         dm().programFolder(), side_ == OtherSide::Income ? QStringLiteral("公司其他收入.fr3")
                                                          : QStringLiteral("公司其他支出.fr3")));
-    engine.setDataset("frxDBDataset1", rows_);
+    // The current record alone: the receipt names its handler and amount.
+    engine.setDataset("frxDBDataset1",
+                      dm().db().open(finance::otherRecordsQuery(
+                          side_, {currentValue("id").toInt()})));
     const QString staff = currentValue("ywymc").toString();
     const QString words = amountInWords(currentValue("jine").toDouble());
     const QString company = dm().companyName();

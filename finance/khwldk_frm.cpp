@@ -377,9 +377,11 @@ void PartnerSettlementWindow::confirmPayment() {
     }
     // The amount is booked: emptied, so that pressing again asks for a new one.
     RzEdit5->clear();
-    entered_ << QVariantList{
+    // The receipt is for this payment alone: a receipt that listed earlier ones would show them
+    // under this partner's name.
+    lastPayment_ = {QVariantList{
         p.date, reducePayable->isChecked() ? reducePayable->text() : reduceDebt->text(), p.amount,
-        QString(), p.remark};
+        QString(), p.remark}};
     lastPartner_ = currentName->text();
     lastStaff_ = ywy->text();
     lastAccount_ = gscc->text();
@@ -403,7 +405,7 @@ void PartnerSettlementWindow::fillReceipt(reports::ReportEngine& engine) const {
         reports::reportPath(dm().programFolder(), QString::fromUtf8(textsOf(side_).receipt)));
     engine.setDataset("frxDBDataset1",
                       reports::ReportDataset({"riqi", "leixing", "jine", "caozuo", "beizhu"},
-                                             entered_, {"jine"}));
+                                             lastPayment_, {"jine"}));
     const QString company = dm().companyName();
     const QString partner = lastPartner_, staff = lastStaff_, account = lastAccount_;
     const double amount = lastAmount_;

@@ -74,7 +74,7 @@ public:
     void net();
     // Double click: the ledger of the current partner.
     void openLedger();
-    // The receipt of the payments entered since the window opened.
+    // The receipt of the payment just booked.
     void fillReceipt(reports::ReportEngine& engine) const;
 
 protected:
@@ -91,8 +91,8 @@ private:
     QString keyword_;
     bool busy_ = false;
     bool placed_ = false;
-    // The ledger rows entered here, for the receipt, and what the last one names.
-    QList<QVariantList> entered_;
+    // The ledger row of the payment just booked, for its receipt, and what it names.
+    QList<QVariantList> lastPayment_;
     QString lastPartner_, lastStaff_, lastAccount_;
     double lastAmount_ = 0;
 };

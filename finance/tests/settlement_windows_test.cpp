@@ -210,13 +210,13 @@ TEST_F(FinanceWindows, APaymentIsBookedOnceAndTheWindowKeepsItsOtherFields) {
     EXPECT_DOUBLE_EQ(balance("ZH1"), 930);
     EXPECT_EQ(messages.verify(), "");
 
-    // The receipt lists the payments entered here and names the last one.
+    // The receipt shows the payment just booked, never an earlier one under its name.
     reports::ReportEngine engine;
     w.fillReceipt(engine);
     const QString text = engine.prepare().toText();
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("客户：张三"));
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("帐号：现金0"));
-    EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("减欠款 | 30.00"));
+    EXPECT_THAT(text.toStdString(), ::testing::Not(::testing::HasSubstr("30.00")));
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("减应付 | 100.00"));
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr(amountInWords(100).toStdString()));
     EXPECT_THAT(text.toStdString(), ::testing::HasSubstr("经办人：王五"));
@@ -523,11 +523,20 @@ TEST_F(FinanceWindows, TheEntryWindowsSaveClearTheAmountAndOfferTheItemNextTime)
         EXPECT_EQ(w->ywybh->text(), "王五");
         EXPECT_EQ(w->gscc->text(), "现金0");
         EXPECT_EQ(w->DateTimePicker1->date(), QDate(2026, 3, 16));
-        // The receipt shows the records saved here.
+        // The receipt shows the record just saved, and only that one.
         reports::ReportEngine engine;
         w->fillReceipt(engine);
         EXPECT_THAT(engine.prepare().toText().toStdString(),
                     ::testing::HasSubstr("2026-03-16 | 房租 | 好邻居便利店 | 250.50 | 现金0"));
+        type(w->RzEdit2, "99");
+        messages.answer("No");
+        ASSERT_TRUE(w->save());
+        messages.clear();
+        reports::ReportEngine second;
+        w->fillReceipt(second);
+        const std::string secondText = second.prepare().toText().toStdString();
+        EXPECT_THAT(secondText, ::testing::HasSubstr("99.00"));
+        EXPECT_THAT(secondText, ::testing::Not(::testing::HasSubstr("250.50")));
         std::unique_ptr<OtherEntryWindow> next(c.make());
         EXPECT_EQ(next->item->findText("房租"), 0);
     }
@@ -559,6 +568,13 @@ TEST_F(FinanceWindows, TheListsShowThePeriodAndDeleteARecordWithItsMovement) {
     EXPECT_THAT(text, ::testing::HasSubstr("其他支出列表"));
     EXPECT_THAT(text, ::testing::HasSubstr("从： " +
                                            today.addDays(-1).toString("yyyy-MM-dd").toStdString()));
+    // "查看" prints the current record alone.
+    w.DBGridEh1->setCurrentRow(1);
+    reports::ReportEngine receipt;
+    w.fillReceipt(receipt);
+    const std::string receiptText = receipt.prepare().toText().toStdString();
+    EXPECT_THAT(receiptText, ::testing::HasSubstr("运费"));
+    EXPECT_THAT(receiptText, ::testing::Not(::testing::HasSubstr("房租")));
 
     w.DBGridEh1->setCurrentRow(0);
     messages.answer("No");
