@@ -180,7 +180,8 @@ bool OtherListWindow::deleteCurrent() {
     if (!askYesNo(QStringLiteral("确认要删除？"), QStringLiteral("提示"))) return false;
     bool deleted = true;
     try {
-        finance::deleteOtherRecord(dm().db(), side_, id);
+        const QString note = finance::deleteOtherRecord(dm().db(), side_, id);
+        if (!note.isEmpty()) showInfo(note);
     } catch (const db::DbError& e) {
         deleted = false;
         showWarning(QString::fromUtf8(finance::kOtherDeleteFailed) + QStringLiteral("：") +

@@ -47,7 +47,7 @@ int addOtherRecord(db::Database& db, const OtherRecord& r) {
     return id;
 }
 
-void deleteOtherRecord(db::Database& db, OtherSide side, int id) {
+QString deleteOtherRecord(db::Database& db, OtherSide side, int id) {
     db::Transaction tx(db);
     db::ResultSet row =
         db.open("select jine,gscc from " + otherTable(side) + " where id = ?", {id});
@@ -58,11 +58,14 @@ void deleteOtherRecord(db::Database& db, OtherSide side, int id) {
     db.exec("delete from gsccmx where mx = ? and lsh = ?", {otherKind(side), QString::number(id)});
     const double back = side == OtherSide::Income ? -amount : amount;
     const QString update = QStringLiteral("update gscc set jine = jine + ? where bianhao = ?");
-    // Money taken back from an account that is gone would vanish: the record then stays.
+    // An account deleted since leaves nothing to give the money back to; the record goes all the
+    // same, or it could never be deleted, and the user is told.
+    QString note;
     if (db.exec(update, {back, account}) == 0)
-        throw db::DbError(QStringLiteral("没有这个账号：%1").arg(account), update);
+        note = QStringLiteral("账号已不存在：%1，记录已删除，金额未退回任何账号").arg(account);
     db.exec("delete from " + otherTable(side) + " where id = ?", {id});
     tx.commit();
+    return note;
 }
 
 namespace {

@@ -44,9 +44,11 @@ QString otherRefusal(const QString& amountText, const QString& staff, const QStr
 int addOtherRecord(db::Database& db, const OtherRecord& record);
 
 // Deletes the record with its movement and takes its amount back from (income) or gives it
-// back to (expense) its account, in one transaction. A record deleted meanwhile, an account
-// deleted meanwhile and database errors are thrown; nothing is then changed.
-void deleteOtherRecord(db::Database& db, OtherSide side, int id);
+// back to (expense) its account, in one transaction. When the account was deleted meanwhile the
+// record and its movement are deleted all the same (the money has no account to go back to) and
+// the return value says so ("账号已不存在：…"); empty otherwise. A record deleted meanwhile and
+// database errors are thrown; nothing is then changed.
+QString deleteOtherRecord(db::Database& db, OtherSide side, int id);
 
 // The list of the records dated from..to, both days included, with the handler's name
 // (ywymc), the account's type (zhlx), card number (zhkh) and text (zhmc) beside the codes.

@@ -128,14 +128,18 @@ TEST_F(OtherRecords, FailuresLeaveEveryTableAsItWas) {
         EXPECT_THROW(deleteOtherRecord(db(), OtherSide::Income, kept + 1), db::DbError);
         EXPECT_EQ(dump(), before);
     }
-    {
-        SCOPED_TRACE("deleting a record whose account was deleted meanwhile");
-        db().exec("update gsqtsr set gscc='ZH9'");
-        const QStringList before = dump();
-        EXPECT_THROW(deleteOtherRecord(db(), OtherSide::Income, kept), db::DbError);
-        EXPECT_EQ(dump(), before);
-    }
     EXPECT_EQ(db().transactionDepth(), 0);
+}
+
+TEST_F(OtherRecords, ARecordWhoseAccountWasDeletedIsDeletedWithItsMovement) {
+    const int id = addOtherRecord(db(), record(OtherSide::Income, 100));
+    db().exec("delete from gscc where bianhao='ZH1'");
+    const QStringList accounts = rows("select bianhao,jine from gscc");
+    EXPECT_EQ(deleteOtherRecord(db(), OtherSide::Income, id),
+              QStringLiteral("账号已不存在：ZH1，记录已删除，金额未退回任何账号"));
+    EXPECT_EQ(rows("select * from gsqtsr"), QStringList());
+    EXPECT_EQ(rows("select * from gsccmx"), QStringList());
+    EXPECT_EQ(rows("select bianhao,jine from gscc"), accounts) << "no account made or changed";
 }
 
 TEST_F(OtherRecords, TheListShowsThePeriodWithHandlerAndAccountNames) {
