@@ -109,9 +109,9 @@ BENCHMARK(BM_SaleSave20_Posting)->Unit(benchmark::kMicrosecond);
 // bound for every sale.
 class RawSale {
 public:
-    explicit RawSale(sqlite3* db) : db_(db) {
+    explicit RawSale(sqlite3* db, int lineCount = 20) : db_(db) {
         QString in = "?";
-        for (int i = 1; i < 20; ++i)
+        for (int i = 1; i < lineCount; ++i)
             in += ",?";
         for (const char* sql :
              {"select count(*) from yewuzhu where liushuihao=?",
@@ -421,6 +421,64 @@ void BM_SaleReverse20_RawSqlite(benchmark::State& state) {
     sqlite3_close(raw);
 }
 BENCHMARK(BM_SaleReverse20_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+// Growth of the posting against raw SQLite as the books grow: 100-line credit sales posted one
+// after the other on two shops of the same schema, one through the posting and one through the
+// raw statements, taking turns so that both see the same disk and load, until each holds
+// JXC_GROWTH_LINES sale lines (1 000 000 unless set). Reports the mean time per sale of the first
+// and the last 200 sales of each and how much each grew; target: the posting's growth within 5
+// points of raw's.
+void BM_Growth_PostingVsRaw(benchmark::State& state) {
+    constexpr int kLines = 100, kWindow = 200;
+    const int sales = std::max(2 * kWindow, qEnvironmentVariableIntValue("JXC_GROWTH_LINES") > 0
+                                                ? qEnvironmentVariableIntValue("JXC_GROWTH_LINES") /
+                                                      kLines
+                                                : 1000000 / kLines);
+    for (auto _ : state) {
+        Shop postingShop(kLines), rawShop(kLines);
+        Tdm m;
+        m.start(postingShop.dir.path());
+        sqlite3* raw = nullptr;
+        sqlite3_open(rawShop.file().toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "pragma journal_mode=WAL; pragma synchronous=FULL", nullptr, nullptr,
+                     nullptr);
+        const QList<DocumentLine> lines = saleLines(kLines);
+        double postFirst = 0, postLast = 0, rawFirst = 0, rawLast = 0;
+        {
+            RawSale sale(raw, kLines);
+            QElapsedTimer t;
+            for (int i = 1; i <= sales; ++i) {
+                const QString number = QString("XS%1").arg(i);
+                const DocumentHeader h = saleHeader(number, lines);
+                t.start();
+                postSale(m, h, lines, {});
+                const double post = t.nsecsElapsed() / 1e6;
+                t.start();
+                sale.save(number, lines);
+                const double rawMs = t.nsecsElapsed() / 1e6;
+                if (i <= kWindow) {
+                    postFirst += post;
+                    rawFirst += rawMs;
+                } else if (i > sales - kWindow) {
+                    postLast += post;
+                    rawLast += rawMs;
+                }
+            }
+        }
+        sqlite3_close(raw);
+        const double postGrowth = (postLast / postFirst - 1) * 100;
+        const double rawGrowth = (rawLast / rawFirst - 1) * 100;
+        state.counters["lines"] = m.db().scalar("select count(*) from yewuc").toDouble();
+        state.counters["posting_first_ms"] = postFirst / kWindow;
+        state.counters["posting_last_ms"] = postLast / kWindow;
+        state.counters["raw_first_ms"] = rawFirst / kWindow;
+        state.counters["raw_last_ms"] = rawLast / kWindow;
+        state.counters["posting_growth_pct"] = postGrowth;
+        state.counters["raw_growth_pct"] = rawGrowth;
+        state.counters["gap_points"] = postGrowth - rawGrowth;
+    }
+}
+BENCHMARK(BM_Growth_PostingVsRaw)->Iterations(1)->Unit(benchmark::kSecond);
 
 // 1 000 sales of 100 lines each, one after the other, on one database: the time per sale over
 // the first and the last 50 sales, and the size of the file at the end.
