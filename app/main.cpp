@@ -28,6 +28,7 @@
 #include "inventory/inventory.h"
 #include "masterdata/goods.h"
 #include "masterdata/partners.h"
+#include "receipts/xiaopiao_set_frm.h"
 #include "reports/reports.h"
 #include "security/security.h"
 #include "shell/fbackup.h"
@@ -131,6 +132,7 @@ int main(int argc, char** argv) {
 
     jxc::registerSecurityWindows();
     jxc::registerShellWindows();
+    jxc::receipts::registerReceiptWindows();
     jxc::registerGoodsWindows();
     jxc::registerPartnerWindows();
     jxc::registerFinanceWindows();

@@ -24,9 +24,11 @@
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "documents/receiptkinds.h"
 #include "documents/reversals.h"
 #include "masterdata/pickers.h"
 #include "reports/reportengine.h"
+#include "receipts/receiptprinter.h"
 #include "reports/reportvariables.h"
 
 namespace jxc::documents {
@@ -138,6 +140,15 @@ void TB_ck_frm::build(const ListInfo& info) {
     deleteAction = new QAction(QStringLiteral("删除"), menu);
     deleteAction->setObjectName("deleteAction");
     menu->insertActions(save, {viewAction, deleteAction});
+    if (kind_)
+        if (const auto receipt = receiptKindOf(*kind_)) {
+            reprintAction = new QAction(QStringLiteral("补打小票"), menu);
+            reprintAction->setObjectName("reprintAction");
+            menu->insertAction(save, reprintAction);
+            connect(reprintAction, &QAction::triggered, this, [this, receipt] {
+                receipts::ReceiptPrinter::instance().reprint(*receipt, currentNumber());
+            });
+        }
     menu->setToolTipsVisible(true);
     layout->addWidget(DBGridEh1, 1);
 

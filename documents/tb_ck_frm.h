@@ -60,6 +60,7 @@ public:
     QLabel* emptyLabel = nullptr;     // "没有记录" over an empty grid
     QAction* viewAction = nullptr;    // "查看"
     QAction* deleteAction = nullptr;  // "删除"
+    QAction* reprintAction = nullptr;  // "补打小票": sales and customer returns only
     QStatusBar* statusBar = nullptr;
 
     db::ResultSet& rows() { return rows_; }

@@ -40,6 +40,10 @@
 #include "masterdata/sp_jiben_frm.h"
 #include "masterdata/tb_jiben_frm.h"
 
+#include "documents/receiptkinds.h"
+#include "receipts/receiptprinter.h"
+#include "receipts/xiaopiao_set_frm.h"
+
 namespace jxc::documents {
 
 namespace {
@@ -199,6 +203,14 @@ void TB_xs_frm::buildControls() {
     discountAction = addMenuItem(gridMenu, "discountAction", "修改折扣");
     pickerLayoutAction = addMenuItem(gridMenu, "pickerLayoutAction", "保存布局");
     pickerLayoutAction->setVisible(false);
+    if (receiptKindOf(kind_)) {
+        // The cashier opens the drawer without leaving the sale (change, a refund).
+        openDrawerAction = addMenuItem(gridMenu, "openDrawerAction", "开钱箱");
+        openDrawerAction->setShortcut(Qt::Key_F9);
+        openDrawerAction->setShortcutContext(Qt::WindowShortcut);
+        addAction(openDrawerAction);
+        connect(openDrawerAction, &QAction::triggered, this, [] { receipts::openDrawerByHand(); });
+    }
 
     // Footer.
     auto* footer = new QGridLayout;
@@ -815,6 +827,10 @@ bool TB_xs_frm::save() {
         return false;
     }
     statusPane->setText(result.statusText);
+    // The receipt goes out once the document is in the books; its printer never holds up the
+    // counter.
+    if (const auto receipt = receiptKindOf(kind_))
+        receipts::ReceiptPrinter::instance().afterSave(*receipt, header.number);
     showInfo(QStringLiteral("添加成功"));
     printAfterSaving(header);
     afterSave();

@@ -103,6 +103,7 @@ public:
     QAction* quantityAction = nullptr;         // "修改数量"
     QAction* discountAction = nullptr;         // "修改折扣"
     QAction* pickerLayoutAction = nullptr;  // the second "保存布局": the goods picker's line grid
+    QAction* openDrawerAction = nullptr;    // "开钱箱" (F9): sales and customer returns
 
     // The caches.
     db::ResultSet& lines() { return lines_; }

@@ -26,6 +26,9 @@
 #include "reports/reportengine.h"
 #include "reports/reportvariables.h"
 
+#include "documents/receiptkinds.h"
+#include "receipts/receiptprinter.h"
+
 namespace jxc::documents {
 
 namespace {
@@ -148,6 +151,15 @@ TB_xx_frm::TB_xx_frm(DocumentKind kind, QWidget* parent) : QDialog(parent), kind
     backButton = new QPushButton(QStringLiteral("返回"), this);
     backButton->setObjectName("backButton");
     buttons->addStretch();
+    if (const auto receipt = receiptKindOf(kind)) {
+        reprintButton = new QPushButton(QStringLiteral("补打小票"), this);
+        reprintButton->setObjectName("reprintButton");
+        reprintButton->setAutoDefault(false);
+        buttons->addWidget(reprintButton);
+        connect(reprintButton, &QPushButton::clicked, this, [this, receipt] {
+            receipts::ReceiptPrinter::instance().reprint(*receipt, number_);
+        });
+    }
     for (QPushButton* b : {printButton, designButton, backButton}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);

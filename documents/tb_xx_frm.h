@@ -56,6 +56,7 @@ public:
     QPushButton* printButton = nullptr;   // "打印"
     QPushButton* designButton = nullptr;  // "打印设置"
     QPushButton* backButton = nullptr;    // "返回"
+    QPushButton* reprintButton = nullptr;  // "补打小票": sales and customer returns only
     QLabel* hideColumnPane = nullptr;     // "隐藏列": a double click hides the focused column
     QStatusBar* statusBar = nullptr;
 

@@ -11,6 +11,7 @@
 
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/windowopener.h"
 #include "reports/optionform.h"
 #include "reports/printoptions.h"
 
@@ -30,6 +31,13 @@ Tprint_option_frm::Tprint_option_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(header);
     layout->addWidget(group);
     layout->addWidget(receipt_);
+    // The counter's thermal printer has settings of its own.
+    auto* receiptPrinter = new QPushButton("小票打印机设置…", this);
+    receiptPrinter->setObjectName("receiptPrinterButton");
+    receiptPrinter->setAutoDefault(false);
+    connect(receiptPrinter, &QPushButton::clicked, this,
+            [this] { WindowOpener::instance().run("xiaopiao_set_frm", this); });
+    layout->addWidget(receiptPrinter, 0, Qt::AlignLeft);
     layout->addLayout(reports::makeOkCancelRow(this, [this] { confirm(); }));
     setMinimumWidth(reports::kOptionFormWidth);
 

@@ -32,6 +32,9 @@
 
 #include "security/security.h"
 
+#include "receipts/drawer.h"
+#include "receipts/receiptprinter.h"
+
 namespace jxc {
 
 namespace {
@@ -251,6 +254,11 @@ void TMainjc_frm::registerOwnActions() {
             main->refreshStatusLine();
         }
     };
+    // The permission of the menu item is checked before; every opening is logged.
+    registerShellAction(kOpenDrawerAction, [](QWidget*) {
+        receipts::ReceiptPrinter::instance().openDrawer(
+            QString::fromUtf8(receipts::kManualOpening));
+    });
     registerShellAction(kLockAction, lock);
     registerShellAction(kLoginAction, lock);
 }

@@ -105,6 +105,7 @@ const QList<NavShortcut>& navigationShortcuts() {
         {QKeySequence(Qt::Key_F6), "tj_frm"},
         {QKeySequence(Qt::Key_F7), "khwldk_frm"},
         {QKeySequence(Qt::Key_F8), "ghswldk_frm"},
+        {QKeySequence(Qt::Key_F9), QString::fromLatin1(kOpenDrawerAction)},
     };
     return keys;
 }
@@ -200,6 +201,9 @@ const QList<NavItem>& navigationItems() {
         action(menu(0, "登陆", kLoginAction)),
         withoutKey(menu(0, "升级数据库", "updata_frm")),
         withoutKey(menu(0, "单据设置", "print_option_frm")),
+        action(menu(0, "开钱箱", kOpenDrawerAction), "kqx_frm"),
+        menu(0, "钱箱记录", "qxjl_frm"),
+        withoutKey(menu(0, "小票打印机设置", "xiaopiao_set_frm")),
         // menu 帮助
         action(menu(1, "使用说明", kHelpAction)),
     };

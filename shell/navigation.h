@@ -70,6 +70,7 @@ bool runShellAction(const QString& name, QWidget* mainWindow);
 inline constexpr char kLockAction[] = "systemLock";
 inline constexpr char kLoginAction[] = "login";
 inline constexpr char kHelpAction[] = "help";
+inline constexpr char kOpenDrawerAction[] = "openCashDrawer";
 inline constexpr char kClearAllAction[] = "clearAllData";
 inline constexpr char kClearKeepBasicAction[] = "clearKeepBasicData";
 inline constexpr char kClearHiddenAction[] = "clearWithPassword";

@@ -41,6 +41,14 @@ Tqtgn_frm::Tqtgn_frm(QWidget* parent) : QDialog(parent) {
         WindowOpener::instance().open("floor_set_frm", this, QStringLiteral("没有权限"));
     });
     layout->addWidget(floorSet);
+    // The receipt printer and cash drawer of this workstation.
+    auto* receiptPrinter = new QToolButton(this);
+    receiptPrinter->setObjectName("btnReceiptPrinter");
+    receiptPrinter->setText(QStringLiteral("小票打印机"));
+    receiptPrinter->setMinimumSize(120, 56);
+    connect(receiptPrinter, &QToolButton::clicked, this,
+            [this] { WindowOpener::instance().run("xiaopiao_set_frm", this); });
+    layout->addWidget(receiptPrinter);
     layout->addStretch(1);
 }
 

@@ -278,6 +278,8 @@ UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)
                        {{"qtqx", 35, "不显示库存金额", "kcjine"},
                         {"qtqx", 35, "删除销售单", "xs_xsckdelete_frm"},
                         {"qtqx", 35, "历史价格查看", "lsjj_frm"}});
+        addPermissions(db, log,
+                       {{"qtqx", 35, "开钱箱", "kqx_frm"}, {"qtqx", 35, "钱箱记录", "qxjl_frm"}});
         completeSchema(db, log);
         writeSettings(dm.settings(), log);
     } catch (const db::DbError& e) {

@@ -143,6 +143,9 @@ QList<Table> buildTables() {
                          text("mj"), real("sl"), text("ckbianhao")});
     t << table("myole", {text("spid"), binary("spimage"), text("tpgs")});
     t << table("tceshi", {counter("id"), text("t")});
+    // Every opening of the cash drawer: when, by whom, why (a document's number or "手动") and
+    // whether the printer took the pulse.
+    t << table("qxjl", {counter("id"), date("rq"), text("czy"), text("yy"), text("jg")}, "id");
 
     // Stock.
     t << table("kc", {text("spbianhao"), real("kcshuliang"), text("ckbianhao")});
@@ -451,6 +454,9 @@ const QList<PermissionNode>& deliveredPermissions() {
         item(system, "备份恢复", "FBackup");
         item(system, "公司信息", "Company_frm");
         item(system, "清除数据", "MainForm_frm_N7");
+        // The cash drawer, added after the items above so that their ids stay as they were.
+        item(further, "开钱箱", "kqx_frm");
+        item(further, "钱箱记录", "qxjl_frm");
         return n;
     }();
     return nodes;

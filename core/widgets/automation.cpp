@@ -40,6 +40,8 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
                                                Qt::KeyboardModifiers mods, const QString& text,
                                                bool autorep, ushort count);
 
+#include "core/util/escposreader.h"
+
 namespace jxc {
 
 namespace {
@@ -65,6 +67,7 @@ function folder() { return __jxc.folder(); }
 function files(dir) { return __jxc.files(String(dir)); }
 function log(text) { __jxc.log(String(text)); }
 function readText(path) { return __jxc.readText(String(path)); }
+function printed(path) { return __jxc.printed(String(path)); }
 function wait(ms) { __jxc.wait(Number(ms)); }
 function __callerOfPrelude() {
     var frames = String(new Error().stack).split("\n");
@@ -922,6 +925,23 @@ QString AutomationDriver::readText(const QString& path) {
         return {};
     }
     return QString::fromUtf8(file.readAll());
+}
+
+QJSValue AutomationDriver::printed(const QString& path) {
+    QFile file(path);
+    QByteArray bytes;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            raise(QStringLiteral("不能读取文件: %1 (%2)").arg(path, file.errorString()));
+            return {};
+        }
+        bytes = file.readAll();
+    }
+    const PrintedJob job = readEscPos(bytes);
+    QJSValue out = engine_.newObject();
+    out.setProperty("lines", engine_.toScriptValue(job.lines));
+    out.setProperty("commands", engine_.toScriptValue(job.commands));
+    return out;
 }
 
 void AutomationDriver::wait(int ms) {

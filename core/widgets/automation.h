@@ -131,6 +131,9 @@ public:
     // The text of a UTF-8 file; empty when there is no such file yet (a file another program
     // is still to write is polled with waitFor). A file that cannot be read fails the script.
     Q_INVOKABLE QString readText(const QString& path);
+    // What a receipt printer would print from the ESC/POS bytes of a file (the fake printer of
+    // a script): {lines: [...], commands: [...]}; empty lists when there is no such file yet.
+    Q_INVOKABLE QJSValue printed(const QString& path);
     // Keeps the program running (timers, serial ports, windows) for ms milliseconds.
     Q_INVOKABLE void wait(int ms);
     // Keeps the program running until predicate() returns true, and returns true then. At the

@@ -1,0 +1,164 @@
+#include "receipts/receiptprinter.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThreadPool>
+
+#include "core/db/dberror.h"
+#include "core/services/dm.h"
+#include "core/widgets/messageservice.h"
+#include "receipts/drawer.h"
+#include "receipts/escpos.h"
+#include "receipts/printerlink.h"
+
+namespace jxc::receipts {
+
+namespace {
+
+ReceiptSettings currentSettings() {
+    return readReceiptSettings(dm().settings());
+}
+
+QString userName() {
+    return dm().db().scalar(QStringLiteral("select name from log where id=?"), {dm().userId})
+        .toString();
+}
+
+}  // namespace
+
+ReceiptPrinter& ReceiptPrinter::instance() {
+    static ReceiptPrinter* printer = new ReceiptPrinter;
+    return *printer;
+}
+
+void ReceiptPrinter::afterSave(ReceiptKind kind, const QString& number) {
+    try {
+        const ReceiptSettings s = currentSettings();
+        if (!s.enabled) return;
+        const std::optional<ReceiptDoc> doc = readReceipt(dm().db(), kind, number);
+        if (!doc) return;
+        const bool drawer = s.drawerOnCash && doc->cash && doc->paid != 0;
+        send(QStringLiteral("小票 ") + number, s,
+             composeReceipt(*doc, s, QDateTime::currentDateTime(), false, drawer),
+             QString::fromUtf8(kPrintFailed), drawer ? number : QString());
+    } catch (const db::DbError& e) {
+        showFailure(QString::fromUtf8(kPrintFailed) + e.message(), {}, {}, {}, {}, {});
+    }
+}
+
+void ReceiptPrinter::reprint(ReceiptKind kind, const QString& number) {
+    if (number.isEmpty()) return;
+    const ReceiptSettings s = currentSettings();
+    std::optional<ReceiptDoc> doc;
+    try {
+        doc = readReceipt(dm().db(), kind, number);
+    } catch (const db::DbError& e) {
+        showWarning(QString::fromUtf8(kPrintFailed) + e.message());
+        return;
+    }
+    if (!doc) {
+        showWarning(QStringLiteral("单据已不存在：") + number);
+        return;
+    }
+    // A reprint never opens the drawer: no money changes hands.
+    send(QStringLiteral("小票 ") + number, s,
+         composeReceipt(*doc, s, QDateTime::currentDateTime(), true, false),
+         QString::fromUtf8(kPrintFailed), {});
+}
+
+void ReceiptPrinter::openDrawer(const QString& reason) {
+    const ReceiptSettings s = currentSettings();
+    EscPos pulse;
+    pulse.initialise().drawerPulse();
+    send(QStringLiteral("钱箱"), s, pulse.bytes(), QString::fromUtf8(kDrawerFailed), reason);
+}
+
+void ReceiptPrinter::printTestPage(const ReceiptSettings& settings) {
+    send(QStringLiteral("测试页"), settings, composeTestPage(settings, dm().companyName()),
+         QString::fromUtf8(kPrintFailed), {});
+}
+
+void ReceiptPrinter::send(const QString& what, const ReceiptSettings& settings,
+                          const QByteArray& bytes, const QString& failurePrefix,
+                          const QString& drawerReason) {
+    ++pending_;
+    QPointer<ReceiptPrinter> self(this);
+    QThreadPool::globalInstance()->start([=] {
+        const QString error = sendToPrinter(settings, bytes);
+        QMetaObject::invokeMethod(
+            qApp,
+            [=] {
+                if (self)
+                    self->finished(what, settings, bytes, failurePrefix, drawerReason, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ReceiptPrinter::finished(const QString& what, const ReceiptSettings& settings,
+                              const QByteArray& bytes, const QString& failurePrefix,
+                              const QString& drawerReason, const QString& error) {
+    --pending_;
+    if (!drawerReason.isEmpty()) {
+        try {
+            logDrawerOpening(dm().db(), QDateTime::currentDateTime(), userName(), drawerReason,
+                             error.isEmpty() ? QString::fromUtf8(kDrawerOpened) : error);
+        } catch (const db::DbError&) {
+            // The opening itself happened or failed as reported; a log the books cannot take
+            // must not turn it into an error of the sale.
+        }
+    }
+    if (!error.isEmpty())
+        showFailure(failurePrefix + error, what, settings, bytes, failurePrefix, drawerReason);
+    emit jobFinished(what, error);
+}
+
+void ReceiptPrinter::showFailure(const QString& text, const QString& what,
+                                 const ReceiptSettings& settings, const QByteArray& bytes,
+                                 const QString& failurePrefix, const QString& drawerReason) {
+    // A note beside the work, not a question in front of it: the next scan still reaches the
+    // sales window.
+    auto* note = new QMessageBox(QMessageBox::Warning, QStringLiteral("小票打印机"), text,
+                                 QMessageBox::NoButton, nullptr);
+    note->setObjectName("receiptFailure");
+    note->setAttribute(Qt::WA_DeleteOnClose);
+    note->setAttribute(Qt::WA_ShowWithoutActivating);
+    note->setWindowFlag(Qt::WindowStaysOnTopHint);
+    note->setWindowModality(Qt::NonModal);
+    QPushButton* retry = nullptr;
+    if (!bytes.isEmpty()) {
+        retry = note->addButton(QStringLiteral("重试"), QMessageBox::AcceptRole);
+        retry->setObjectName("retryButton");
+    }
+    QPushButton* close = note->addButton(QStringLiteral("关闭"), QMessageBox::RejectRole);
+    close->setObjectName("closeButton");
+    note->setDefaultButton(close);
+    QObject::connect(note, &QMessageBox::buttonClicked, this,
+                     [=](QAbstractButton* clicked) {
+                         if (clicked == retry)
+                             send(what, settings, bytes, failurePrefix, drawerReason);
+                     });
+    notes_.removeAll(nullptr);
+    notes_ << note;
+    note->show();
+}
+
+bool ReceiptPrinter::waitForIdle(int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (pending_ > 0 && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
+    return pending_ == 0;
+}
+
+QList<QMessageBox*> ReceiptPrinter::failureNotes() const {
+    QList<QMessageBox*> out;
+    for (const QPointer<QMessageBox>& n : notes_)
+        if (n && n->isVisible()) out << n.data();
+    return out;
+}
+
+}  // namespace jxc::receipts
