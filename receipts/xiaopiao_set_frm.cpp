@@ -143,7 +143,7 @@ Txiaopiao_set_frm::Txiaopiao_set_frm(QWidget* parent) : QDialog(parent) {
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     setMinimumWidth(460);
-    show(readReceiptSettings(dm().settings()));
+    setValues(readReceiptSettings(dm().settings()));
 }
 
 ReceiptSettings Txiaopiao_set_frm::values() const {
@@ -166,7 +166,7 @@ ReceiptSettings Txiaopiao_set_frm::values() const {
     return s;
 }
 
-void Txiaopiao_set_frm::show(const ReceiptSettings& s) {
+void Txiaopiao_set_frm::setValues(const ReceiptSettings& s) {
     enabled->setChecked(s.enabled);
     connection->setCurrentIndex(int(s.connection));
     connectionPages->setCurrentIndex(int(s.connection));

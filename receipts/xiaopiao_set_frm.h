@@ -46,7 +46,7 @@ public:
 
     // The settings as the dialog shows them.
     ReceiptSettings values() const;
-    void show(const ReceiptSettings& settings);
+    void setValues(const ReceiptSettings& settings);
     // "确定": written to the settings file; false (still open) when it cannot be written.
     bool confirm();
 
