@@ -143,7 +143,16 @@ void ReceiptPrinter::showFailure(const QString& text, const QString& what,
                      });
     notes_.removeAll(nullptr);
     notes_ << note;
+    // Shown beside the window in use, which keeps the keyboard: a scan never presses "重试".
+    QWidget* active = QApplication::activeWindow();
+    QWidget* focus = QApplication::focusWidget();
+    note->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     note->show();
+    if (active && active != note) {
+        active->activateWindow();
+        QApplication::setActiveWindow(active);
+        if (focus) focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool ReceiptPrinter::waitForIdle(int timeoutMs) {

@@ -245,7 +245,7 @@ TEST_F(Lists, PopupOffersViewDeleteSaveLayoutAndTheSaleRepayment) {
     registerFinanceWindows();
     documents::Txs_ck_frm sales;
     EXPECT_EQ(menuTexts(sales.DBGridEh1->popupMenu()),
-              (QStringList{"查看", "删除", "保存布局", "按单据还款"}));
+              (QStringList{"查看", "删除", "补打小票", "保存布局", "按单据还款"}));
     EXPECT_TRUE(sales.repayAction->isEnabled());
     sales.repayAction->trigger();  // an empty list repays nothing
     EXPECT_TRUE(opened.isEmpty());

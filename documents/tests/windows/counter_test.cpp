@@ -29,6 +29,12 @@
 #include "documents/xs_xs_frm.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
+#include "core/util/escposreader.h"
+#include "documents/xs_ck_frm.h"
+#include "receipts/receiptprinter.h"
+#include "receipts/tests/fakeprinter.h"
+#include <QFile>
+#include <QMessageBox>
 
 namespace jxc::test {
 namespace {
@@ -387,6 +393,79 @@ TEST_F(CounterTest, GoodsMadeInThePickerShowInTheOrderGrid) {
     w->addGoods();
     EXPECT_EQ(whilePicking, QStringList({"新挂钩", "大号", "X-9"}));
     EXPECT_EQ(shown("spmingcheng"), "新挂钩");
+}
+
+// A cash sale at the counter prints its receipt with the drawer's pulse once it is saved; a
+// printer that stalls holds nothing up: the sale is in the books, the next scan lands at once,
+// and the failure is a note that leaves the keyboard where it was.
+TEST_F(CounterTest, TheReceiptFollowsTheSaveAndAStalledPrinterHoldsNothingUp) {
+    using receipts::ReceiptPrinter;
+    m.settings().writeString("xs_ts_pas", "ts", "1");
+    const QString printerFile = dir.path("printer.bin");
+    receipts::ReceiptSettings s;
+    s.enabled = true;
+    s.device = printerFile;
+    s.drawerOnCash = true;
+    receipts::writeReceiptSettings(m.settings(), s);
+    auto w = show<Txs_xs_frm>();
+    const auto sellOne = [&](const char* scan) {
+        press(Qt::Key_Tab);
+        typeKeys("ls\n");
+        typeKeys(scan);
+        // Paid as due, in cash.
+        steps << [&w](QDialog*) { typeKeys(w->yfjine->text() + "\n"); };
+        press(Qt::Key_S, Qt::ControlModifier);
+    };
+    sellOne("666\n");
+    ASSERT_EQ(count("select count(*) from yewuzhu"), 1) << messages.shown().join('|').toStdString();
+    const QString first = text("select liushuihao from yewuzhu");
+    ASSERT_TRUE(ReceiptPrinter::instance().waitForIdle(5000));
+
+    QFile file(printerFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const PrintedJob job = readEscPos(file.readAll());
+    file.close();
+    EXPECT_EQ(job.count("drawer 0"), 1);
+    EXPECT_THAT(job.lines, ::testing::Contains(QStringLiteral("单号：") + first));
+    EXPECT_THAT(job.commands, ::testing::Contains("barcode 128 " + first));
+
+    // The printer stalls: no answer for its time-out.
+    test::FakeNetworkPrinter stalled(test::PrinterAnswer::Silent);
+    s.connection = receipts::Connection::Network;
+    s.host = "127.0.0.1";
+    s.port = stalled.port();
+    s.timeoutMs = 1500;
+    receipts::writeReceiptSettings(m.settings(), s);
+    sellOne("222\n");
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 2) << "saved before anything was sent";
+    EXPECT_EQ(ReceiptPrinter::instance().pending(), 1) << "still waiting for the printer";
+    EXPECT_EQ(focused(), "tiaoxingma");
+    typeKeys("111\n");
+    EXPECT_EQ(lineQuantity(w->lines(), "SP1"), 1) << "the next customer's scan landed meanwhile";
+    ASSERT_TRUE(ReceiptPrinter::instance().waitForIdle(5000));
+    ASSERT_EQ(ReceiptPrinter::instance().failureNotes().size(), 1);
+    EXPECT_THAT(ReceiptPrinter::instance().failureNotes().first()->text().toStdString(),
+                ::testing::HasSubstr("打印机无响应"));
+    EXPECT_EQ(focused(), "tiaoxingma");
+    ReceiptPrinter::instance().failureNotes().first()->close();
+    w->closeDocument();
+
+    // "补打小票" in the sales list prints the stored sale again, saying so.
+    s.connection = receipts::Connection::Device;
+    receipts::writeReceiptSettings(m.settings(), s);
+    QFile::remove(printerFile);
+    Txs_ck_frm list;
+    list.show();
+    list.showAll();
+    ASSERT_NE(list.reprintAction, nullptr);
+    list.DBGridEh1->setCurrentRow(0);
+    const QString shown = list.currentNumber();
+    list.reprintAction->trigger();
+    ASSERT_TRUE(ReceiptPrinter::instance().waitForIdle(5000));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const PrintedJob again = readEscPos(file.readAll());
+    EXPECT_THAT(again.lines, ::testing::Contains(QStringLiteral("单号：") + shown));
+    EXPECT_EQ(again.count("drawer 0"), 0);
 }
 
 TEST_F(CounterTest, TabLeavesTheLineGrid) {
