@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThreadPool>
@@ -19,7 +20,12 @@ namespace jxc::receipts {
 namespace {
 
 ReceiptSettings currentSettings() {
-    return readReceiptSettings(dm().settings());
+    ReceiptSettings s = readReceiptSettings(dm().settings());
+    // A device named without a folder is a file of the program folder (a printer shared as a
+    // file), whatever folder the program was started from.
+    if (!s.device.isEmpty() && QDir::isRelativePath(s.device))
+        s.device = QDir(dm().programFolder()).filePath(s.device);
+    return s;
 }
 
 QString userName() {
