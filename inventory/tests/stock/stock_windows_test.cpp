@@ -354,15 +354,23 @@ TEST_F(StockWindows, PrintAndExportCarryTheRowsAsListed) {
     EXPECT_TRUE(messages.last().startsWith(u8("导出失败：")));
 }
 
-TEST_F(StockWindows, PrintOfAListStillFillingHoldsEveryRow) {
+TEST_F(StockWindows, PrintOfAListStillFillingReadsEveryRowUnderTheBusyCursor) {
     db().begin();
     for (int i = 0; i < 600; ++i)
         stock("SP1", QStringLiteral("X%1").arg(i, 3, 10, QChar('0')), 1);
     db().commit();
     Tkc_frm w;
     ASSERT_TRUE(w.DBGridEh1->model()->isFilling());
+    // Whatever reads the rest of the rows tells the list's readers so.
+    bool readIdle = false;
+    const int id = w.rows().subscribe([&readIdle] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        readIdle = readIdle || !cursor || cursor->shape() != Qt::WaitCursor;
+    });
     reports::ReportEngine engine;
     w.fillReport(engine);
+    w.rows().unsubscribe(id);
+    EXPECT_FALSE(readIdle) << "the rest was read without the busy cursor";
     EXPECT_FALSE(w.DBGridEh1->model()->isFilling());
     EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 604);
     const QString text = engine.prepare().toText();
