@@ -578,6 +578,7 @@ void DataGrid::setHidden(int column, bool hidden) {
     view_->setColumnHidden(column, hidden);
     // A filter nobody can see must not narrow the rows.
     if (hidden && column < filterHeader_->cells.size()) filterHeader_->cells[column]->clear();
+    if (hidden) model_->setFilterText(column, {});
     filterHeader_->place();
 }
 
@@ -856,6 +857,8 @@ bool DataGrid::exportTo(const QString& path, ExportFormat format, QString* error
 
 void DataGrid::rebuildFilterCells() {
     QList<QLineEdit*>& cells = filterHeader_->cells;
+    // Most grids never show the row: their cells are made when it is first shown.
+    if (cells.isEmpty() && !filterHeader_->filterVisible()) return;
     while (cells.size() > model_->columnCount())
         delete cells.takeLast();
     while (cells.size() < model_->columnCount()) {
@@ -872,7 +875,10 @@ void DataGrid::rebuildFilterCells() {
     fillingCells_ = true;
     for (int c = 0; c < cells.size(); ++c) {
         cells[c]->setObjectName(QStringLiteral("filter_") + model_->column(c).field);
-        cells[c]->setToolTip(filterCellHint(model_->isNumericColumn(c)));
+        const bool numeric = model_->isNumericColumn(c);
+        cells[c]->setToolTip(filterCellHint(numeric));
+        // Typed where the column's own figures stand.
+        cells[c]->setAlignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         cells[c]->setText(model_->filterText(c));
     }
     fillingCells_ = false;
@@ -887,7 +893,10 @@ void DataGrid::setFilterRowVisible(bool on) {
         if (hadFocus) view_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    filterHeader_->setFilterVisible(true);
+    if (!filterHeader_->filterVisible()) {
+        filterHeader_->setFilterVisible(true);
+        rebuildFilterCells();
+    }
     const QList<QLineEdit*> cells = filterHeader_->cellsInOrder();
     if (!cells.isEmpty()) cells.first()->setFocus(Qt::OtherFocusReason);
 }
@@ -910,7 +919,13 @@ QString DataGrid::filterText(const QString& field) const {
 
 void DataGrid::setFilterText(const QString& field, const QString& text) {
     const int c = columnOf(field);
-    if (c >= 0 && c < filterHeader_->cells.size()) filterHeader_->cells[c]->setText(text);
+    if (c < 0) return;
+    // A filter is always seen where it is typed.
+    if (!filterHeader_->filterVisible()) {
+        filterHeader_->setFilterVisible(true);
+        rebuildFilterCells();
+    }
+    filterHeader_->cells[c]->setText(text);
 }
 
 QLineEdit* DataGrid::filterCell(const QString& field) const {
@@ -921,6 +936,7 @@ QLineEdit* DataGrid::filterCell(const QString& field) const {
 bool DataGrid::filterKey(QLineEdit* cell, QKeyEvent* key) {
     const QList<QLineEdit*> cells = filterHeader_->cellsInOrder();
     const int at = int(cells.indexOf(cell));
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab: {

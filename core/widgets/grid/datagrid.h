@@ -137,8 +137,9 @@ public:
     bool filterRowVisible() const;
     void clearFilters();
     QString filterText(const QString& field) const;
+    // Types into a column's cell (showing the row when it is hidden).
     void setFilterText(const QString& field, const QString& text);
-    // The filter cell of a column, nullptr when there is none.
+    // The filter cell of a column, nullptr when there is none (the row was never shown).
     QLineEdit* filterCell(const QString& field) const;
 
     // Reads every row a list opened with its first rows only has left, under the busy cursor.
