@@ -238,6 +238,7 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     emptySign_->setStyleSheet("color: gray;");
     emptySign_->hide();
     view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (current.isValid() && current.column() != previous.column())
@@ -774,6 +775,21 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
             return filterKey(cell, static_cast<QKeyEvent*>(event)) ||
                    QWidget::eventFilter(watched, event);
     }
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && filterRowVisible() &&
+        currentRow() <= 0) {
+        // Up from the first row goes back to the filter of the column the cursor is in.
+        const int column = view_->currentIndex().column();
+        QLineEdit* cell = column >= 0 && column < filterHeader_->cells.size()
+                              ? filterHeader_->cells[column]
+                              : nullptr;
+        if (!cell || !cell->isVisible()) cell = filterHeader_->cellsInOrder().value(0);
+        if (cell) {
+            cell->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (watched == view_->viewport()) {
         if (event->type() == QEvent::Resize) {
             stretch();
@@ -864,6 +880,9 @@ void DataGrid::rebuildFilterCells() {
     while (cells.size() < model_->columnCount()) {
         auto* cell = new QLineEdit(filterHeader_);
         cell->setPlaceholderText(QStringLiteral("过滤"));
+        // Tab reaches the rows, and leaves the grid from there; the cells are reached by the
+        // menu, a click, or Up from the first row.
+        cell->setFocusPolicy(Qt::ClickFocus);
         cell->installEventFilter(this);
         cell->hide();
         const int column = int(cells.size());

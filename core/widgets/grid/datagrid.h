@@ -132,7 +132,8 @@ public:
     // footer, the export and the rows a window reads through the grid follow the rows shown.
     // Showing the row puts the focus in its first cell; there Tab and Shift+Tab go from cell to
     // cell (Tab from the last cell into the rows), Esc clears a cell and Down goes into the
-    // rows. Hiding the row clears its filters, as does hiding a column its own.
+    // rows; Up from the first row comes back. Tab from the rows leaves the grid. Hiding the row
+    // clears its filters, as does hiding a column its own.
     void setFilterRowVisible(bool on);
     bool filterRowVisible() const;
     void clearFilters();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -86,6 +87,9 @@ protected:
         auto* layout = new QVBoxLayout(&window);
         auto* grid = new DataGrid(&window);
         layout->addWidget(grid);
+        auto* next = new QPushButton("确定", &window);
+        next->setObjectName("next");
+        layout->addWidget(next);
         grid->setResultSet(rows);
         grid->setFooterVisible(true);
         grid->setFooter("bianhao", FooterKind::Text, "合计：");
@@ -151,6 +155,17 @@ TEST_F(FilterRow, EachCellNarrowsItsColumnAndTheFooterAndTheWindowsRowFollow) {
     EXPECT_EQ(QApplication::focusWidget(), grid->view());
     EXPECT_GE(grid->currentRow(), 0);
     EXPECT_GT(changes.count(), 0);
+    // Up from the first row comes back to the filter of the cursor's column; Tab from the rows
+    // leaves the grid, and Shift+Tab comes back to the rows.
+    grid->setCurrentRow(0);
+    grid->view()->setCurrentIndex(grid->model()->index(0, grid->columnOf("mingcheng")));
+    pressKey(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), grid->filterCell("mingcheng"));
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.findChild<QPushButton*>("next"));
+    pressKey(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), grid->view());
 
     // Hiding the row lifts its filters.
     grid->setFilterRowVisible(false);
