@@ -199,10 +199,10 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     connect(model_, &GridModel::footerChanged, this, refreshFooter);
     connect(model_, &GridModel::sourceReset, this, [this] { syncCurrentFromSource(); });
     connect(model_, &GridModel::filterChanged, this, [this] {
-        GridSource* src = model_->source();
-        const int before = src ? src->currentRow() : -1;
+        // The rows were reset: the current row is the window's again, or the first shown, or
+        // none when nothing is shown.
         syncCurrentFromSource();
-        if (src && src->currentRow() != before) emit currentRowChanged(currentRow());
+        emit currentRowChanged(currentRow());
         emit filterChanged();
     });
     fillTimer_ = new QTimer(this);
