@@ -64,12 +64,6 @@ Tjf_ck_frm::Tjf_ck_frm(QWidget* parent, const QString& customer)
     addPointsButton = button("addPointsButton", "增减积分");
     customerButton = button("customerButton", "客户信息");
     layout->addLayout(bar);
-    // The filter row: a keyword typed there narrows the rows as it is typed.
-    filterRow = new QLineEdit(this);
-    filterRow->setObjectName(QStringLiteral("filterRow"));
-    filterRow->setPlaceholderText(u8("过滤"));
-    filterRow->setVisible(false);
-    layout->addWidget(filterRow);
     DBGridEh1 = new DataGrid(this);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setReadOnly(true);
@@ -79,12 +73,7 @@ Tjf_ck_frm::Tjf_ck_frm(QWidget* parent, const QString& customer)
     showFilterAction = DBGridEh1->popupMenu()->addAction(u8("显示过滤"));
     showFilterAction->setObjectName(QStringLiteral("showFilterAction"));
     showFilterAction->setCheckable(true);
-    connect(showFilterAction, &QAction::toggled, this, [this](bool on) {
-        filterRow->setVisible(on);
-        if (!on) filterRow->clear();
-    });
-    connect(filterRow, &QLineEdit::textChanged, this,
-            [this](const QString& text) { applyKeywordFilter(list_, text.trimmed()); });
+    connect(showFilterAction, &QAction::toggled, DBGridEh1, &DataGrid::setFilterRowVisible);
 
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tjf_ck_frm::search);
     connect(RzEdit1, &QLineEdit::returnPressed, this, &Tjf_ck_frm::search);
@@ -121,7 +110,9 @@ void Tjf_ck_frm::updateCustomerButton() {
 
 QString Tjf_ck_frm::customerForRecord() const {
     if (!customer_.isEmpty()) return customer_;
-    if (!list_.isOpen() || list_.isEmpty() || list_.eof()) return {};
+    // The grid keeps the cursor on a row it shows; its filter row may show none.
+    if (!list_.isOpen() || list_.isEmpty() || list_.eof() || DBGridEh1->model()->rowCount() == 0)
+        return {};
     return list_.asString(QStringLiteral("khbianhao"));
 }
 

@@ -34,8 +34,7 @@ public:
     QPushButton* addPointsButton;  // "增减积分"
     QPushButton* customerButton;   // "客户信息"
     DataGrid* DBGridEh1;
-    QAction* showFilterAction;  // "显示过滤" in the grid's popup menu
-    QLineEdit* filterRow;
+    QAction* showFilterAction;  // "显示过滤" in the grid's popup menu: the grid's filter row
 
     // "客户信息": the customer edit of the open customers window (kh_jiben_frm), on the listed
     // customer or, when all are listed, on the customer of the current row. Greyed while the

@@ -301,6 +301,8 @@ void TB_ck_frm::fillReport(reports::ReportEngine& engine) const {
         for (rs.first(); !rs.eof(); rs.next())
             names[t].insert(rs.asString("bianhao").toLower(), rs.asString("mingcheng"));
     }
+    // A list still filling is read to its end first, under the busy cursor.
+    DBGridEh1->readAll();
     db::ResultSet rs = rows_;
     QStringList columns = rs.columnNames();
     QStringList money;

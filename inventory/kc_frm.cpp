@@ -12,7 +12,6 @@
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTableView>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -141,15 +140,9 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
     auto* gridPane = new QWidget(splitter);
     auto* gridLayout = new QVBoxLayout(gridPane);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    filterRow = new QLineEdit(gridPane);
-    filterRow->setObjectName("filterRow");
-    filterRow->setPlaceholderText(QStringLiteral("过滤：商品名称、条形码、规格、型号、颜色或仓库"));
-    filterRow->setClearButtonEnabled(true);
-    filterRow->hide();
     DBGridEh1 = new DataGrid(gridPane);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
-    gridLayout->addWidget(filterRow);
     gridLayout->addWidget(DBGridEh1, 1);
     splitter->addWidget(treePane);
     splitter->addWidget(gridPane);
@@ -175,10 +168,6 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
     cancelFilterAction = menu->addAction(QStringLiteral("取消过滤"));
     cancelFilterAction->setObjectName("cancelFilterAction");
 
-    filterDelay_ = new QTimer(this);
-    filterDelay_->setSingleShot(true);
-    filterDelay_->setInterval(300);
-
     connect(ck, &QPushButton::clicked, this, &Tkc_frm::query);
     connect(qb, &QPushButton::clicked, this, &Tkc_frm::showAll);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tkc_frm::showCountRecords);
@@ -196,9 +185,6 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
     connect(countAction, &QAction::triggered, this, &Tkc_frm::countCurrent);
     connect(showFilterAction, &QAction::triggered, this, &Tkc_frm::showFilterRow);
     connect(cancelFilterAction, &QAction::triggered, this, &Tkc_frm::cancelFilterRow);
-    connect(filterRow, &QLineEdit::textChanged, filterDelay_, qOverload<>(&QTimer::start));
-    connect(filterRow, &QLineEdit::returnPressed, this, &Tkc_frm::applyFilterRow);
-    connect(filterDelay_, &QTimer::timeout, this, &Tkc_frm::applyFilterRow);
 
     try {
         // Names and average costs as they are now; the permission is read once, as the window
@@ -320,12 +306,15 @@ void Tkc_frm::reload() {
 }
 
 QString Tkc_frm::currentGoods() const {
-    if (!rows_.isOpen() || rows_.isEmpty() || rows_.eof()) return {};
+    // The grid keeps the cursor on a row it shows; with none shown there is no current row.
+    if (!rows_.isOpen() || rows_.isEmpty() || rows_.eof() || DBGridEh1->model()->rowCount() == 0)
+        return {};
     return rows_.asString(QStringLiteral("spbianhao"));
 }
 
 QString Tkc_frm::currentWarehouse() const {
-    if (!rows_.isOpen() || rows_.isEmpty() || rows_.eof()) return {};
+    if (!rows_.isOpen() || rows_.isEmpty() || rows_.eof() || DBGridEh1->model()->rowCount() == 0)
+        return {};
     return rows_.asString(QStringLiteral("ckbianhao"));
 }
 
@@ -342,7 +331,6 @@ void Tkc_frm::query() {
 
 void Tkc_frm::showAll() {
     filter_ = {};
-    filter_.keyword = filterRow->isVisible() ? filterRow->text() : QString();
     RzComboBox1->setCurrentIndex(0);
     reload();
 }
@@ -393,23 +381,12 @@ void Tkc_frm::makeSearchFieldDefault() {
              QStringLiteral("查找"));
 }
 
-void Tkc_frm::applyFilterRow() {
-    filterDelay_->stop();
-    const QString word = filterRow->isVisible() ? filterRow->text().trimmed() : QString();
-    if (word == filter_.keyword) return;
-    filter_.keyword = word;
-    reload();
-}
-
 void Tkc_frm::showFilterRow() {
-    filterRow->show();
-    filterRow->setFocus();
+    DBGridEh1->setFilterRowVisible(true);
 }
 
 void Tkc_frm::cancelFilterRow() {
-    filterRow->clear();
-    filterRow->hide();
-    applyFilterRow();
+    DBGridEh1->setFilterRowVisible(false);
 }
 
 void Tkc_frm::fillReport(reports::ReportEngine& engine) const {
@@ -417,6 +394,8 @@ void Tkc_frm::fillReport(reports::ReportEngine& engine) const {
     static const QStringList fields{"spbianhao",   "sptiaoxingma", "spmingcheng", "spguige",
                                     "spxinghao",   "spyanse",      "spdanwei",    "ckbianhao",
                                     "ckmingcheng", "kcshuliang",   "kcjine"};
+    // The rows the grid shows, every one of them: also those of a list still filling.
+    DBGridEh1->readAll();
     const GridModel* model = DBGridEh1->model();
     QList<int> columns;
     for (const QString& f : fields)
@@ -424,15 +403,16 @@ void Tkc_frm::fillReport(reports::ReportEngine& engine) const {
     const int code = rows_.columnIndex(QStringLiteral("spbianhao"));
     const int wh = rows_.columnIndex(QStringLiteral("ckbianhao"));
     QList<QVariantList> data;
-    const int n = rows_.isOpen() ? rows_.recordCount() : 0;
+    const int n = rows_.isOpen() ? model->rowCount() : 0;
     data.reserve(n);
     for (int r = 0; r < n; ++r) {
+        const int source = model->sourceRow(r);
         QVariantList row;
         for (int i = 0; i < fields.size(); ++i) {
             if (i == 0)
-                row << rows_.valueAt(r, code);
+                row << rows_.valueAt(source, code);
             else if (i == 7)
-                row << rows_.valueAt(r, wh);
+                row << rows_.valueAt(source, wh);
             else
                 row << (columns[i] >= 0 ? model->value(r, columns[i]) : QVariant());
         }

@@ -13,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -51,7 +50,6 @@ public:
     QPushButton* RzButton1 = nullptr;  // "去除零库存商品"
     QTreeWidget* tree = nullptr;       // category tree or attribute tree
     QLabel* treeHint = nullptr;        // "这只是显示过滤功能" over the attribute tree
-    QLineEdit* filterRow = nullptr;    // the grid's filter row ("显示过滤")
     DataGrid* DBGridEh1 = nullptr;
     QPushButton* detailButton = nullptr;    // "详细"
     QPushButton* exitButton = nullptr;      // "退出"
@@ -80,8 +78,8 @@ public:
     void purgeZero();
     // "显示为默认：".
     void makeSearchFieldDefault();
-    // The filter row: rows whose goods or warehouse text contains the word.
-    void applyFilterRow();
+    // "显示过滤": the grid's filter row, which narrows the rows read; "取消过滤" hides it and
+    // shows every row read again.
     void showFilterRow();
     void cancelFilterRow();
     // "打印" and "打印设计".
@@ -97,7 +95,7 @@ public:
     // "盘点明细".
     void showCountRecords();
 
-    // The current row's goods and warehouse; empty when the list is empty.
+    // The current row's goods and warehouse; empty when the list shows no row.
     QString currentGoods() const;
     QString currentWarehouse() const;
 
@@ -116,7 +114,6 @@ private:
     db::ResultSet categories_;
     QHash<QString, QString> warehouseNames_;
     StockFilter filter_;
-    QTimer* filterDelay_ = nullptr;
     bool categoryTree_ = true;
     bool showValues_ = true;
     bool placed_ = false;

@@ -30,8 +30,6 @@ QString stockListSql(const StockFilter& filter) {
         terms << QStringLiteral(" (ckbianhao= %1)").arg(db::quoted(filter.warehouse));
     if (!filter.goodsCondition.isEmpty())
         terms << QStringLiteral(" (%1)").arg(filter.goodsCondition);
-    if (const QString k = keywordCondition(filter.keyword); !k.isEmpty())
-        terms << QStringLiteral(" (%1)").arg(k);
     // The goods columns come with the stock rows, so that the view shows its first screen
     // without reading the whole catalogue first.
     QString sql = QStringLiteral(
@@ -78,20 +76,6 @@ bool anyGoodsMatch(db::Database& db, const QString& column, const QString& text)
     return !db.open(QStringLiteral("select top 1 bianhao from sp where %1 like %2")
                         .arg(column, likeText(text)))
                 .isEmpty();
-}
-
-QString keywordCondition(const QString& word) {
-    const QString w = word.trimmed();
-    if (w.isEmpty()) return {};
-    const QString like = likeText(w);
-    QStringList goods;
-    for (const char* c :
-         {"mingcheng", "tiaoxingma", "guige", "xinghao", "yanse", "danwei", "pinyin", "bianhao"})
-        goods << QStringLiteral("%1 like %2").arg(QLatin1String(c), like);
-    return QStringLiteral(
-               "spbianhao in (select bianhao from sp where %1) or ckbianhao in (select bianhao "
-               "from ck where mingcheng like %2)")
-        .arg(goods.join(QStringLiteral(" or ")), like);
 }
 
 QList<WarehouseEntry> stockWarehouses(db::Database& db) {

@@ -24,8 +24,6 @@ struct StockFilter {
     QString warehouse;
     // A condition on spbianhao ("spbianhao in (select bianhao from sp where ...)"); empty: none.
     QString goodsCondition;
-    // The filter row's word (see keywordCondition); empty: none.
-    QString keyword;
 };
 
 // The statement of the stock view for a filter: every kc column and the goods columns the view
@@ -40,11 +38,6 @@ QString searchCondition(const QString& column, const QString& text);
 
 // Whether any goods item has the text in the column (the search shows every row when none has).
 bool anyGoodsMatch(db::Database& db, const QString& column, const QString& text);
-
-// The goods condition of the filter row: the goods whose name, barcode, spec, model, colour,
-// unit or pinyin contains the word, or the stock of the warehouses whose name contains it.
-// Empty for an empty word.
-QString keywordCondition(const QString& word);
 
 // The stock view's search columns in the order of its list, with the captions the goods window
 // gives them.

@@ -74,12 +74,6 @@ Tsp_jiben_frm::Tsp_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     auto* search = static_cast<QHBoxLayout*>(RzPanel2->layout());
     search->insertWidget(search->count() - 1, RzBitBtn3);
 
-    filterRow = new QLineEdit(this);
-    filterRow->setObjectName("filterRow");
-    filterRow->setPlaceholderText(QStringLiteral("过滤"));
-    filterRow->hide();
-    static_cast<QVBoxLayout*>(layout())->insertWidget(2, filterRow);
-
     RzStatusPane1 = new QLabel(this);
     RzStatusPane1->setObjectName("RzStatusPane1");
     RzStatusPane2 = new QLabel(this);
@@ -109,8 +103,6 @@ Tsp_jiben_frm::Tsp_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     connect(viewPictureAction, &QAction::triggered, this, &Tsp_jiben_frm::viewPicture);
     connect(showFilterAction, &QAction::triggered, this, &Tsp_jiben_frm::showFilterRow);
     connect(cancelFilterAction, &QAction::triggered, this, &Tsp_jiben_frm::cancelFilterRow);
-    connect(filterRow, &QLineEdit::textChanged, this,
-            [this](const QString& text) { ADOQuery.setKeywordFilter(goodsColumns(), text); });
 
     categoryMenu = new QMenu(RzTreeView1);
     addCategoryAction = categoryMenu->addAction(QStringLiteral("新增分类"));
@@ -303,15 +295,11 @@ void Tsp_jiben_frm::importGoods() {
 }
 
 void Tsp_jiben_frm::showFilterRow() {
-    filterRow->show();
-    filterRow->setFocus();
+    DBGridEh1->setFilterRowVisible(true);
 }
 
 void Tsp_jiben_frm::cancelFilterRow() {
-    filterRow->blockSignals(true);
-    filterRow->clear();
-    filterRow->blockSignals(false);
-    filterRow->hide();
+    DBGridEh1->setFilterRowVisible(false);
     ADOQuery.setFiltered(false);
 }
 
@@ -553,7 +541,8 @@ void Tsp_jiben_frm1::setCaller(Caller caller, const QString& warehouseCode,
     if (caller == Caller::Sales) {
         DBGridEh1->setCellColors([this](int row, int) -> std::optional<CellColors> {
             if (!lines_.isOpen() || lines_.isEmpty()) return std::nullopt;
-            const QVariant code = ADOQuery.valueAt(row, ADOQuery.columnIndex("bianhao"));
+            const QVariant code = ADOQuery.valueAt(DBGridEh1->model()->sourceRow(row),
+                                                   ADOQuery.columnIndex("bianhao"));
             const int col = lines_.columnIndex("spbianhao");
             if (col < 0) return std::nullopt;
             for (int r = 0; r < lines_.recordCount(); ++r) {

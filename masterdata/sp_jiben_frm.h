@@ -24,7 +24,6 @@ public:
     QPushButton* RzBitBtn3;      // "未期初建帐商品"
     QLabel* RzStatusPane1;       // the stock-total toggle
     QLabel* RzStatusPane2;       // the stock total of the current goods item
-    QLineEdit* filterRow;        // the grid's filter row ("显示过滤")
     QMenu* categoryMenu;
     QAction *addCategoryAction, *renameCategoryAction, *deleteCategoryAction, *moveCategoryAction;
     QAction *copyAction, *openingStockAction, *changeCategoryAction, *viewPictureAction;
@@ -43,6 +42,8 @@ public:
     void viewPicture();
     void createOpeningStock();
     void importGoods();
+    // "显示过滤": the grid's filter row; "取消过滤" hides it and switches every filter of the
+    // list off.
     void showFilterRow();
     void cancelFilterRow();
     // Enables the grid menu items for the current row.

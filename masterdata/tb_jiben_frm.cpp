@@ -231,7 +231,8 @@ std::unique_ptr<QDialog> TTB_jiben_frm::createTitleDialog() {
 }
 
 bool TTB_jiben_frm::hasCurrentRecord() {
-    return ADOQuery.isOpen() && !ADOQuery.isEmpty();
+    // The grid keeps the cursor on a row it shows; its filter row may show none.
+    return ADOQuery.isOpen() && !ADOQuery.isEmpty() && DBGridEh1->model()->rowCount() > 0;
 }
 
 bool TTB_jiben_frm::canDeleteRecord(const QString&) {

@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -136,12 +135,6 @@ TradeSummaryForm::TradeSummaryForm(Trade trade, QWidget* parent)
     auto* gridSide = new QWidget(split);
     auto* gridLayout = new QVBoxLayout(gridSide);
     gridLayout->setContentsMargins(0, 0, 0, 0);
-    filterEdit = new QLineEdit(gridSide);
-    filterEdit->setObjectName("filterEdit");
-    filterEdit->setPlaceholderText(QStringLiteral("过滤：输入要找的文字"));
-    filterEdit->setClearButtonEnabled(true);
-    filterEdit->hide();
-    gridLayout->addWidget(filterEdit);
     DBGridEh1 = new DataGrid(gridSide);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
@@ -160,12 +153,9 @@ TradeSummaryForm::TradeSummaryForm(Trade trade, QWidget* parent)
     showFilter->setObjectName("showFilterAction");
     showFilter->setCheckable(true);
     DBGridEh1->popupMenu()->addAction(showFilter);
-    connect(showFilter, &QAction::toggled, this, [this](bool on) {
-        filterEdit->setVisible(on);
-        if (!on) filterEdit->clear();
-        if (on) filterEdit->setFocus();
-    });
-    connect(filterEdit, &QLineEdit::textChanged, this, &TradeSummaryForm::filterGroups);
+    connect(showFilter, &QAction::toggled, DBGridEh1, &DataGrid::setFilterRowVisible);
+    connect(DBGridEh1, &DataGrid::filterChanged, this,
+            [this] { showCount(DBGridEh1->model()->rowCount()); });
 
     tabs->addTab(body, QString::fromUtf8(sales ? "销售汇总" : side_.summaryBanner));
     layout_->addWidget(tabs, 1);
@@ -232,29 +222,8 @@ void TradeSummaryForm::query() {
                                  summed(QStringLiteral("金额"), QStringLiteral("金额"), true)};
     if (side_.hasProfit) columns << summed(QStringLiteral("毛利"), QStringLiteral("毛利"), true);
     showRows(DBGridEh1, rows_, columns);
-    filterGroups();
-    showCount(rows_.recordCount());
+    showCount(DBGridEh1->model()->rowCount());
     refreshRanking();
-}
-
-void TradeSummaryForm::filterGroups() {
-    const QString word = filterEdit->text().trimmed();
-    rows_.setFiltered(false);
-    if (word.isEmpty() || !names_ || rows_.columnCount() == 0) return;
-    // The groups are shown by name, so the filter matches the names (and the figures), then
-    // narrows the rows by their keys.
-    const QString key = rows_.column(0).name;
-    QStringList terms;
-    for (int r = 0; r < rows_.recordCount(); ++r) {
-        QStringList shown{names_->groupName(side_.trade, lastGrouping_, rows_.valueAt(r, 0))};
-        for (int c = 1; c < rows_.columnCount(); ++c)
-            shown << rows_.valueAt(r, c).toString();
-        if (shown.join(' ').contains(word, Qt::CaseInsensitive))
-            terms << key + " = " + db::quoted(NameBook::keyText(rows_.valueAt(r, 0)));
-    }
-    if (terms.isEmpty()) terms << key + " = " + db::quoted(QStringLiteral("\x1f"));
-    rows_.setFilter(terms.join(QStringLiteral(" or ")));
-    rows_.setFiltered(true);
 }
 
 void TradeSummaryForm::chooseValue(RankValue value) {
@@ -263,6 +232,7 @@ void TradeSummaryForm::chooseValue(RankValue value) {
 }
 
 void TradeSummaryForm::refreshRanking() {
+    // The grid's filter row narrows the groups the grid shows; the ranking is of the query's.
     QList<std::pair<QString, double>> bars;
     if (names_) {
         for (const RankedGroup& g : topTen(rows_, value_))
@@ -286,7 +256,7 @@ void TradeSummaryForm::fillReport(reports::ReportEngine& engine) const {
                           std::begin(kGroupings));
     const std::shared_ptr<NameBook> names = names_ ? names_ : NameBook::read(dm());
     setNamedDataset(engine, QStringLiteral("frxDBDataset%1").arg(index), rows_, *names, side_.trade,
-                    {QStringLiteral("金额"), QStringLiteral("毛利")});
+                    {QStringLiteral("金额"), QStringLiteral("毛利")}, shownRows(DBGridEh1));
     engine.setVariables(statsVariables(fromText(lastFrom_), toText(lastTo_)));
 }
 

@@ -9,7 +9,6 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QLineEdit;
 class QRadioButton;
 
 namespace jxc::statistics {
@@ -33,19 +32,17 @@ public:
     QRadioButton* byAmount = nullptr;  // "图表选择": "金额", "数量", "毛利"
     QRadioButton* byQuantity = nullptr;
     QRadioButton* byProfit = nullptr;  // sales only
-    QLineEdit* filterEdit = nullptr;   // the filter row ("显示过滤")
     DataGrid* DBGridEh1 = nullptr;
     RankChart* chart = nullptr;
 
     // "查找": the groups of the period in the chosen order, then the ranking.
     void query();
-    // The filter row: only the groups whose name or figures contain the text typed there.
-    void filterGroups();
     // A "图表选择" click: the order of the next "查找" and the ranking now.
     void chooseValue(RankValue value);
-    // The chart of the ten largest groups of the last "查找".
+    // The chart of the ten largest groups of the last "查找", of all of them whatever the grid's
+    // filter row shows.
     void refreshRanking();
-    // "打印": the preview of the last "查找"'s grouping (sales only).
+    // "打印": the preview of the last "查找"'s grouping (sales only), the groups the grid shows.
     void print();
     void fillReport(reports::ReportEngine& engine) const;
     static QString templateFor(Grouping grouping);

@@ -22,6 +22,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/testsupport/keyboard.h"
 #include "core/testsupport/programfoldertest.h"
 #include "core/testsupport/uirules.h"
 #include "core/util/programfolder.h"
@@ -208,9 +209,20 @@ TEST_F(CrmWindows, TheListShowsOneCustomerOrAll) {
     EXPECT_EQ(all.customerLabel->text(), u8("全部"));
     EXPECT_EQ(all.list().recordCount(), 2);
     EXPECT_EQ(all.DBGridEh1->footerText("jf"), "12");
+    all.show();
+    QApplication::setActiveWindow(&all);
     all.showFilterAction->trigger();
-    all.filterRow->setText("XS2");
+    EXPECT_TRUE(all.DBGridEh1->filterRowVisible());
+    // The focus is in the first cell, the customer's name; the points come next.
+    test::typeText("B");
     EXPECT_EQ(all.DBGridEh1->model()->rowCount(), 1);
+    EXPECT_EQ(all.customerForRecord(), "KH2") << "the row shown is the one worked on";
+    test::pressKey(Qt::Key_Tab);
+    test::typeText(">7");
+    EXPECT_EQ(all.DBGridEh1->model()->rowCount(), 0);
+    EXPECT_EQ(all.customerForRecord(), "") << "no row shown, no customer";
+    test::pressKey(Qt::Key_Escape);
+    EXPECT_EQ(all.DBGridEh1->footerText("jf"), "7");
     all.showFilterAction->trigger();
     EXPECT_EQ(all.DBGridEh1->model()->rowCount(), 2) << "hiding the row lifts its filter";
     Tjf_ck_frm one;

@@ -21,6 +21,7 @@
 
 #include "core/pinyin/hzspell.h"
 #include "core/testsupport/filedialog.h"
+#include "core/testsupport/keyboard.h"
 #include "core/widgets/filefilters.h"
 #include "core/widgets/grid/datagrid.h"
 #include "masterdata/category.h"
@@ -399,6 +400,34 @@ TEST_F(GoodsWindows, PickerTakesBackTheLinesAddedWhileOpen) {
     EXPECT_EQ(messages.last(), "不能选择服务类型的商品");
 }
 
+TEST_F(GoodsWindows, PickerMarksTheGoodsOnTheCallersLinesAlsoInAFilteredList) {
+    addGoods("SP1", "地砖");
+    addGoods("SP2", "螺丝");
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP1', 4, 'CK1')");
+    exec("insert into kc (spbianhao, kcshuliang, ckbianhao) values ('SP2', 9, 'CK1')");
+    db::ResultSet lines = db().open("select * from yewuc where 1=2");
+    lines.setBatchUpdates(true);
+    lines.append();
+    lines.setValue("spbianhao", "SP2");
+    lines.post();
+    Tsp_jiben_frm1 picker;
+    picker.setCaller(Tsp_jiben_frm1::Caller::Sales, "CK1", "一号库");
+    picker.setCallerLines(lines);
+    const GridModel* model = picker.DBGridEh1->model();
+    const auto marked = [&] {
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            if (model->index(r, 0).data(Qt::ForegroundRole).isValid())
+                out << model->text(r, model->columnOf("bianhao"));
+        return out;
+    };
+    EXPECT_EQ(marked(), QStringList{"SP2"});
+    picker.DBGridEh1->setFilterRowVisible(true);
+    picker.DBGridEh1->setFilterText("mingcheng", "螺丝");
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(marked(), QStringList{"SP2"});
+}
+
 TEST_F(GoodsWindows, PickerLineGridKeepsItsLayoutInTheCallersOwnSection) {
     addGoods("SP1", "地砖");
     db::ResultSet lines = db().open("select * from yewuc where 1=2");
@@ -622,12 +651,25 @@ TEST_F(GoodsWindows, FilterRowFiltersLocallyUntilCancelled) {
     addGoods("SP1", "地砖");
     addGoods("SP2", "螺丝");
     Tsp_jiben_frm w;
+    w.show();
+    QApplication::setActiveWindow(&w);
     w.showFilterAction->trigger();
-    EXPECT_TRUE(w.filterRow->isVisibleTo(&w));
-    w.filterRow->setText("螺丝");
+    EXPECT_TRUE(w.DBGridEh1->filterRowVisible());
+    // From the first cell on to the name's.
+    for (int i = 0; i < 10 && QApplication::focusWidget() != w.DBGridEh1->filterCell("mingcheng");
+         ++i)
+        test::pressKey(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.DBGridEh1->filterCell("mingcheng"));
+    test::typeText("螺丝");
     EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 1);
+    EXPECT_EQ(w.query().asString("bianhao"), "SP2") << "the goods item shown is the current one";
+    // Nothing shown: nothing to act on.
+    test::typeText("钉");
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 0);
+    w.updateMenu();
+    EXPECT_FALSE(w.openingStockAction->isEnabled());
     w.cancelFilterAction->trigger();
-    EXPECT_FALSE(w.filterRow->isVisibleTo(&w));
+    EXPECT_FALSE(w.DBGridEh1->filterRowVisible());
     EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 2);
 }
 

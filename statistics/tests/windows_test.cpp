@@ -21,12 +21,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include "core/testsupport/filedialog.h"
+#include "core/testsupport/keyboard.h"
 #include "core/testsupport/uirules.h"
 #include "core/util/money.h"
 #include "core/widgets/grid/datagrid.h"
@@ -42,6 +44,7 @@
 namespace jxc::statistics {
 namespace {
 
+using test::typeText;
 using test::u8;
 
 class StatsWindows : public test::StatsFixture {
@@ -187,21 +190,26 @@ TEST_F(StatsWindows, SummaryGridChartAndPrintFollowTheChoices) {
     w.findChild<QPushButton*>("findButton")->click();
     EXPECT_EQ(column(w.DBGridEh1, u8("金额")).last(), "50.00") << "sales only";
 
-    // "显示过滤" shows the filter row; what is typed there narrows the groups shown.
+    // "显示过滤" shows the grid's filter row with the focus in the group's cell; what is typed
+    // there narrows the groups shown and their count.
     auto* showFilter = w.findChild<QAction*>("showFilterAction");
     ASSERT_TRUE(showFilter);
+    w.show();
+    QApplication::setActiveWindow(&w);
     showFilter->trigger();
-    EXPECT_TRUE(w.filterEdit->isVisibleTo(&w));
-    w.filterEdit->setText(u8("螺"));
+    EXPECT_TRUE(w.DBGridEh1->filterRowVisible());
+    typeText(u8("螺"));
     EXPECT_EQ(column(w.DBGridEh1, "keyName"), (QStringList{u8("螺母"), u8("螺丝")}));
-    w.filterEdit->setText(u8("没有这个"));
+    EXPECT_EQ(w.statusBar->currentMessage(), u8("共 2 条记录"));
+    typeText(u8("钉"));
     EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 0) << "nothing matches: no group";
     showFilter->trigger();
+    EXPECT_FALSE(w.DBGridEh1->filterRowVisible());
     EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 3);
     w.fangshi->setCurrentIndex(4);  // 按日期
     w.findChild<QPushButton*>("findButton")->click();
     showFilter->trigger();
-    w.filterEdit->setText("03-06");
+    typeText("03-06");
     EXPECT_EQ(column(w.DBGridEh1, "keyName"), QStringList{"2026-03-06"});
     showFilter->trigger();
     w.fangshi->setCurrentIndex(2);
@@ -219,6 +227,32 @@ TEST_F(StatsWindows, SummaryGridChartAndPrintFollowTheChoices) {
     EXPECT_FALSE(QImage(dir.path("chart.png")).isNull());
     EXPECT_NE(w.exportChartTo(dir.path("no/such/folder/chart.png")), "");
     EXPECT_TRUE(messages.last().startsWith(u8("导出失败：")));
+}
+
+// The ranking is of every group of the query; the filter row narrows only what the grid shows,
+// and what is printed.
+TEST_F(StatsWindows, TheRankingHoldsEveryGroupWhateverTheFilterRowHides) {
+    Ttj_fl_frm w;
+    w.fromDate->setDate(kDay1);
+    w.toDate->setDate(kDay2);
+    w.fangshi->setCurrentIndex(2);  // 按商品
+    w.query();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.findChild<QAction*>("showFilterAction")->trigger();
+    typeText(u8("螺丝"));  // hides 螺母, the largest amount
+    ASSERT_EQ(column(w.DBGridEh1, "keyName"), QStringList{u8("螺丝")});
+    EXPECT_EQ(w.chart->labels(), (QStringList{u8("螺母"), u8("安装"), u8("螺丝")}));
+    EXPECT_EQ(w.chart->values(), (QList<double>{306, 50, 40}));
+    w.byQuantity->click();
+    EXPECT_EQ(w.chart->values(), (QList<double>{8, 5, 1}));
+    w.byAmount->click();
+    w.query();
+    EXPECT_EQ(column(w.DBGridEh1, "keyName"), QStringList{u8("螺丝")}) << "the filter holds";
+    EXPECT_EQ(w.chart->labels().first(), u8("螺母"));
+    const QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e); });
+    EXPECT_TRUE(text.contains(u8("螺丝"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u8("螺母"))) << text.toStdString();
 }
 
 // The save dialogs name what they write, and a name typed without its extension gets it.

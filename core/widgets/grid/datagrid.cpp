@@ -1,12 +1,16 @@
 #include "core/widgets/grid/datagrid.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -16,6 +20,7 @@
 #include <algorithm>
 
 #include "core/services/dm.h"
+#include "core/widgets/grid/gridfilter.h"
 #include "core/widgets/messageservice.h"
 
 namespace jxc {
@@ -82,6 +87,74 @@ private:
     QColor color_;
 };
 
+// The title row with the filter row under it: one filter cell under each visible column, placed
+// and sized with its column as columns are resized, moved, hidden or scrolled. The titles keep
+// the upper part of the header; the cells take a strip below it.
+class FilterHeader : public QHeaderView {
+public:
+    explicit FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        const QLineEdit probe;
+        cellHeight_ = probe.sizeHint().height();
+    }
+
+    QList<QLineEdit*> cells;  // by logical column
+
+    void setFilterVisible(bool on) {
+        if (on == visible_) return;
+        visible_ = on;
+        setViewportMargins(0, 0, 0, filterHeight());
+        updateGeometry();
+        // The table view lays out its header again on this signal.
+        emit geometriesChanged();
+        place();
+    }
+    bool filterVisible() const { return visible_; }
+    int filterHeight() const { return visible_ ? cellHeight_ : 0; }
+
+    QSize sizeHint() const override {
+        QSize size = QHeaderView::sizeHint();
+        if (visible_) size.setHeight(std::max(size.height(), minimumHeight()) + cellHeight_);
+        return size;
+    }
+
+    void place() {
+        const int top = height() - cellHeight_;
+        for (int logical = 0; logical < cells.size(); ++logical) {
+            QLineEdit* cell = cells[logical];
+            const bool shown = visible_ && logical < count() && !isSectionHidden(logical);
+            if (shown)
+                cell->setGeometry(sectionViewportPosition(logical), top, sectionSize(logical),
+                                  cellHeight_);
+            cell->setVisible(shown);
+        }
+    }
+
+    // The cells shown, in the order of their columns on screen.
+    QList<QLineEdit*> cellsInOrder() const {
+        QList<QLineEdit*> out;
+        if (!visible_) return out;
+        for (int visual = 0; visual < count(); ++visual) {
+            const int logical = logicalIndex(visual);
+            if (logical < cells.size() && !isSectionHidden(logical)) out << cells[logical];
+        }
+        return out;
+    }
+
+protected:
+    void updateGeometries() override {
+        QHeaderView::updateGeometries();
+        place();
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QHeaderView::resizeEvent(event);
+        place();
+    }
+
+private:
+    bool visible_ = false;
+    int cellHeight_ = 0;
+};
+
 DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +162,8 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_ = new QTableView(this);
     model_ = new GridModel(this);
     view_->setModel(model_);
+    filterHeader_ = new FilterHeader(view_);
+    view_->setHorizontalHeader(filterHeader_);
     view_->setAlternatingRowColors(true);
     // Alternate rows in the tooltip background colour.
     QPalette pal = view_->palette();
@@ -113,13 +188,23 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     layout->addWidget(footer_);
     footer_->hide();
 
-    const auto refreshFooter = [this] { footer_->update(); };
+    const auto refreshFooter = [this] {
+        footer_->update();
+        filterHeader_->place();
+    };
     connect(header, &QHeaderView::sectionResized, this, refreshFooter);
     connect(header, &QHeaderView::sectionMoved, this, refreshFooter);
     connect(header, &QHeaderView::geometriesChanged, this, refreshFooter);
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, refreshFooter);
     connect(model_, &GridModel::footerChanged, this, refreshFooter);
     connect(model_, &GridModel::sourceReset, this, [this] { syncCurrentFromSource(); });
+    connect(model_, &GridModel::filterChanged, this, [this] {
+        // The rows were reset: the current row is the window's again, or the first shown, or
+        // none when nothing is shown.
+        syncCurrentFromSource();
+        emit currentRowChanged(currentRow());
+        emit filterChanged();
+    });
     fillTimer_ = new QTimer(this);
     fillTimer_->setInterval(0);
     connect(fillTimer_, &QTimer::timeout, this, [this] {
@@ -153,13 +238,14 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     emptySign_->setStyleSheet("color: gray;");
     emptySign_->hide();
     view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (current.isValid() && current.column() != previous.column())
                     selectedColumn_ = current.column();
                 if (syncing_ || current.row() == previous.row()) return;
                 if (current.isValid() && model_->source())
-                    model_->source()->setCurrentRow(current.row());
+                    model_->source()->setCurrentRow(model_->sourceRow(current.row()));
                 emit currentRowChanged(current.isValid() ? current.row() : -1);
             });
 
@@ -195,6 +281,7 @@ void DataGrid::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDef
     selectedColumn_ = -1;
     hiddenWidths_.clear();
     model_->setSource(std::move(source), std::move(columns));
+    rebuildFilterCells();
     QHeaderView* header = view_->horizontalHeader();
     for (int i = 0; i < model_->columnCount(); ++i)
         setHidden(i, !model_->column(i).visible);
@@ -468,7 +555,13 @@ void DataGrid::setCurrentRow(int row) {
 void DataGrid::syncCurrentFromSource() {
     GridSource* src = model_->source();
     if (!src) return;
-    const int row = src->currentRow();
+    int row = model_->rowOfSource(src->currentRow());
+    if (row < 0 && model_->isFiltered() && model_->rowCount() > 0) {
+        // The window's row is filtered out: the first row shown takes its place, so that what
+        // the window does to its current row is done to a row the user sees.
+        row = 0;
+        src->setCurrentRow(model_->sourceRow(0));
+    }
     if (row < 0 || row >= model_->rowCount()) return;
     syncing_ = true;
     const int column = std::max(0, selectedColumn_);
@@ -484,6 +577,10 @@ void DataGrid::setHidden(int column, bool hidden) {
         hiddenWidths_.insert(column, header->sectionSize(column));
     if (!hidden) hiddenWidths_.remove(column);
     view_->setColumnHidden(column, hidden);
+    // A filter nobody can see must not narrow the rows.
+    if (hidden && column < filterHeader_->cells.size()) filterHeader_->cells[column]->clear();
+    if (hidden) model_->setFilterText(column, {});
+    filterHeader_->place();
 }
 
 GridLayout DataGrid::columnLayout() const {
@@ -574,7 +671,8 @@ bool DataGrid::titleFits(int column) const {
     const QFontMetrics metrics(header->font());
     // The style keeps a margin on either side of the title.
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const QRect room(0, 0, header->sectionSize(column) - 2 * margin, header->height());
+    const QRect room(0, 0, header->sectionSize(column) - 2 * margin,
+                     header->height() - filterHeader_->filterHeight());
     // Painted with the model's alignment, word wrap included or not.
     const QVariant alignment = model_->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole);
     const int flags = alignment.isValid() ? alignment.toInt() : int(header->defaultAlignment());
@@ -672,6 +770,26 @@ void DataGrid::showEvent(QShowEvent* event) {
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->parent() == filterHeader_) {
+        if (auto* cell = qobject_cast<QLineEdit*>(watched))
+            return filterKey(cell, static_cast<QKeyEvent*>(event)) ||
+                   QWidget::eventFilter(watched, event);
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && filterRowVisible() &&
+        currentRow() <= 0) {
+        // Up from the first row goes back to the filter of the column the cursor is in.
+        const int column = view_->currentIndex().column();
+        QLineEdit* cell = column >= 0 && column < filterHeader_->cells.size()
+                              ? filterHeader_->cells[column]
+                              : nullptr;
+        if (!cell || !cell->isVisible()) cell = filterHeader_->cellsInOrder().value(0);
+        if (cell) {
+            cell->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (watched == view_->viewport()) {
         if (event->type() == QEvent::Resize) {
             stretch();
@@ -714,16 +832,172 @@ ExportTable DataGrid::exportData() const {
         bool any = false;
         const int label = footerLabelColumn();
         for (int c : columns) {
-            t.footer << (c == label ? QString::fromUtf8(kTotalLabel) : model_->footer(c));
+            if (c == label) {
+                t.footer << QString::fromUtf8(kTotalLabel);
+                t.footerValues << QVariant(QString::fromUtf8(kTotalLabel));
+            } else {
+                t.footer << model_->footer(c);
+                t.footerValues << model_->footerValue(c);
+            }
             any = any || !t.footer.last().isEmpty();
         }
-        if (!any) t.footer.clear();
+        if (!any) {
+            t.footer.clear();
+            t.footerValues.clear();
+        }
     }
     return t;
 }
 
+namespace {
+
+// Reads the rest of a list still filling, under the busy cursor: a large list takes a moment.
+void readRest(GridModel* model) {
+    if (!model->isFilling()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    model->readAll();
+}
+
+}  // namespace
+
+void DataGrid::readAll() {
+    readRest(model_);
+}
+
 bool DataGrid::exportTo(const QString& path, ExportFormat format, QString* error) const {
+    // The file holds every row, also those of a list still filling.
+    readRest(model_);
     return exportTable(exportData(), path, format, error);
+}
+
+void DataGrid::rebuildFilterCells() {
+    QList<QLineEdit*>& cells = filterHeader_->cells;
+    // Most grids never show the row: their cells are made when it is first shown.
+    if (cells.isEmpty() && !filterHeader_->filterVisible()) return;
+    while (cells.size() > model_->columnCount())
+        delete cells.takeLast();
+    while (cells.size() < model_->columnCount()) {
+        auto* cell = new QLineEdit(filterHeader_);
+        cell->setPlaceholderText(QStringLiteral("过滤"));
+        // Tab reaches the rows, and leaves the grid from there; the cells are reached by the
+        // menu, a click, or Up from the first row.
+        cell->setFocusPolicy(Qt::ClickFocus);
+        cell->installEventFilter(this);
+        cell->hide();
+        const int column = int(cells.size());
+        connect(cell, &QLineEdit::textChanged, this, [this, column](const QString& text) {
+            if (!fillingCells_) model_->setFilterText(column, text);
+        });
+        cells << cell;
+    }
+    fillingCells_ = true;
+    for (int c = 0; c < cells.size(); ++c) {
+        cells[c]->setObjectName(QStringLiteral("filter_") + model_->column(c).field);
+        const bool numeric = model_->isNumericColumn(c);
+        cells[c]->setToolTip(filterCellHint(numeric));
+        // Typed where the column's own figures stand.
+        cells[c]->setAlignment((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        cells[c]->setText(model_->filterText(c));
+    }
+    fillingCells_ = false;
+    filterHeader_->place();
+}
+
+void DataGrid::setFilterRowVisible(bool on) {
+    if (!on) {
+        const bool hadFocus = filterHeader_->isAncestorOf(QApplication::focusWidget());
+        clearFilters();
+        filterHeader_->setFilterVisible(false);
+        if (hadFocus) view_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!filterHeader_->filterVisible()) {
+        filterHeader_->setFilterVisible(true);
+        rebuildFilterCells();
+    }
+    const QList<QLineEdit*> cells = filterHeader_->cellsInOrder();
+    if (!cells.isEmpty()) cells.first()->setFocus(Qt::OtherFocusReason);
+}
+
+bool DataGrid::filterRowVisible() const {
+    return filterHeader_->filterVisible();
+}
+
+void DataGrid::clearFilters() {
+    fillingCells_ = true;
+    for (QLineEdit* cell : std::as_const(filterHeader_->cells))
+        cell->clear();
+    fillingCells_ = false;
+    model_->clearFilters();
+}
+
+QString DataGrid::filterText(const QString& field) const {
+    return model_->filterText(columnOf(field));
+}
+
+void DataGrid::setFilterText(const QString& field, const QString& text) {
+    const int c = columnOf(field);
+    if (c < 0) return;
+    // A filter is always seen where it is typed.
+    if (!filterHeader_->filterVisible()) {
+        filterHeader_->setFilterVisible(true);
+        rebuildFilterCells();
+    }
+    filterHeader_->cells[c]->setText(text);
+}
+
+QLineEdit* DataGrid::filterCell(const QString& field) const {
+    const int c = columnOf(field);
+    return c >= 0 && c < filterHeader_->cells.size() ? filterHeader_->cells[c] : nullptr;
+}
+
+bool DataGrid::filterKey(QLineEdit* cell, QKeyEvent* key) {
+    const QList<QLineEdit*> cells = filterHeader_->cellsInOrder();
+    const int at = int(cells.indexOf(cell));
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: {
+            const bool back =
+                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+            const int next = at + (back ? -1 : 1);
+            if (at >= 0 && next >= 0 && next < cells.size()) {
+                cells[next]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                cells[next]->selectAll();
+            } else if (!back) {
+                enterRows();
+            } else {
+                focusBeforeGrid();
+            }
+            return true;
+        }
+        case Qt::Key_Escape:
+            // An empty cell lets Esc do what it does in the window.
+            if (cell->text().isEmpty()) return false;
+            cell->clear();
+            return true;
+        case Qt::Key_Down:
+            enterRows();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DataGrid::enterRows() {
+    view_->setFocus(Qt::TabFocusReason);
+    if (!view_->currentIndex().isValid() && model_->rowCount() > 0) setCurrentRow(0);
+}
+
+void DataGrid::focusBeforeGrid() {
+    for (QWidget* w = previousInFocusChain(); w && w != this; w = w->previousInFocusChain()) {
+        if (isAncestorOf(w) || w->window() != window()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::BacktabFocusReason);
+            return;
+        }
+    }
 }
 
 }  // namespace jxc

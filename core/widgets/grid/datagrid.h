@@ -15,10 +15,13 @@ class QTimer;
 class QMenu;
 class QLabel;
 class QAction;
+class QLineEdit;
+class QKeyEvent;
 
 namespace jxc {
 
 class GridFooter;
+class FilterHeader;
 
 // Grid of a list, document or statistics window. Titles are centred; the titles of a grid
 // without a saved layout get widths fitted to their content, on first showing at the latest.
@@ -123,9 +126,31 @@ public:
     // The popup menu: "隐藏选中列", "显示全部列", "保存布局"; windows add their own items.
     QMenu* popupMenu() const { return menu_; }
 
-    // Every row of the grid (not only those in view), visible columns in display order,
-    // with the footer line.
+    // The filter row ("显示过滤"): a cell under each visible column's title, in step with its
+    // column, that narrows the rows to those whose cell in that column matches what is typed
+    // (see ColumnFilter: text is looked for, numbers compared); all cells must match. The
+    // footer, the export and the rows a window reads through the grid follow the rows shown.
+    // Showing the row puts the focus in its first cell; there Tab and Shift+Tab go from cell to
+    // cell (Tab from the last cell into the rows), Esc clears a cell and Down goes into the
+    // rows; Up from the first row comes back. Tab from the rows leaves the grid. Hiding the row
+    // clears its filters, as does hiding a column its own.
+    void setFilterRowVisible(bool on);
+    bool filterRowVisible() const;
+    void clearFilters();
+    QString filterText(const QString& field) const;
+    // Types into a column's cell (showing the row when it is hidden).
+    void setFilterText(const QString& field, const QString& text);
+    // The filter cell of a column, nullptr when there is none (the row was never shown).
+    QLineEdit* filterCell(const QString& field) const;
+
+    // Reads every row a list opened with its first rows only has left, under the busy cursor.
+    // Printing and anything else that needs the whole list calls it first.
+    void readAll();
+
+    // Every row shown (not only those in view), visible columns in display order, with the
+    // footer line; of a list still filling, the rows read so far.
     ExportTable exportData() const;
+    // Writes every row shown; a list still filling reads the rest first.
     bool exportTo(const QString& path, ExportFormat format, QString* error = nullptr) const;
 
 signals:
@@ -134,6 +159,8 @@ signals:
     void columnSelected(int column);
     // A list opened with its first rows only has shown every row (footers are now computed).
     void filled();
+    // What the filter row lets pass changed.
+    void filterChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -149,9 +176,15 @@ private:
     void updateEmptySign();
     int footerLabelColumn() const;
     void setHidden(int column, bool hidden);
+    void rebuildFilterCells();
+    bool filterKey(QLineEdit* cell, QKeyEvent* key);
+    void enterRows();
+    void focusBeforeGrid();
 
     QTableView* view_;
     GridModel* model_;
+    FilterHeader* filterHeader_;
+    bool fillingCells_ = false;  // the cells are being set from the model
     // Reads the rest of a list opened with its first rows only, a slice per turn of the event
     // loop, so that the window stays responsive while it fills.
     QTimer* fillTimer_;

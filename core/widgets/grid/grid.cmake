@@ -6,4 +6,7 @@ if(TARGET jxc_grid_tests)
     # The tests read the .xlsx files back as the zip archives they are.
     pkg_check_modules(JXC_GRID_ZIP REQUIRED IMPORTED_TARGET libzip)
     target_link_libraries(jxc_grid_tests PRIVATE PkgConfig::JXC_GRID_ZIP)
+    # The exports are read back as a spreadsheet program reads them.
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    target_link_libraries(jxc_grid_tests PRIVATE jxc_sheet Qt6::Test)
 endif()

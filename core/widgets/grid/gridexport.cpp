@@ -27,6 +27,16 @@ bool isNumber(const QVariant& v) {
     }
 }
 
+// The number format of a column shown with this many decimals; empty: as the value is. Money
+// (two decimals) shows up to four when the amount has them, as the grid shows it, so that the
+// sheet never shows a rounded figure.
+QByteArray numberPattern(int decimals) {
+    if (decimals < 0) return {};
+    if (decimals == 0) return "0";
+    if (decimals == 2) return "0.00##";
+    return "0." + QByteArray(decimals, '0');
+}
+
 // A cell of a text file keeps to its line and column.
 QString flatText(QString s) {
     s.replace('\t', ' ');
@@ -119,16 +129,21 @@ bool writeXlsx(const ExportTable& t, const QString& path, QString* error) {
     lxw_format* dateTime = workbook_add_format(book);
     format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
     const int columns = int(t.titles.size());
+    // Per column: the number format of its cells and of its footer (bold, like the titles).
     QList<lxw_format*> numberFormats;
+    QList<lxw_format*> footerFormats;
     for (int c = 0; c < columns; ++c) {
-        const int d = t.decimals.value(c, -1);
-        lxw_format* f = nullptr;
-        if (d >= 0) {
-            f = workbook_add_format(book);
-            const QByteArray pattern = d == 0 ? QByteArray("0") : "0." + QByteArray(d, '0');
-            format_set_num_format(f, pattern.constData());
+        const QByteArray pattern = numberPattern(t.decimals.value(c, -1));
+        lxw_format* cell = nullptr;
+        lxw_format* foot = workbook_add_format(book);
+        format_set_bold(foot);
+        if (!pattern.isEmpty()) {
+            cell = workbook_add_format(book);
+            format_set_num_format(cell, pattern.constData());
+            format_set_num_format(foot, pattern.constData());
         }
-        numberFormats << f;
+        numberFormats << cell;
+        footerFormats << foot;
     }
     for (int c = 0; c < columns; ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), t.titles[c].toUtf8().constData(), head);
@@ -156,6 +171,12 @@ bool writeXlsx(const ExportTable& t, const QString& path, QString* error) {
     if (!t.footer.isEmpty()) {
         const lxw_row_t row = lxw_row_t(t.rowCount + 1);
         for (int c = 0; c < columns; ++c) {
+            // Sums and counts stay numbers, so that the workbook can reckon with them.
+            const QVariant v = t.footerValues.value(c);
+            if (isNumber(v)) {
+                worksheet_write_number(sheet, row, lxw_col_t(c), v.toDouble(), footerFormats[c]);
+                continue;
+            }
             const QString s = t.footer.value(c);
             if (!s.isEmpty())
                 worksheet_write_string(sheet, row, lxw_col_t(c), s.toUtf8().constData(), head);

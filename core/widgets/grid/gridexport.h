@@ -19,6 +19,9 @@ struct ExportTable {
     std::function<QString(int row, int column)> text;
     QList<int> decimals;  // per column: digits after the point, -1 when shown as read
     QStringList footer;   // empty: no footer line
+    // The footer's values beside its texts: numbers for sums and counts, so that a spreadsheet
+    // holds them as numbers.
+    QVariantList footerValues;
 };
 
 // The format a file name's extension asks for ("xlsx"/"xls", "txt", "htm"/"html"); Text for

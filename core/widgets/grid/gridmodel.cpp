@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 #include "core/db/dberror.h"
@@ -86,6 +87,7 @@ void GridModel::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDe
             invalidate();
             const bool wasFilling = shown_ >= 0;
             shown_ = source_->isComplete() ? -1 : source_->rowCount();
+            selectRows();
             endResetModel();
             if (wasFilling && shown_ < 0) emit filled();
             emit sourceReset();
@@ -97,14 +99,29 @@ void GridModel::setSource(std::shared_ptr<GridSource> source, QList<GridColumnDe
         if (columns_[i].kind == GridColumnDef::Kind::Lookup && columns_[i].lookupRows.isOpen()) {
             id = columns_[i].lookupRows.subscribe([this, i] {
                 lookupCache_.remove(i);
-                footerCache_.remove(i);
-                if (rowCount() > 0) emit dataChanged(index(0, i), index(rowCount() - 1, i));
+                sumCache_.remove(i);
+                const bool filteredHere =
+                    std::any_of(filters_.begin(), filters_.end(),
+                                [i](const ActiveFilter& f) { return f.column == i; });
+                if (filteredHere) {
+                    // The names changed: so may the rows the filter lets pass.
+                    beginResetModel();
+                    selectRows();
+                    sumCache_.clear();
+                    endResetModel();
+                    emit filterChanged();
+                    emit footerChanged();
+                } else if (rowCount() > 0) {
+                    emit dataChanged(index(0, i), index(rowCount() - 1, i));
+                }
             });
         }
         lookupSubscriptions_ << id;
     }
     invalidate();
     shown_ = source_ && !source_->isComplete() ? source_->rowCount() : -1;
+    compileFilters();
+    selectRows();
     endResetModel();
     emit footerChanged();
 }
@@ -116,19 +133,42 @@ bool GridModel::readMore(int budgetMs) {
     bool more = true;
     while (more && clock.elapsed() < budgetMs)
         more = source_->readMore(2048);
+    showReadRows();
+    return more;
+}
+
+void GridModel::readAll() {
+    if (shown_ < 0) return;
+    while (source_->readMore(4096)) {
+    }
+    showReadRows();
+}
+
+void GridModel::showReadRows() {
     const int now = source_->rowCount();
     if (now > shown_) {
-        beginInsertRows({}, shown_, now - 1);
-        shown_ = now;
-        endInsertRows();
+        if (filtered_) {
+            QList<int> passing;
+            for (int r = shown_; r < now; ++r)
+                if (passes(r)) passing << r;
+            shown_ = now;
+            if (!passing.isEmpty()) {
+                beginInsertRows({}, int(rowMap_.size()), int(rowMap_.size() + passing.size()) - 1);
+                rowMap_ << passing;
+                endInsertRows();
+            }
+        } else {
+            beginInsertRows({}, shown_, now - 1);
+            shown_ = now;
+            endInsertRows();
+        }
     }
-    if (!more) {
+    if (source_->isComplete()) {
         shown_ = -1;
-        footerCache_.clear();
+        sumCache_.clear();
         emit footerChanged();
         emit filled();
     }
-    return more;
 }
 
 void GridModel::resolveColumns() {
@@ -145,7 +185,132 @@ void GridModel::resolveColumns() {
 
 void GridModel::invalidate() {
     lookupCache_.clear();
-    footerCache_.clear();
+    sumCache_.clear();
+}
+
+int GridModel::sourceRowCount() const {
+    if (!source_) return 0;
+    return shown_ >= 0 ? shown_ : source_->rowCount();
+}
+
+int GridModel::rowOfSource(int sourceRow) const {
+    if (sourceRow < 0 || sourceRow >= sourceRowCount()) return -1;
+    if (!filtered_) return sourceRow;
+    const auto it = std::lower_bound(rowMap_.begin(), rowMap_.end(), sourceRow);
+    return it != rowMap_.end() && *it == sourceRow ? int(it - rowMap_.begin()) : -1;
+}
+
+bool GridModel::isNumericColumn(int column) const {
+    if (column < 0 || column >= columns_.size()) return false;
+    const db::JetType type = columnType(column);
+    if (db::isNumericType(type)) return true;
+    if (type != db::JetType::Unknown) return false;
+    if (columns_[column].decimals >= 0) return true;
+    // A computed column, or one the engine could not type: as its first values are.
+    const int rows = std::min(sourceRowCount(), 50);
+    for (int r = 0; r < rows; ++r) {
+        const QVariant v = sourceValue(r, column);
+        if (!v.isValid() || v.isNull()) continue;
+        switch (v.typeId()) {
+            case QMetaType::Double:
+            case QMetaType::Float:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                return true;
+            default:
+                return false;
+        }
+    }
+    return false;
+}
+
+void GridModel::compileFilters() {
+    filters_.clear();
+    QHash<QString, QString> kept;
+    for (int c = 0; c < columns_.size(); ++c) {
+        const QString key = columns_[c].field.toLower();
+        const auto it = filterTexts_.constFind(key);
+        if (it == filterTexts_.constEnd()) continue;
+        kept.insert(key, *it);
+        ColumnFilter filter(*it, isNumericColumn(c));
+        if (!filter.isEmpty())
+            filters_.append({c, std::move(filter), columnType(c), shownDecimals(c)});
+    }
+    // A filter on a column the grid no longer has would narrow rows nobody can see it narrow.
+    filterTexts_ = kept;
+    filtered_ = !filters_.isEmpty();
+}
+
+bool GridModel::passes(int sourceRow) const {
+    for (const ActiveFilter& f : filters_) {
+        const QVariant v = sourceValue(sourceRow, f.column);
+        const QString shown =
+            f.filter.comparesNumbers() ? QString() : format(v, f.type, f.decimals);
+        if (!f.filter.accepts(v, shown)) return false;
+    }
+    return true;
+}
+
+void GridModel::selectRows() {
+    rowMap_.clear();
+    if (!filtered_ || !source_) return;
+    const int n = sourceRowCount();
+    for (int r = 0; r < n; ++r)
+        if (passes(r)) rowMap_ << r;
+}
+
+void GridModel::setFilterText(int column, const QString& text) {
+    if (column < 0 || column >= columns_.size()) return;
+    const QString key = columns_[column].field.toLower();
+    const QString typed = text.trimmed();
+    if (filterTexts_.value(key) == typed) return;
+    ColumnFilter before;
+    for (const ActiveFilter& f : filters_)
+        if (f.column == column) before = f.filter;
+    if (typed.isEmpty())
+        filterTexts_.remove(key);
+    else
+        filterTexts_.insert(key, typed);
+    const ColumnFilter after(typed, isNumericColumn(column));
+    const bool wasFiltered = filtered_;
+    beginResetModel();
+    compileFilters();
+    if (!filtered_) {
+        rowMap_.clear();
+    } else if (wasFiltered && after.narrows(before)) {
+        // Typing on narrows the rows already shown; only those need looking at again.
+        QList<int> kept;
+        kept.reserve(rowMap_.size());
+        for (int r : std::as_const(rowMap_))
+            if (passes(r)) kept << r;
+        rowMap_ = std::move(kept);
+    } else {
+        selectRows();
+    }
+    sumCache_.clear();
+    endResetModel();
+    emit filterChanged();
+    emit footerChanged();
+}
+
+QString GridModel::filterText(int column) const {
+    if (column < 0 || column >= columns_.size()) return {};
+    return filterTexts_.value(columns_[column].field.toLower());
+}
+
+void GridModel::clearFilters() {
+    if (filterTexts_.isEmpty() && !filtered_) return;
+    beginResetModel();
+    filterTexts_.clear();
+    filters_.clear();
+    filtered_ = false;
+    rowMap_.clear();
+    sumCache_.clear();
+    endResetModel();
+    emit filterChanged();
+    emit footerChanged();
 }
 
 int GridModel::columnOf(const QString& field) const {
@@ -165,13 +330,13 @@ void GridModel::setFooter(int column, FooterKind kind, const QString& text) {
     if (column < 0 || column >= columns_.size()) return;
     columns_[column].footer = kind;
     columns_[column].footerText = text;
-    footerCache_.remove(column);
+    sumCache_.remove(column);
     emit footerChanged();
 }
 
 void GridModel::setMoneyDecimals(int decimals) {
     moneyDecimals_ = decimals;
-    footerCache_.clear();
+    sumCache_.clear();
     if (rowCount() > 0 && columnCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     emit footerChanged();
@@ -203,6 +368,11 @@ const QHash<QString, QVariant>& GridModel::lookupIndex(int column) const {
 }
 
 QVariant GridModel::value(int row, int column) const {
+    const int source = sourceRow(row);
+    return source < 0 ? QVariant() : sourceValue(source, column);
+}
+
+QVariant GridModel::sourceValue(int row, int column) const {
     if (!source_ || column < 0 || column >= columns_.size()) return {};
     const GridColumnDef& c = columns_[column];
     switch (c.kind) {
@@ -275,7 +445,28 @@ QString GridModel::text(int row, int column) const {
     return format(value(row, column), columnType(column), shownDecimals(column));
 }
 
-QString GridModel::footer(int column) const {
+double GridModel::sum(int column) const {
+    auto it = sumCache_.find(column);
+    if (it != sumCache_.end()) return it.value();
+    const int n = rowCount();
+    double total = 0;
+    if (columnType(column) == db::JetType::Currency || shownDecimals(column) >= 0) {
+        // Summed in ten-thousandths so that money adds up exactly, as the engine stores it.
+        qint64 units = 0;
+        for (int r = 0; r < n; ++r)
+            units += qint64(std::llround(value(r, column).toDouble() * 10000.0));
+        total = double(units) / 10000.0;
+    } else {
+        for (int r = 0; r < n; ++r)
+            total += value(r, column).toDouble();
+        // Six decimals are enough for quantities and hide the binary noise of the sum.
+        total = std::round(total * 1e6) / 1e6;
+    }
+    sumCache_.insert(column, total);
+    return total;
+}
+
+QVariant GridModel::footerValue(int column) const {
     if (column < 0 || column >= columns_.size()) return {};
     const GridColumnDef& c = columns_[column];
     switch (c.footer) {
@@ -284,39 +475,28 @@ QString GridModel::footer(int column) const {
         case FooterKind::Text:
             return c.footerText;
         case FooterKind::Count:
-            return shown_ >= 0 ? QString() : QString::number(rowCount());
+            return shown_ >= 0 ? QVariant() : QVariant(rowCount());
         case FooterKind::Sum:
-            break;
+            return shown_ >= 0 ? QVariant() : QVariant(sum(column));
     }
-    if (shown_ >= 0) return {};
-    auto it = footerCache_.find(column);
-    if (it != footerCache_.end()) return it.value();
-    // Summed in ten-thousandths so that money adds up exactly, as the engine stores it.
-    const int n = rowCount();
+    return {};
+}
+
+QString GridModel::footer(int column) const {
+    if (column < 0 || column >= columns_.size()) return {};
+    const QVariant v = footerValue(column);
+    if (!v.isValid()) return {};
+    if (columns_[column].footer != FooterKind::Sum) return v.toString();
+    const double total = v.toDouble();
     const int decimals = shownDecimals(column);
-    QString result;
-    if (columnType(column) == db::JetType::Currency || decimals >= 0) {
-        qint64 total = 0;
-        for (int r = 0; r < n; ++r)
-            total += qint64(std::llround(value(r, column).toDouble() * 10000.0));
-        const double sum = double(total) / 10000.0;
-        result = decimals == kMoneyShown ? moneyText(sum)
-                 : decimals >= 0         ? QString::number(sum, 'f', decimals)
-                                         : QString::number(sum, 'g', 15);
-    } else {
-        double sum = 0;
-        for (int r = 0; r < n; ++r)
-            sum += value(r, column).toDouble();
-        // Six decimals are enough for quantities and hide the binary noise of the sum.
-        result = QString::number(std::round(sum * 1e6) / 1e6, 'g', 15);
-    }
-    footerCache_.insert(column, result);
-    return result;
+    if (decimals == kMoneyShown) return moneyText(total);
+    if (decimals >= 0) return QString::number(total, 'f', decimals);
+    return QString::number(total, 'g', 15);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid() || !source_) return 0;
-    return shown_ >= 0 ? shown_ : source_->rowCount();
+    return filtered_ ? int(rowMap_.size()) : sourceRowCount();
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -380,14 +560,14 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
     writing_ = true;
     try {
-        source_->setValue(index.row(), sourceIndex_[index.column()], value);
+        source_->setValue(sourceRow(index.row()), sourceIndex_[index.column()], value);
     } catch (const db::DbError& e) {
         writing_ = false;
         showWarning(e.message());
         return false;
     }
     writing_ = false;
-    footerCache_.clear();
+    sumCache_.clear();
     // Computed columns of the row may read the changed value.
     emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     emit footerChanged();

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/db/resultset.h"
+#include "core/widgets/grid/gridfilter.h"
 #include "core/widgets/grid/gridsource.h"
 
 namespace jxc {
@@ -56,8 +57,12 @@ struct GridColumnDef {
 };
 
 // Rows come straight from the source on demand: opening a model does no per-row work, so a
-// list of 100 000 rows opens as fast as its result set was read. Only the footer sums and a
-// lookup's index walk the rows, and only when first shown after a change.
+// list of 100 000 rows opens as fast as its result set was read. Only the footer sums, a
+// lookup's index and the filter row walk the rows, and only when first shown after a change.
+//
+// Row numbers of the model are those of the rows shown: with a filter set in the filter row
+// they skip the source's rows it hides (sourceRow() maps them); without one they are the
+// source's rows. The footer, the export and the record count follow the rows shown.
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -79,18 +84,36 @@ public:
     bool isReadOnly() const { return readOnly_; }
     void setMoneyDecimals(int decimals);
     int moneyDecimals() const { return moneyDecimals_; }
+    // Called with the row shown (sourceRow() gives the source's).
     using CellColorFunction = std::function<std::optional<CellColors>(int row, int column)>;
     void setCellColors(CellColorFunction fn);
 
-    // The value of a cell as read (lookups and computed columns resolved) and as shown.
+    // The value of a cell of a row shown, as read (lookups and computed columns resolved) and
+    // as shown.
     QVariant value(int row, int column) const;
     QString text(int row, int column) const;
     // The type that decides a column's formatting.
     db::JetType columnType(int column) const;
     // Decimals a column is shown with, -1 when shown as read.
     int shownDecimals(int column) const;
-    // The footer cell's text, computed over every row of the source.
+    // The footer cell's text, computed over every row shown.
     QString footer(int column) const;
+    // The footer cell's value: the sum (a double) or the count (an int) as a number, the text
+    // of a text footer; empty where the footer shows nothing.
+    QVariant footerValue(int column) const;
+
+    // The filter row: what is typed in a column's cell (see ColumnFilter); the conditions of all
+    // columns must hold. A filter is kept by the column's field when the source changes, so
+    // that a new query of the window is narrowed as the old one was.
+    void setFilterText(int column, const QString& text);
+    QString filterText(int column) const;
+    void clearFilters();
+    bool isFiltered() const { return filtered_; }
+    // Whether a column holds numbers (its filter compares them).
+    bool isNumericColumn(int column) const;
+    // The source's row of a row shown, and the row shown of a source row (-1 when hidden).
+    int sourceRow(int row) const { return filtered_ ? rowMap_.value(row, -1) : row; }
+    int rowOfSource(int sourceRow) const;
 
     // Whether the source still has rows to read (a list opened with its first rows only). The
     // footers stay empty until every row is read.
@@ -98,6 +121,8 @@ public:
     // Reads further rows of a filling source for about budgetMs and shows them; returns whether
     // rows are left.
     bool readMore(int budgetMs);
+    // Reads every row a filling source has left and shows them.
+    void readAll();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -114,11 +139,23 @@ signals:
     void sourceReset();
     // Every row of a filling source has been read.
     void filled();
+    // A filter of the filter row changed: the rows shown were reset.
+    void filterChanged();
 
 private:
     void detach();
     void resolveColumns();
     void invalidate();
+    int sourceRowCount() const;
+    QVariant sourceValue(int sourceRow, int column) const;
+    bool passes(int sourceRow) const;
+    // Compiles the filters of the current columns from filterTexts_.
+    void compileFilters();
+    // Selects the rows shown from every row read.
+    void selectRows();
+    // Shows the rows a filling source has read beyond those shown.
+    void showReadRows();
+    double sum(int column) const;
     QString format(const QVariant& v, db::JetType type, int decimals) const;
     const QHash<QString, QVariant>& lookupIndex(int column) const;
 
@@ -128,13 +165,25 @@ private:
     QList<int> sourceIndex_;  // per column: the source column (Data) or the key column (Lookup)
     QList<int> lookupSubscriptions_;
     mutable QHash<int, QHash<QString, QVariant>> lookupCache_;
-    mutable QHash<int, QString> footerCache_;
+    mutable QHash<int, double> sumCache_;
     bool readOnly_ = true;
     bool writing_ = false;
     // Rows announced to the views while the source is still reading; -1 once it has read all.
     int shown_ = -1;
     int moneyDecimals_ = 2;
     CellColorFunction cellColors_;
+    // Typed filters by field (lower case), the compiled ones by column, and the source rows
+    // they let pass, in the source's order.
+    QHash<QString, QString> filterTexts_;
+    struct ActiveFilter {
+        int column;
+        ColumnFilter filter;
+        db::JetType type;
+        int decimals;
+    };
+    QList<ActiveFilter> filters_;
+    bool filtered_ = false;
+    QList<int> rowMap_;
 };
 
 }  // namespace jxc

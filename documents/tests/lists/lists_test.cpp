@@ -159,6 +159,28 @@ TEST_F(Lists, PrintShowsAllDatesAfterAllAndTheRangeAgainAfterAQuery) {
     EXPECT_TRUE(text.contains("到： 2026-03-10")) << text.toStdString();
 }
 
+TEST_F(Lists, PrintOfAListStillFillingReadsTheRestUnderTheBusyCursor) {
+    constexpr int kDocuments = kListFirstRows + 40;
+    for (int i = 0; i < kDocuments; ++i)
+        store(DocumentKind::CustomerReturn, kMarch5);
+    documents::Tkhth_ck_frm list;
+    list.allButton->click();
+    ASSERT_TRUE(list.DBGridEh1->model()->isFilling());
+    // Whatever reads the rest of the rows tells the list's readers so.
+    bool readIdle = false;
+    const int id = list.rows().subscribe([&readIdle] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        readIdle = readIdle || !cursor || cursor->shape() != Qt::WaitCursor;
+    });
+    reports::ReportEngine engine;
+    list.fillReport(engine);
+    list.rows().unsubscribe(id);
+    EXPECT_FALSE(readIdle) << "the rest was read without the busy cursor";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(list.DBGridEh1->model()->rowCount(), kDocuments);
+    EXPECT_GE(engine.prepare().toText().count(u8("一号仓")), kDocuments);
+}
+
 TEST_F(Lists, ColumnsAndFootersSumTheMoneyAndQuantities) {
     store(DocumentKind::Sale, kMarch5, {line("SP1", 2, 10), line("SP2", 3, 1.5)}, 10.0);
     store(DocumentKind::Sale, kMarch5, {line("SP2", 1, 0.25)});

@@ -45,8 +45,6 @@ TEST_F(StockData, FiltersNarrowTheRowsRead) {
         {"a search condition stays with the warehouse",
          {{}, "CK1", searchCondition("mingcheng", u8("橙"))},
          {"SP1@CK1"}},
-        {"the filter row finds warehouse names", {{}, {}, {}, u8("二号")}, {"SP1@CK2", "SP3@CK2"}},
-        {"the filter row finds goods by barcode", {{}, {}, {}, "69SP3"}, {"SP3@CK2"}},
         {"a warehouse code with a quote stays a value", {{}, "x' or 'a'='a"}, {}},
     };
     for (const Case& c : cases)

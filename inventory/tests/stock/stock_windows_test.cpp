@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include "core/testsupport/keyboard.h"
 #include "core/testsupport/uirules.h"
 #include "core/widgets/grid/datagrid.h"
 #include "inventory/gridoutput.h"
@@ -179,17 +180,42 @@ TEST_F(StockWindows, SearchNarrowsAndANoMatchShowsEveryRow) {
     EXPECT_EQ(listed(w), QStringList{u8("可乐|一号仓|0")});
 }
 
-TEST_F(StockWindows, FilterRowNarrowsUntilCancelled) {
+TEST_F(StockWindows, FilterRowNarrowsTheRowsReadUntilCancelled) {
     Tkc_frm w;
     w.show();
+    QApplication::setActiveWindow(&w);
     w.showFilterAction->trigger();
-    EXPECT_TRUE(w.filterRow->isVisible());
-    w.filterRow->setText(u8("二号"));
-    w.applyFilterRow();
+    EXPECT_TRUE(w.DBGridEh1->filterRowVisible());
+    // The focus is in the first column's cell, the warehouse name.
+    typeText(u8("二号"));
     EXPECT_EQ(listed(w), (QStringList{u8("橙汁|二号仓|4"), u8("螺丝|二号仓|-2")}));
+    // The barcode, in any case; Esc takes it back.
+    pressKey(Qt::Key_Tab);
+    typeText("69sp3");
+    EXPECT_EQ(listed(w), QStringList{u8("螺丝|二号仓|-2")});
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(listed(w).size(), 2);
+    // On to the quantity: name, spec and model come first.
+    for (int i = 0; i < 4; ++i)
+        pressKey(Qt::Key_Tab);
+    typeText("<0");
+    EXPECT_EQ(listed(w), QStringList{u8("螺丝|二号仓|-2")});
+    EXPECT_EQ(w.DBGridEh1->footerText("spmingcheng"), "1");
+    EXPECT_EQ(w.DBGridEh1->footerText("kcshuliang"), "-2");
+    EXPECT_EQ(w.currentGoods(), "SP3") << "the window works on a row it shows";
+    // A new query is narrowed the same way; the print holds the rows shown.
+    w.ck->click();
+    EXPECT_EQ(listed(w), QStringList{u8("螺丝|二号仓|-2")});
+    reports::ReportEngine engine;
+    w.fillReport(engine);
+    const QString text = engine.prepare().toText();
+    EXPECT_TRUE(text.contains(u8("螺丝"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(u8("橙汁"))) << text.toStdString();
+
     w.cancelFilterAction->trigger();
-    EXPECT_FALSE(w.filterRow->isVisible());
+    EXPECT_FALSE(w.DBGridEh1->filterRowVisible());
     EXPECT_EQ(listed(w), all);
+    EXPECT_EQ(w.DBGridEh1->footerText("spmingcheng"), "4");
 }
 
 TEST_F(StockWindows, DefaultSearchFieldIsKeptForTheNextOpening) {
@@ -326,6 +352,29 @@ TEST_F(StockWindows, PrintAndExportCarryTheRowsAsListed) {
     EXPECT_TRUE(
         exportGridTo(w.DBGridEh1, dir.path("no/such/folder/x"), ExportFormat::Html).isEmpty());
     EXPECT_TRUE(messages.last().startsWith(u8("导出失败：")));
+}
+
+TEST_F(StockWindows, PrintOfAListStillFillingReadsEveryRowUnderTheBusyCursor) {
+    db().begin();
+    for (int i = 0; i < 600; ++i)
+        stock("SP1", QStringLiteral("X%1").arg(i, 3, 10, QChar('0')), 1);
+    db().commit();
+    Tkc_frm w;
+    ASSERT_TRUE(w.DBGridEh1->model()->isFilling());
+    // Whatever reads the rest of the rows tells the list's readers so.
+    bool readIdle = false;
+    const int id = w.rows().subscribe([&readIdle] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        readIdle = readIdle || !cursor || cursor->shape() != Qt::WaitCursor;
+    });
+    reports::ReportEngine engine;
+    w.fillReport(engine);
+    w.rows().unsubscribe(id);
+    EXPECT_FALSE(readIdle) << "the rest was read without the busy cursor";
+    EXPECT_FALSE(w.DBGridEh1->model()->isFilling());
+    EXPECT_EQ(w.DBGridEh1->model()->rowCount(), 604);
+    const QString text = engine.prepare().toText();
+    EXPECT_TRUE(text.contains("X599")) << "the last row read";
 }
 
 TEST_F(StockWindows, OpeningStockFromTheGoodsList) {
