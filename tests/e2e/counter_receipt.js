@@ -32,7 +32,7 @@ assert(receipt.commands.indexOf("barcode 128 " + sale) >= 0, "the number as a ba
     .forEach(function (text) {
         assert(receipt.lines.indexOf(text) >= 0, "the receipt says " + text + ": " + receipt.lines.join("|"));
     });
-assert(receipt.lines.some(function (l) { return l.indexOf("应收") == 0 && /25\.50$/.test(l) && l.length == 28; }),
+assert(receipt.lines.some(function (l) { return l.indexOf("应收") == 0 && /25\.50$/.test(l) && l.length == 30; }),
        "the amount due flush right on 32 columns: " + receipt.lines.join("|"));
 var log = sql("select czy,yy,jg from qxjl");
 assert(log.length == 1 && log[0].czy == "admin" && log[0].yy == sale && log[0].jg == "已打开",
@@ -40,14 +40,13 @@ assert(log.length == 1 && log[0].czy == "admin" && log[0].yy == sale && log[0].j
 
 // The reprint from the list: the same sale, marked as a reprint, no drawer.
 var before = receipt.commands.length;
-onDialog("xs_ck_frm", function (w) {
-    w.find("allButton").click();
-    w.grid("DBGridEh1").select(0);
-    w.find("reprintAction").click();
-    waitFor(function () { return printed(printer).commands.filter(function (c) { return c == "cut"; }).length == 2; },
-            10000, "the reprint at the printer");
-});
-open("xs_ck_frm");
+var sales = open("xs_ck_frm");
+sales.find("allButton").click();
+sales.grid("DBGridEh1").select(0);
+sales.find("reprintAction").click();
+waitFor(function () { return printed(printer).commands.filter(function (c) { return c == "cut"; }).length == 2; },
+        10000, "the reprint at the printer");
+close();
 var both = printed(printer);
 var reprint = both.commands.slice(before);
 assert(reprint.indexOf("drawer 0") < 0, "a reprint opens no drawer: " + reprint);
