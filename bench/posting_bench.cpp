@@ -20,6 +20,7 @@
 #include "core/util/programfolder.h"
 #include "documents/documentdata.h"
 #include "documents/reversals.h"
+#include "receipts/receipt.h"
 
 using namespace jxc;
 using namespace jxc::documents;
@@ -507,5 +508,25 @@ void BM_ThousandSales_Growth(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ThousandSales_Growth)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A receipt ready to send: a 100-line sale read back from books of 200 such sales and laid out
+// as ESC/POS bytes, as the counter does right after the save (target: within 20 ms).
+void BM_ReceiptReady100(benchmark::State& state) {
+    Shop shop(100);
+    Tdm m;
+    m.start(shop.dir.path());
+    const QList<DocumentLine> lines = saleLines(100);
+    for (int i = 1; i <= 200; ++i)
+        postSale(m, saleHeader(QString("XS%1").arg(i), lines), lines, {});
+    receipts::ReceiptSettings settings;
+    settings.paperMm = 80;
+    for (auto _ : state) {
+        const std::optional<receipts::ReceiptDoc> doc =
+            receipts::readReceipt(m.db(), receipts::ReceiptKind::Sale, "XS200");
+        benchmark::DoNotOptimize(
+            receipts::composeReceipt(*doc, settings, QDateTime::currentDateTime(), false, true));
+    }
+}
+BENCHMARK(BM_ReceiptReady100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
