@@ -13,7 +13,9 @@
 #include <QSpinBox>
 
 #include "core/util/escposreader.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/inifile.h"
+#include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "documents/tests/posting/fixture.h"
 #include "receipts/drawer.h"
@@ -183,6 +185,25 @@ TEST_F(PrinterService, TheSettingsDialogKeepsItsValuesAndPrintsATestPage) {
     Txiaopiao_set_frm again;
     EXPECT_EQ(again.values().device, printerFile);
     EXPECT_EQ(again.paper->currentIndex(), 1);
+}
+
+TEST_F(PrinterService, TheDrawerLogListsEveryOpeningAndKeepsTheLayoutRules) {
+    use(fileSettings());
+    Tqxjl_frm list;
+    list.show();
+    EXPECT_EQ(list.windowTitle(), u8("钱箱记录"));
+    EXPECT_EQ(list.DBGridEh1->model()->rowCount(), 0) << "no table yet, no rows, no error";
+    ReceiptPrinter::instance().openDrawer(u8(kManualOpening));
+    ASSERT_TRUE(ReceiptPrinter::instance().waitForIdle(5000));
+    // The list reads itself again once the pulse went out.
+    ASSERT_EQ(list.DBGridEh1->model()->rowCount(), 1);
+    EXPECT_EQ(list.DBGridEh1->model()->text(0, list.DBGridEh1->columnOf("yy")), u8("手动"));
+    EXPECT_EQ(list.DBGridEh1->columnTitle("jg"), u8("结果"));
+    EXPECT_THAT(test::uiViolations(&list, {.minWidth = 600}), ::testing::IsEmpty());
+    Txiaopiao_set_frm settings;
+    settings.show();
+    EXPECT_THAT(test::uiViolations(&settings, {.minWidth = 420}),
+                ::testing::IsEmpty());
 }
 
 }  // namespace
