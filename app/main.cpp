@@ -67,6 +67,9 @@ void applySkin(jxc::Tdm& dm, QApplication& app) {
 int main(int argc, char** argv) {
     jxc::Application app(argc, argv);
     QCoreApplication::setApplicationName("jxc");
+    // The installed desktop entry (packaging/), so that a Wayland desktop gives the windows its
+    // name and icon.
+    QGuiApplication::setDesktopFileName("io.github.jxc.jxc");
     QGuiApplication::setApplicationDisplayName(QString());
     QCommandLineParser parser;
     parser.addHelpOption();

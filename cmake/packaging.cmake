@@ -15,6 +15,10 @@ set(JXC_MAINTAINER "jxc developers <jxc@example.invalid>"
 # Where packaging/screenshots/main.png (made by packaging/screenshot.sh) is published.
 set(JXC_SCREENSHOT_URL "https://example.invalid/jxc/screenshots/main.png"
     CACHE STRING "Public address of the screenshot named in the AppStream metadata")
+# The AppStream component id, reverse-DNS as AppStream asks; the desktop entry and the metadata
+# are named after it (packaging/<id>.desktop, packaging/<id>.metainfo.xml), and the program
+# names its windows' desktop entry by it (app/main.cpp).
+set(JXC_APP_ID io.github.jxc.jxc)
 set(JXC_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(JXC_PACKAGING_BIN_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(JXC_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/jxc)
@@ -29,7 +33,8 @@ install(FILES ${CMAKE_BINARY_DIR}/bin/Resuorce.dll ${CMAKE_BINARY_DIR}/bin/ResIn
         DESTINATION ${JXC_DATA_DESTINATION})
 
 # Desktop entry, icons, AppStream metadata.
-install(FILES ${JXC_PACKAGING_DIR}/jxc.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${JXC_PACKAGING_DIR}/${JXC_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${JXC_PACKAGING_DIR}/icons/jxc.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 24 32 48 64 128 256)
@@ -37,9 +42,10 @@ foreach(size 16 24 32 48 64 128 256)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME jxc.png)
 endforeach()
-configure_file(${JXC_PACKAGING_DIR}/jxc.metainfo.xml ${JXC_PACKAGING_BIN_DIR}/jxc.metainfo.xml
-               @ONLY)
-install(FILES ${JXC_PACKAGING_BIN_DIR}/jxc.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+configure_file(${JXC_PACKAGING_DIR}/${JXC_APP_ID}.metainfo.xml
+               ${JXC_PACKAGING_BIN_DIR}/${JXC_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${JXC_PACKAGING_BIN_DIR}/${JXC_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Manual pages and the package's documents, compressed as Debian wants them (gzip -n: the
 # same bytes on every build).
@@ -95,6 +101,6 @@ add_dependencies(jxc jxc_package_files)
 if(JXC_BUILD_TESTS)
     add_test(NAME package
              COMMAND ${JXC_PACKAGING_DIR}/tests/package_test.sh ${CMAKE_BINARY_DIR}
-                     ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION})
+                     ${CMAKE_CPACK_COMMAND} ${PROJECT_VERSION} ${JXC_APP_ID})
     set_tests_properties(package PROPERTIES LABELS slow TIMEOUT 600)
 endif()

@@ -135,6 +135,27 @@ Kind kindOfColumn(db::JetType type) {
     }
 }
 
+// The values of numeric fields carry marks through the filled HTML, so that the spreadsheet
+// export can tell a number from a text that only looks like one (a goods model "0618"). The
+// marks are private-use characters; the printed document never sees them.
+constexpr char16_t kNumberMark = u'\uE000';
+constexpr char16_t kMoneyMark = u'\uE001';
+constexpr char16_t kEndMark = u'\uE002';
+
+QString marked(const QString& text, Kind kind) {
+    if (text.isEmpty()) return text;
+    if (kind == Kind::Money) return QChar(kMoneyMark) + text + QChar(kEndMark);
+    if (kind == Kind::Number) return QChar(kNumberMark) + text + QChar(kEndMark);
+    return text;
+}
+
+QString withoutMarks(QString text) {
+    text.remove(QChar(kNumberMark));
+    text.remove(QChar(kMoneyMark));
+    text.remove(QChar(kEndMark));
+    return text;
+}
+
 // Empty texts are false, so that {{^name}}fallback{{/name}} covers both a missing and an
 // empty value, and a row's empty field never shows the same field of the row around it.
 mst::data textData(const QString& text) {
@@ -154,17 +175,23 @@ mst::data sumsData(const ReportDataset::Table& table, const QList<int>& rows) {
         }
         const double value = static_cast<double>(total / 10000.0L);
         sums.set(utf8(table.columns[c]),
-                 mst::data(utf8(kind == Kind::Money ? moneyText(value) : formatNumber(value))));
+                 mst::data(utf8(
+                     marked(kind == Kind::Money ? moneyText(value) : formatNumber(value), kind))));
     }
     return sums;
+}
+
+mst::data countData(qsizetype count) {
+    return mst::data(utf8(marked(QString::number(count), Kind::Number)));
 }
 
 mst::data rowData(const ReportDataset::Table& table, int row) {
     mst::data item(mst::data::type::object);
     for (int c = 0; c < table.columns.size(); ++c)
         item.set(utf8(table.columns[c]),
-                 textData(formatValue(table.rows[row].value(c), table.kinds[c])));
-    item.set("序号", mst::data(std::to_string(row + 1)));
+                 textData(marked(formatValue(table.rows[row].value(c), table.kinds[c]),
+                                 table.kinds[c])));
+    item.set("序号", countData(row + 1));
     return item;
 }
 
@@ -229,13 +256,13 @@ mst::data groupsData(const ReportDataset::Table& table, const GroupSpec& spec) {
         int number = 0;
         for (int r : rowsOf[key]) {
             mst::data row = rowData(table, r);
-            row.set("序号", mst::data(std::to_string(++number)));
+            row.set("序号", countData(++number));
             rows.push_back(row);
         }
-        group.set("键", textData(key));
+        group.set("键", textData(keyColumn < 0 ? key : marked(key, table.kinds[keyColumn])));
         group.set("行", rows);
         group.set("合计", sumsData(table, rowsOf[key]));
-        group.set("行数", mst::data(std::to_string(rowsOf[key].size())));
+        group.set("行数", countData(rowsOf[key].size()));
         groups.push_back(group);
     }
     return groups;
@@ -342,6 +369,63 @@ QString cellText(const QTextTableCell& cell) {
     text.replace(QChar::Nbsp, u' ');
     text.replace(QChar::LineSeparator, u' ');
     return text.simplified();
+}
+
+// A cell of the spreadsheet export at its place in its table, with the columns and rows it
+// spans there.
+struct SheetCell {
+    int column = 0;
+    int rows = 1;
+    int columns = 1;
+    QString text;
+};
+struct SheetRow {
+    QList<SheetCell> cells;
+    bool header = false;
+    bool table = false;  // a table row: kept when empty, so that the rows it spans stay in line
+};
+
+void collectSheet(QTextFrame* frame, QList<SheetRow>& rows) {
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            if (auto* table = qobject_cast<QTextTable*>(child)) {
+                const int headerRows = table->format().headerRowCount();
+                for (int r = 0; r < table->rows(); ++r) {
+                    SheetRow row{{}, r < headerRows, true};
+                    for (int c = 0; c < table->columns(); ++c) {
+                        const QTextTableCell cell = table->cellAt(r, c);
+                        if (cell.row() == r && cell.column() == c)
+                            row.cells
+                                << SheetCell{c, cell.rowSpan(), cell.columnSpan(), cellText(cell)};
+                    }
+                    rows << row;
+                }
+            } else {
+                collectSheet(child, rows);
+            }
+        } else if (it.currentBlock().isValid()) {
+            QString text = it.currentBlock().text();
+            text.replace(QChar::Nbsp, u' ');
+            for (const QString& line : text.split(QChar::LineSeparator))
+                rows << SheetRow{{SheetCell{0, 1, 1, line.trimmed()}}, false, false};
+        }
+    }
+}
+
+// A cell's text that is one numeric field's value and nothing else, as that number.
+std::optional<double> markedNumber(const QString& text, bool* money) {
+    if (text.size() < 3 || text.back() != QChar(kEndMark)) return std::nullopt;
+    const QChar first = text.front();
+    if (first != QChar(kNumberMark) && first != QChar(kMoneyMark)) return std::nullopt;
+    const QStringView inner = QStringView(text).mid(1, text.size() - 2);
+    for (const QChar ch : inner)
+        if (ch == QChar(kNumberMark) || ch == QChar(kMoneyMark) || ch == QChar(kEndMark))
+            return std::nullopt;
+    bool ok = false;
+    const double value = inner.toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    *money = first == QChar(kMoneyMark);
+    return value;
 }
 
 }  // namespace
@@ -531,26 +615,45 @@ QString PreparedReport::exportJpeg(const QString& path, int dpi) const {
 }
 
 QString PreparedReport::exportXlsx(const QString& path) const {
-    QList<QStringList> rows;
-    QList<bool> header;
-    collectFrame(doc_->rootFrame(), rows, &header);
+    // The marked HTML laid out once more: the same tables, with the numeric fields known.
+    QTextDocument doc;
+    doc.setHtml(markedHtml_);
+    QList<SheetRow> rows;
+    collectSheet(doc.rootFrame(), rows);
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* book = workbook_new(file.constData());
     if (!book) return "无法写入文件：" + path;
     lxw_worksheet* sheet = workbook_add_worksheet(book, "报表");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
-    static const QRegularExpression number(R"(^-?\d+(\.\d+)?$)");
+    // Money shows its two decimals, or up to four where it has them, as on the page.
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "0.00##");
+    lxw_format* boldMoney = workbook_add_format(book);
+    format_set_bold(boldMoney);
+    format_set_num_format(boldMoney, "0.00##");
     lxw_row_t out = 0;
-    for (int r = 0; r < rows.size(); ++r) {
-        if (rows[r].join("").trimmed().isEmpty()) continue;
-        for (int c = 0; c < rows[r].size(); ++c) {
-            const QString& text = rows[r][c];
-            lxw_format* format = header[r] ? bold : nullptr;
-            if (number.match(text).hasMatch())
-                worksheet_write_number(sheet, out, c, text.toDouble(), format);
+    for (const SheetRow& row : rows) {
+        bool empty = true;
+        for (const SheetCell& cell : row.cells)
+            empty = empty && withoutMarks(cell.text).trimmed().isEmpty();
+        if (empty && !row.table) continue;
+        for (const SheetCell& cell : row.cells) {
+            bool isMoney = false;
+            const std::optional<double> number = markedNumber(cell.text, &isMoney);
+            lxw_format* format =
+                isMoney ? (row.header ? boldMoney : money) : (row.header ? bold : nullptr);
+            const auto column = lxw_col_t(cell.column);
+            // A cell over several columns or rows spans them in the sheet too, so that the cells
+            // after it stay under their titles.
+            if (cell.rows > 1 || cell.columns > 1)
+                worksheet_merge_range(sheet, out, column, lxw_row_t(out + cell.rows - 1),
+                                      lxw_col_t(column + cell.columns - 1), "", format);
+            const QString text = withoutMarks(cell.text);
+            if (number)
+                worksheet_write_number(sheet, out, column, *number, format);
             else if (!text.isEmpty())
-                worksheet_write_string(sheet, out, c, text.toUtf8().constData(), format);
+                worksheet_write_string(sheet, out, column, text.toUtf8().constData(), format);
         }
         ++out;
     }
@@ -612,7 +715,7 @@ PreparedReport ReportEngine::prepare(const QString& templateText) const {
         }
         context.set(utf8(name), rows);
         context.set(utf8(name + "_合计"), sumsData(table, all));
-        context.set(utf8(name + "_行数"), mst::data(std::to_string(table.rows.size())));
+        context.set(utf8(name + "_行数"), countData(table.rows.size()));
         reserved << name << name + "_合计" << name + "_行数";
     }
     for (const GroupSpec& spec : groupSpecsOf(templateText)) {
@@ -641,7 +744,8 @@ PreparedReport ReportEngine::prepare(const QString& templateText) const {
         report.error_ = "报表模板有错误：" + QString::fromStdString(tmpl.error_message());
         html = withErrorLine("<pre>" + templateText.toHtmlEscaped() + "</pre>", report.error_);
     }
-    report.html_ = html;
+    report.markedHtml_ = html;
+    report.html_ = withoutMarks(html);
 
     QTextDocument& doc = *report.doc_;
     doc.documentLayout()->setPaintDevice(layoutDevice());
@@ -649,7 +753,7 @@ PreparedReport ReportEngine::prepare(const QString& templateText) const {
     font.setPointSizeF(10);
     doc.setDefaultFont(font);
     doc.setDocumentMargin(0);
-    doc.setHtml(html);
+    doc.setHtml(report.html_);
     const double footer = report.page_.pageNumbers ? mmToLayout(kFooterMm) : 0;
     doc.setPageSize(
         QSizeF(mmToLayout(report.page_.sizeMm.width() - 2 * report.page_.marginMm),

@@ -99,7 +99,9 @@ public:
     QString exportPdf(const QString& path) const;
     // One JPEG per page: path itself for one page, else base_1.jpg, base_2.jpg, ...
     QString exportJpeg(const QString& path, int dpi = 150) const;
-    // A spreadsheet: every paragraph a row, every table row a row of cells, numbers as numbers.
+    // A spreadsheet: every paragraph a row, every table row a row of cells in the columns it
+    // has on the page (a cell spanning columns or rows is merged over them). A cell that is one
+    // numeric field's value is written as a number, everything else as text.
     QString exportXlsx(const QString& path) const;
     // OpenDocument text, offered where a word-processor file is asked for (Qt writes no RTF).
     QString exportOdt(const QString& path) const;
@@ -107,6 +109,7 @@ public:
 private:
     friend class ReportEngine;
     QString html_;
+    QString markedHtml_;  // html_ with the values of numeric fields marked, for the spreadsheet
     QString error_;
     PageSetup page_;
     std::unique_ptr<QTextDocument> doc_;

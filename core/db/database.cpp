@@ -1042,10 +1042,13 @@ std::shared_ptr<ResultSet::Data> SqliteEngine::openRows(Database* owner, const Q
                 rowIdColumn = i;
                 continue;
             }
-            // An expression without a name of its own is called as Jet calls it.
-            if (name.contains('?')) name = QStringLiteral("Expr%1").arg(1000 + i);
-            JetType type = jetTypeFromDeclared(st.declaredType(i));
             const int visible = data->columns.size();
+            // An expression without a name of its own is called as Jet calls it; SQLite would
+            // call it by its text.
+            if ((visible < tr.unnamedColumns.size() && tr.unnamedColumns[visible]) ||
+                name.contains('?'))
+                name = QStringLiteral("Expr%1").arg(1000 + visible);
+            JetType type = jetTypeFromDeclared(st.declaredType(i));
             if (type == JetType::Unknown && visible < tr.resultTypes.size())
                 type = tr.resultTypes[visible];
             data->columns.push_back({name, type});

@@ -379,12 +379,16 @@ public:
                 rowIdColumn = i;
                 continue;
             }
-            if (name == QLatin1String("?column?")) name = QStringLiteral("Expr%1").arg(1000 + i);
+            const int visible = data->columns.size();
+            // An expression without a name of its own is called as Jet calls it; the server
+            // would call it by its function ("sum") or "?column?".
+            if ((visible < tr.unnamedColumns.size() && tr.unnamedColumns[visible]) ||
+                name == QLatin1String("?column?"))
+                name = QStringLiteral("Expr%1").arg(1000 + visible);
             QString declared;
             JetType type = sourceColumnType(PQftable(res, i), PQftablecol(res, i), &declared);
             // A table's column comes back with its name as declared, as on the embedded file.
             if (!declared.isEmpty() && declared.toLower() == name) name = declared;
-            const int visible = data->columns.size();
             if (type == JetType::Unknown && visible < tr.resultTypes.size())
                 type = tr.resultTypes[visible];
             if (type == JetType::Unknown && oids[size_t(i)] == kNumeric &&

@@ -1154,6 +1154,81 @@ SelectShape analyseSelect(const Stmt& s) {
     return shape;
 }
 
+// The select list that names a query's result: that of the first select, also when the
+// statement is a union whose members stand in parentheses. Items as token ranges.
+std::vector<std::pair<int, int>> resultList(const Stmt& s) {
+    int sel = s.next(-1);
+    while (sel < s.size() && s.t[sel].type == T::LParen)
+        sel = s.next(sel);
+    if (!s.isWord(sel, "select")) return {};
+    const int d = s.depth[sel];
+    int start = s.next(sel);
+    if (s.isWord(start, "distinct") || s.isWord(start, "distinctrow")) start = s.next(start);
+    if (s.isWord(start, "top")) {
+        start = s.next(s.next(start));
+        if (s.isWord(start, "percent")) start = s.next(start);
+    }
+    static const QSet<QString> ends = {"from",  "into",   "where", "group",
+                                       "order", "having", "union"};
+    std::vector<std::pair<int, int>> items;
+    int itemStart = start;
+    for (int i = start;; ++i) {
+        const bool end = i >= s.size() || s.depth[i] < d || s.t[i].type == T::Semi ||
+                         (s.depth[i] == d && s.t[i].type == T::Word && ends.contains(s.t[i].word));
+        if (end || (s.t[i].type == T::Comma && s.depth[i] == d)) {
+            items.push_back({itemStart, i - 1});
+            itemStart = i + 1;
+        }
+        if (end) break;
+    }
+    return items;
+}
+
+enum class ItemKind { Named, Expression, Star };
+
+// What a select list item gives its result column: a name (a column, or an alias), none (an
+// expression), or the columns of a table (* or t.*).
+ItemKind itemKind(const Stmt& s, int a, int b) {
+    int i = a, j = b;
+    while (i <= j && s.t[i].type == T::Space)
+        ++i;
+    while (j >= i && s.t[j].type == T::Space)
+        --j;
+    if (i > j) return ItemKind::Named;
+    // Words that end an expression rather than name it.
+    static const QSet<QString> notNames = {"null", "true", "false", "mod"};
+    const auto isName = [&](int k) {
+        return k >= i && k <= j &&
+               (s.t[k].type == T::Name ||
+                (s.t[k].type == T::Word && !boundaryWords().contains(s.t[k].word) &&
+                 !notNames.contains(s.t[k].word)));
+    };
+    // "expression as alias", or the alias written without as.
+    if (j > i && isName(j)) {
+        const int p = s.prev(j);
+        if (s.isWord(p, "as")) return ItemKind::Named;
+        const T pt = s.t[p].type;
+        if (isName(p) || pt == T::RParen || pt == T::String || pt == T::Number || pt == T::Param)
+            return ItemKind::Named;
+    }
+    while (s.t[i].type == T::LParen && s.match[i] == j) {
+        i = s.next(i);
+        j = s.prev(j);
+        if (i > j) return ItemKind::Expression;
+    }
+    const auto isStar = [&](int k) { return s.t[k].type == T::Op && s.t[k].text == "*"; };
+    if (i == j) {
+        if (isStar(i)) return ItemKind::Star;
+        return isName(i) ? ItemKind::Named : ItemKind::Expression;
+    }
+    const int dot = s.next(i);
+    if (isName(i) && s.t[dot].type == T::Dot && s.next(dot) == j) {
+        if (isStar(j)) return ItemKind::Star;
+        if (isName(j)) return ItemKind::Named;
+    }
+    return ItemKind::Expression;
+}
+
 // create table name (defs): Jet column types become their SQLite declarations; an AutoNumber
 // becomes SQLite's own row number. False when the statement is no create table.
 bool translateCreateTable(Stmt& s, Rewriter& rw, int second, const QString& jetSql,
@@ -1365,6 +1440,12 @@ Translation JetTranslator::translateUncached(const QString& jetSql) {
     }
 
     if (tr.kind == Translation::Kind::Query) {
+        for (auto [a, b] : resultList(s)) {
+            const ItemKind kind = itemKind(s, a, b);
+            // Past a * the positions of the columns are not known here.
+            if (kind == ItemKind::Star) break;
+            tr.unnamedColumns.push_back(kind == ItemKind::Expression);
+        }
         const SelectShape shape = analyseSelect(s);
         if (shape.valid) {
             // Types of the result columns that the select list shows directly.

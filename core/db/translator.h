@@ -30,6 +30,10 @@ struct Translation {
     // Query: the Jet type of each result column where the select list shows it (a column, or
     // sum/min/max/first/last of one), Unknown elsewhere; empty for "select *".
     QVector<JetType> resultTypes;
+    // Query: for each result column up to the first * of the select list, whether it is an
+    // expression without a name of its own (no column, no alias). The engines call such a
+    // column as Jet does, Expr1000 + its position, whatever name the engine gives it.
+    QVector<bool> unnamedColumns;
     // Query on one table that can be edited: the table, and a hidden row identity column
     // (kRowIdColumn) added in front of the select list.
     QString updateTable;

@@ -5,12 +5,13 @@
 # (a template missing from the install, a read-only home, an XDG_DATA_HOME that cannot be a
 # folder) end with a message naming the folder and leave no program folder behind.
 #
-#   package_test.sh BUILD_DIR CPACK VERSION
+#   package_test.sh BUILD_DIR CPACK VERSION APP_ID
 set -euo pipefail
 
 build=$1
 cpack=$2
 version=$3
+id=$4
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Under /tmp and open to others: the read-only home runs as another user when this runs as root.
@@ -57,10 +58,20 @@ for f in usr/bin/jxc usr/bin/jxcsql usr/share/jxc/data/sys.ini usr/share/jxc/Res
     [ -e "$root/$f" ] || fail "$f is not in the package"
 done
 [ ! -e "$root/usr/share/jxc/resourcelibs" ] || fail "the resource sources are in the package"
-desktop-file-validate "$root/usr/share/applications/jxc.desktop" || fail "desktop entry"
-# The program has no domain name of its own for a reverse-DNS component id.
-appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
-    "$root/usr/share/metainfo/jxc.metainfo.xml" || fail "AppStream metadata"
+# The desktop entry and the AppStream metadata: named after the component id, the one naming
+# the other, and valid without a single hint or warning.
+desktop=$root/usr/share/applications/$id.desktop
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+[ "$(ls "$root/usr/share/applications")" = "$id.desktop" ] ||
+    fail "desktop entries: $(ls "$root/usr/share/applications"), not $id.desktop"
+[ "$(ls "$root/usr/share/metainfo")" = "$id.metainfo.xml" ] ||
+    fail "metadata: $(ls "$root/usr/share/metainfo"), not $id.metainfo.xml"
+grep -qF "<id>$id</id>" "$metainfo" || fail "the component id is not $id"
+grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metadata does not launch $id.desktop"
+validation=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$validation" ] ||
+    fail "desktop entry: $validation"
+appstreamcli validate --no-net --strict "$metainfo" || fail "AppStream metadata"
 
 # ---- Run the unpacked program ----
 # jxc ROOT HOME SCRIPT [XDG_DATA_HOME]: a clean environment, so that nothing of the build or

@@ -23,6 +23,7 @@
 
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/sheet/workbook.h"
 #include "core/testsupport/filedialog.h"
 #include "core/testsupport/tempfolder.h"
 #include "core/testsupport/uirules.h"
@@ -267,6 +268,79 @@ TEST(ReportEngine, ExportsWriteEveryPage) {
     EXPECT_TRUE(zipEntry(out.path("list.odt"), "content.xml").contains(QString("商品7").toUtf8()));
 
     EXPECT_NE(report.exportPdf(out.path("no/such/folder/list.pdf")), "");
+}
+
+// Each row of a sheet's first five columns, a cell written as n:number, t:text or nothing.
+QStringList sheetRows(const QString& path) {
+    const sheet::Sheet sheet = sheet::openWorkbook(path)->sheet(0);
+    QStringList out;
+    for (int r = 0; r < sheet.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c) {
+            const sheet::Cell& cell = sheet.cell(r, c);
+            cells << (cell.type == sheet::Cell::Type::Number ? "n:" + cell.toText()
+                      : cell.isEmpty()                       ? QString()
+                                                             : "t:" + cell.toText());
+        }
+        out << cells.join(" | ");
+    }
+    return out;
+}
+
+// The spreadsheet holds what the page shows where the page shows it: a numeric field as a
+// number, any other text as text even when it reads like a number, and a cell spanning columns
+// or rows merged over them, so that the totals stand under their titles.
+TEST(ReportEngine, TheSpreadsheetKeepsTextsAsTextAndCellsUnderTheirTitles) {
+    jxc::test::TempFolder out;
+    ReportEngine engine;
+    engine.setDataset("d",
+                      rows("model,qty,amount", {{"0618", 2.0, 12.5}, {"A-7", 3.0, 0.1}}, "amount"));
+    engine.setVariables([](const QString& name) -> std::optional<QString> {
+        if (name == "单号") return QString("00123");
+        return std::nullopt;
+    });
+    const PreparedReport report = engine.prepare(
+        "<p>单号：{{单号}}</p><p>{{单号}}</p>"
+        "<table border=\"1\"><thead><tr><th>序号</th><th>型号</th><th>说明</th><th>数量</th>"
+        "<th>金额</th></tr></thead>"
+        "{{#d}}<tr><td>{{序号}}</td><td>{{model}}</td><td>{{model}} 号</td><td>{{qty}}</td>"
+        "<td>{{amount}}</td></tr>{{/d}}"
+        "<tr><td colspan=\"3\">合计</td><td>{{#d_合计}}{{qty}}{{/d_合计}}</td>"
+        "<td>{{#d_合计}}{{amount}}{{/d_合计}}</td></tr>"
+        "<tr><td rowspan=\"2\">备注</td><td colspan=\"4\">{{d_行数}} 行</td></tr>"
+        "<tr><td>1</td><td>2</td><td>3</td><td>4</td></tr></table>");
+    ASSERT_EQ(report.error(), "");
+    ASSERT_EQ(report.exportXlsx(out.path("note.xlsx")), "");
+    EXPECT_EQ(sheetRows(out.path("note.xlsx")),
+              (QStringList{
+                  "t:单号：00123 |  |  |  | ",
+                  "t:00123 |  |  |  | ",  // a variable is text, whatever it reads like
+                  "t:序号 | t:型号 | t:说明 | t:数量 | t:金额",
+                  "n:1 | t:0618 | t:0618 号 | n:2 | n:12.5", "n:2 | t:A-7 | t:A-7 号 | n:3 | n:0.1",
+                  "t:合计 |  |  | n:5 | n:12.6", "t:备注 | t:2 行 |  |  | ",
+                  " | t:1 | t:2 | t:3 | t:4",  // the template's own text stays text
+              }));
+    const QByteArray sheet = zipEntry(out.path("note.xlsx"), "xl/worksheets/sheet1.xml");
+    for (const char* merged : {"A6:C6", "A7:A8", "B7:E7"})
+        EXPECT_TRUE(sheet.contains(QString("<mergeCell ref=\"%1\"/>").arg(merged).toUtf8()))
+            << merged << "\n"
+            << sheet.toStdString();
+
+    // The marks that tell numbers apart reach no other output.
+    const auto unmarked = [](const QString& text) {
+        for (const QChar ch : text)
+            if (ch.unicode() >= 0xE000 && ch.unicode() <= 0xE002) return false;
+        return true;
+    };
+    EXPECT_TRUE(unmarked(report.html()));
+    EXPECT_TRUE(unmarked(report.toText()));
+    EXPECT_TRUE(report.toText().contains("0618 | 0618 号 | 2 | 12.50"))
+        << report.toText().toStdString();
+    ASSERT_EQ(report.exportOdt(out.path("note.odt")), "");
+    const QString odt = QString::fromUtf8(zipEntry(out.path("note.odt"), "content.xml"));
+    EXPECT_TRUE(odt.contains("0618") && odt.contains("12.50") && unmarked(odt));
+    ASSERT_EQ(report.exportJpeg(out.path("note.jpg"), 50), "");
+    EXPECT_FALSE(QImage(out.path("note.jpg")).isNull());
 }
 
 TEST(ReportEngine, PreviewIsBuiltWithThePaperAndAPdfButton) {

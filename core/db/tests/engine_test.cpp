@@ -184,6 +184,46 @@ TEST_P(Engine, DialectSemantics) {
     EXPECT_EQ(db.scalar("select count(*) from sp").toInt(), 2);
 }
 
+// A result column keeps the name of its column or alias; an expression without an alias is
+// called Expr1000 + its position, as Jet calls it, whatever the engine would call it.
+TEST_P(Engine, ExpressionsWithoutAnAliasAreNamedByTheirPosition) {
+    db.exec("insert into kc values('SP1', 12.5, 'CK1')");
+    const struct {
+        const char* why;
+        const char* sql;
+        QStringList names;
+    } cases[] = {
+        {"aggregates, one with an alias",
+         "select sum(kcshuliang), count(*), max(kcshuliang) as most from kc",
+         {"Expr1000", "Expr1001", "most"}},
+        {"columns, plain, qualified, in parentheses or renamed without as",
+         "select spbianhao, kc.ckbianhao, (kcshuliang), kcshuliang k from kc",
+         {"spbianhao", "ckbianhao", "kcshuliang", "k"}},
+        {"arithmetic, a sign, iif, text joined, a subquery, a literal",
+         "select kcshuliang*2, -kcshuliang, iif(kcshuliang>1,'y','n'), 'a'+spbianhao, "
+         "(select max(kcshuliang) from kc), 7, spbianhao is null from kc",
+         {"Expr1000", "Expr1001", "Expr1002", "Expr1003", "Expr1004", "Expr1005", "Expr1006"}},
+        {"after a column",
+         "select spbianhao, sum(kcshuliang) from kc group by spbianhao",
+         {"spbianhao", "Expr1001"}},
+        {"distinct and top", "select distinct top 1 kcshuliang-1 from kc", {"Expr1000"}},
+        {"a union names its columns by its first member",
+         "(select spbianhao, sum(kcshuliang) from kc group by spbianhao) union all "
+         "(select ckbianhao, count(*) from kc group by ckbianhao)",
+         {"spbianhao", "Expr1001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ResultSet rs = db.open(c.sql);
+        QStringList names;
+        for (int i = 0; i < rs.columnCount(); ++i)
+            names << rs.column(i).name;
+        EXPECT_EQ(names.join(", ").toStdString(), c.names.join(", ").toStdString());
+    }
+    ResultSet rs = db.open("select sum(kcshuliang), spbianhao from kc group by spbianhao");
+    EXPECT_EQ(rs.asDouble("Expr1000"), 12.5);
+}
+
 TEST_P(Engine, InsertWithoutColumnListFollowsTableOrder) {
     db.exec("insert into kc values('SP1', 12.5, 'CK1')");
     ResultSet rs = db.open("select * from kc");

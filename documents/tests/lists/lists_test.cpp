@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include "core/sheet/workbook.h"
 #include "core/util/amountwords.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/documentlists.h"
@@ -474,6 +475,7 @@ TEST_F(Views, PrintWithTheTemplateAndVariablesOfTheirDocumentWindows) {
 }
 
 TEST_F(Views, ExportWritesTheFileOrSaysWhyAndRestoresTheProgramFolder) {
+    db().exec("update sp set xinghao='0618' where bianhao='SP1'");
     const QString number = store(DocumentKind::Sale, kMarch5);
     documents::Txs_ckxx_frm view;
     ASSERT_TRUE(view.showDocument(number));
@@ -492,6 +494,34 @@ TEST_F(Views, ExportWritesTheFileOrSaysWhyAndRestoresTheProgramFolder) {
         EXPECT_EQ(QDir::current(), QDir(m.programFolder())) << name;
     }
     EXPECT_TRUE(messages.shown().isEmpty());
+
+    // The spreadsheet: the goods model stays the text it is, and the totals stand under the
+    // titles of quantity and amount as on the printed page.
+    const sheet::Sheet sheet = sheet::openWorkbook(dir.path() + "/a.xlsx")->sheet(0);
+    const auto rowStarting = [&](const QString& text) {
+        for (int r = 0; r < sheet.rowCount(); ++r)
+            if (sheet.cell(r, 0).toText() == text) return r;
+        return -1;
+    };
+    const int titles = rowStarting("序号"), line = rowStarting("1"), totals = rowStarting("合计");
+    ASSERT_GE(titles, 0);
+    ASSERT_GE(line, 0);
+    ASSERT_GE(totals, 0);
+    int model = -1, quantity = -1, amount = -1;
+    for (int c = 0; c < sheet.columnCount(); ++c) {
+        const QString title = sheet.cell(titles, c).toText();
+        if (title == "数量") quantity = c;
+        if (title == "金额") amount = c;
+        if (sheet.cell(line, c).toText() == "0618") model = c;
+    }
+    ASSERT_GE(model, 0) << "the model 0618 is in the line's row";
+    EXPECT_EQ(sheet.cell(line, model).type, sheet::Cell::Type::Text);
+    ASSERT_GE(quantity, 0);
+    ASSERT_GE(amount, 0);
+    EXPECT_EQ(sheet.cell(totals, quantity).type, sheet::Cell::Type::Number);
+    EXPECT_EQ(sheet.cell(totals, quantity).number, 2);
+    EXPECT_EQ(sheet.cell(totals, amount).number, 20);
+    EXPECT_EQ(sheet.cell(line, amount).number, 20);
 
     const QString unwritable = dir.path() + "/no/such/folder/a.xlsx";
     EXPECT_NE(view.exportTo(unwritable, K::Excel), "");
