@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSpinBox>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "core/db/dberror.h"
@@ -55,20 +54,9 @@ Txiaopiao_set_frm::Txiaopiao_set_frm(QWidget* parent) : QDialog(parent) {
                           QStringLiteral("网络打印机"), QStringLiteral("CUPS 打印队列")});
     form->addRow(QStringLiteral("连接方式："), connection);
 
-    connectionPages = new QStackedWidget(this);
-    connectionPages->setObjectName("connectionPages");
-    const auto page = [this] {
-        auto* w = new QWidget(connectionPages);
-        auto* f = new QFormLayout(w);
-        f->setContentsMargins(0, 0, 0, 0);
-        connectionPages->addWidget(w);
-        return f;
-    };
     device = new QLineEdit(this);
     device->setObjectName("device");
     device->setPlaceholderText(QStringLiteral("/dev/usb/lp0"));
-    page()->addRow(QStringLiteral("设备文件："), device);
-    QFormLayout* serial = page();
     serialPort = new QComboBox(this);
     serialPort->setObjectName("serialPort");
     serialPort->setEditable(true);
@@ -78,23 +66,25 @@ Txiaopiao_set_frm::Txiaopiao_set_frm(QWidget* parent) : QDialog(parent) {
     baudRate->setObjectName("baudRate");
     for (int rate : {9600, 19200, 38400, 57600, 115200})
         baudRate->addItem(QString::number(rate), rate);
-    serial->addRow(QStringLiteral("串口："), serialPort);
-    serial->addRow(QStringLiteral("波特率："), baudRate);
-    QFormLayout* network = page();
     host = new QLineEdit(this);
     host->setObjectName("host");
     host->setPlaceholderText(QStringLiteral("192.168.1.100"));
     port = new QSpinBox(this);
     port->setObjectName("port");
     port->setRange(1, 65535);
-    network->addRow(QStringLiteral("地址："), host);
-    network->addRow(QStringLiteral("端口："), port);
     queue = new QComboBox(this);
     queue->setObjectName("queue");
     queue->setEditable(true);
     queue->addItems(cupsQueues());
-    page()->addRow(QStringLiteral("打印队列："), queue);
-    form->addRow(connectionPages);
+    // The rows of each way to reach the printer; only those of the chosen one show.
+    form->addRow(QStringLiteral("设备文件："), device);
+    form->addRow(QStringLiteral("串口："), serialPort);
+    form->addRow(QStringLiteral("波特率："), baudRate);
+    form->addRow(QStringLiteral("地址："), host);
+    form->addRow(QStringLiteral("端口："), port);
+    form->addRow(QStringLiteral("打印队列："), queue);
+    connectionRows_ = {{device}, {serialPort, baudRate}, {host, port}, {queue}};
+    form_ = form;
 
     paper = new QComboBox(this);
     paper->setObjectName("paper");
@@ -135,8 +125,7 @@ Txiaopiao_set_frm::Txiaopiao_set_frm(QWidget* parent) : QDialog(parent) {
     okButton->setDefault(true);
     layout->addLayout(buttons);
 
-    connect(connection, &QComboBox::currentIndexChanged, connectionPages,
-            &QStackedWidget::setCurrentIndex);
+    connect(connection, &QComboBox::currentIndexChanged, this, &Txiaopiao_set_frm::showConnection);
     connect(testButton, &QPushButton::clicked, this,
             [this] { ReceiptPrinter::instance().printTestPage(values()); });
     connect(okButton, &QPushButton::clicked, this, [this] { confirm(); });
@@ -169,7 +158,7 @@ ReceiptSettings Txiaopiao_set_frm::values() const {
 void Txiaopiao_set_frm::setValues(const ReceiptSettings& s) {
     enabled->setChecked(s.enabled);
     connection->setCurrentIndex(int(s.connection));
-    connectionPages->setCurrentIndex(int(s.connection));
+    showConnection(int(s.connection));
     device->setText(s.device);
     serialPort->setCurrentText(s.serialPort);
     const int rate = baudRate->findData(s.baudRate);
@@ -188,6 +177,13 @@ void Txiaopiao_set_frm::setValues(const ReceiptSettings& s) {
     qrCode->setChecked(s.qrCode);
     footer->setText(s.footer);
     timeoutMs_ = s.timeoutMs;
+}
+
+void Txiaopiao_set_frm::showConnection(int index) {
+    for (int i = 0; i < connectionRows_.size(); ++i)
+        for (QWidget* field : connectionRows_[i])
+            form_->setRowVisible(field, i == index);
+    adjustSize();
 }
 
 bool Txiaopiao_set_frm::confirm() {

@@ -12,7 +12,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QStackedWidget;
+class QFormLayout;
 
 namespace jxc {
 class DataGrid;
@@ -27,7 +27,6 @@ public:
 
     QCheckBox* enabled = nullptr;        // "保存销售单和退货单后打印小票"
     QComboBox* connection = nullptr;     // "连接方式："
-    QStackedWidget* connectionPages = nullptr;
     QLineEdit* device = nullptr;         // "设备文件："
     QComboBox* serialPort = nullptr;     // "串口："
     QComboBox* baudRate = nullptr;       // "波特率："
@@ -51,7 +50,11 @@ public:
     bool confirm();
 
 private:
+    void showConnection(int index);
+
     int timeoutMs_ = 4000;
+    QFormLayout* form_ = nullptr;
+    QList<QList<QWidget*>> connectionRows_;
 };
 
 // The cash drawer's log ("钱箱记录"): the openings of a period, and "开钱箱".
