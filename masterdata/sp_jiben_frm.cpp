@@ -23,6 +23,7 @@
 #include "core/util/money.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "labels/labelprintdialog.h"
 #include "masterdata/category.h"
 #include "masterdata/goods.h"
 #include "masterdata/h_sp_fenlei.h"
@@ -96,6 +97,9 @@ Tsp_jiben_frm::Tsp_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     menu->addSeparator();
     showFilterAction = menu->addAction(QStringLiteral("显示过滤"));
     cancelFilterAction = menu->addAction(QStringLiteral("取消过滤"));
+    menu->addSeparator();
+    printLabelsAction = menu->addAction(QStringLiteral("打印标签"));
+    storeBarcodesAction = menu->addAction(QStringLiteral("生成条码"));
     connect(menu, &QMenu::aboutToShow, this, &Tsp_jiben_frm::updateMenu);
     connect(copyAction, &QAction::triggered, this, &Tsp_jiben_frm::copyRecord);
     connect(openingStockAction, &QAction::triggered, this, &Tsp_jiben_frm::createOpeningStock);
@@ -103,6 +107,8 @@ Tsp_jiben_frm::Tsp_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     connect(viewPictureAction, &QAction::triggered, this, &Tsp_jiben_frm::viewPicture);
     connect(showFilterAction, &QAction::triggered, this, &Tsp_jiben_frm::showFilterRow);
     connect(cancelFilterAction, &QAction::triggered, this, &Tsp_jiben_frm::cancelFilterRow);
+    connect(printLabelsAction, &QAction::triggered, this, &Tsp_jiben_frm::printLabels);
+    connect(storeBarcodesAction, &QAction::triggered, this, &Tsp_jiben_frm::giveStoreBarcodes);
 
     categoryMenu = new QMenu(RzTreeView1);
     addCategoryAction = categoryMenu->addAction(QStringLiteral("新增分类"));
@@ -280,6 +286,27 @@ void Tsp_jiben_frm::createOpeningStock() {
                                  [code](QDialog* w) { w->setProperty("goodsCode", code); });
 }
 
+QStringList Tsp_jiben_frm::selectedGoodsCodes() const {
+    QStringList codes;
+    const int column = ADOQuery.columnIndex("bianhao");
+    // The rows shown may be fewer than the list's (the filter row): each is read where it is.
+    for (int row : DBGridEh1->selectedRows())
+        codes << ADOQuery.valueAt(DBGridEh1->model()->sourceRow(row), column).toString();
+    return codes;
+}
+
+void Tsp_jiben_frm::printLabels() {
+    labels::runLabelDialog(selectedGoodsCodes(), this);
+}
+
+void Tsp_jiben_frm::giveStoreBarcodes() {
+    if (labels::runStoreBarcodes(selectedGoodsCodes()) == 0) return;
+    const int row = ADOQuery.position();
+    ADOQuery.requery();
+    if (!ADOQuery.isEmpty()) ADOQuery.setPosition(qMin(row, ADOQuery.recordCount() - 1));
+    dm().goodsLookup().requery();
+}
+
 void Tsp_jiben_frm::importGoods() {
     Th_sp_fenlei chooser(this);
     chooser.setPrompt(QStringLiteral("商品分类"), QStringLiteral("选择商品分类"));
@@ -306,6 +333,8 @@ void Tsp_jiben_frm::cancelFilterRow() {
 void Tsp_jiben_frm::updateMenu() {
     const bool any = hasCurrentRecord() && !ADOQuery.eof();
     const QString code = any ? ADOQuery.asString("bianhao") : QString();
+    printLabelsAction->setEnabled(any);
+    storeBarcodesAction->setEnabled(any);
     try {
         viewPictureAction->setEnabled(any && hasPicture(code));
         openingStockAction->setEnabled(any && needsOpeningStock(code, ADOQuery.asString("sfjkc")));
@@ -419,6 +448,8 @@ Tsp_jiben_frm1::Tsp_jiben_frm1(QWidget* parent) : Tsp_jiben_frm(parent) {
         setToolButtonVisible(b, false);
     RzBitBtn3->setVisible(false);
     copyAction->setVisible(false);
+    printLabelsAction->setVisible(false);
+    storeBarcodesAction->setVisible(false);
 
     showPriceBox = new QCheckBox(QStringLiteral("显示进价"), RzPanel2);
     showPriceBox->setObjectName("CheckBox1");

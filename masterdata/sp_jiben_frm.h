@@ -28,6 +28,7 @@ public:
     QAction *addCategoryAction, *renameCategoryAction, *deleteCategoryAction, *moveCategoryAction;
     QAction *copyAction, *openingStockAction, *changeCategoryAction, *viewPictureAction;
     QAction *showFilterAction, *cancelFilterAction;
+    QAction *printLabelsAction, *storeBarcodesAction;  // "打印标签", "生成条码"
 
     // Shows the goods of the node (the whole table for the root).
     void showCategory(QTreeWidgetItem* node);
@@ -46,6 +47,10 @@ public:
     // list off.
     void showFilterRow();
     void cancelFilterRow();
+    // "打印标签" and "生成条码" for the selected goods rows (the current one when none is).
+    QStringList selectedGoodsCodes() const;
+    void printLabels();
+    void giveStoreBarcodes();
     // Enables the grid menu items for the current row.
     void updateMenu();
 

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -24,6 +25,7 @@
 #include "core/testsupport/keyboard.h"
 #include "core/widgets/filefilters.h"
 #include "core/widgets/grid/datagrid.h"
+#include "labels/labelprintdialog.h"
 #include "masterdata/category.h"
 #include "masterdata/floor_frm.h"
 #include "masterdata/goods.h"
@@ -69,7 +71,7 @@ TEST_F(GoodsWindows, ListCarriesItsButtonsMenusAndHidesCodeAndClass) {
     EXPECT_EQ(menuTexts(w.DBGridEh1->popupMenu()),
               (QStringList{"隐藏选中列", "显示全部列", "保存布局", "修改显示列", "-", "复制",
                            "创建期初库存", "-", "更改分类", "-", "查看图片", "-", "显示过滤",
-                           "取消过滤"}));
+                           "取消过滤", "-", "打印标签", "生成条码"}));
     EXPECT_EQ(menuTexts(w.categoryMenu),
               (QStringList{"新增分类", "修改分类", "删除分类", "移动分类"}));
     EXPECT_EQ(w.RzTreeView1->topLevelItem(0)->text(0), "全部分类");
@@ -693,6 +695,56 @@ TEST_F(GoodsWindows, PopupMenuOffersPictureAndOpeningStockOnlyWhereTheyApply) {
     }});
     w.viewPictureAction->trigger();
     EXPECT_EQ(opened, QStringList{"sptp_frm"});
+}
+
+// "打印标签" and "生成条码" work on the selected rows, else on the current one; the picker of
+// the document windows has neither.
+TEST_F(GoodsWindows, LabelsAndStoreBarcodesAreForTheSelectedGoods) {
+    addGoods("SP1", "地砖");
+    addGoods("SP2", "螺丝");
+    addGoods("SP3", "钉子");
+    exec("update sp set tiaoxingma='6901234567892' where bianhao='SP2'");
+    Tsp_jiben_frm w;
+    QItemSelectionModel* selection = w.DBGridEh1->view()->selectionModel();
+    const auto select = [&](QList<int> rows) {
+        selection->clearSelection();
+        for (int r : rows)
+            selection->select(w.DBGridEh1->model()->index(r, 2), QItemSelectionModel::Select);
+    };
+    QStringList shown;
+    onDialogs({[&shown](QDialog* d) {
+        auto* dialog = qobject_cast<labels::LabelPrintDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        for (int r = 0; r < dialog->goodsTable->rowCount(); ++r)
+            shown << dialog->goodsTable->item(r, 0)->text();
+    }});
+    select({0, 2});
+    w.printLabelsAction->trigger();
+    EXPECT_EQ(opened, QStringList{"labelPrintDialog"});
+    EXPECT_EQ(shown, (QStringList{"地砖", "钉子"}));
+
+    select({});
+    w.DBGridEh1->setCurrentRow(1);
+    selection->clearSelection();
+    EXPECT_EQ(w.selectedGoodsCodes(), QStringList{"SP2"});
+
+    // Moving the current row selects it alone: the selection is made afterwards.
+    w.DBGridEh1->setCurrentRow(2);
+    select({0, 1, 2});
+    messages.answer("Yes");
+    w.storeBarcodesAction->trigger();
+    EXPECT_EQ(messages.shown(), (QStringList{"为所选的 2 种没有条形码的商品生成店内条码？",
+                                             "已为 2 种商品生成条形码"}));
+    // The list shows the new codes and keeps its row.
+    EXPECT_EQ(w.DBGridEh1->model()->index(0, w.DBGridEh1->columnOf("tiaoxingma")).data().toString(),
+              "2000000000015");
+    EXPECT_EQ(w.query().asString("tiaoxingma"), "2000000000022");
+    EXPECT_EQ(w.query().asString("bianhao"), "SP3");
+    EXPECT_EQ(messages.verify(), "");
+
+    Tsp_jiben_frm1 picker;
+    EXPECT_FALSE(picker.printLabelsAction->isVisible());
+    EXPECT_FALSE(picker.storeBarcodesAction->isVisible());
 }
 
 TEST_F(GoodsWindows, DiscountClassWindowRefusesASecondRateForOneClassAndLevel) {

@@ -42,7 +42,7 @@ deb=$(echo "$work"/cpack/jxc_*.deb)
 [ "$(dpkg-deb -f "$deb" Package)" = jxc ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "version $(dpkg-deb -f "$deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in fonts-wqy-microhei qt6-translations-l10n libqt6widgets6 libsqlite3-0; do
+for needed in fonts-wqy-microhei qt6-translations-l10n libqt6widgets6 libsqlite3-0 libzint; do
     [[ $depends == *"$needed"* ]] || fail "$needed is not among the dependencies: $depends"
 done
 

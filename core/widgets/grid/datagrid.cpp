@@ -241,7 +241,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
     view_->installEventFilter(this);
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (current.isValid() && current.column() != previous.column())
+                // The arrow keys do not move from a cell of a hidden column (a list that hides
+                // its code column would not answer Down): the row's first shown cell is current.
+                const int shown = firstShownColumn();
+                if (current.isValid() && view_->isColumnHidden(current.column()) && shown >= 0)
+                    view_->selectionModel()->setCurrentIndex(model_->index(current.row(), shown),
+                                                             QItemSelectionModel::NoUpdate);
+                else if (current.isValid() && current.column() != previous.column())
                     selectedColumn_ = current.column();
                 if (syncing_ || current.row() == previous.row()) return;
                 if (current.isValid() && model_->source())
@@ -546,6 +552,25 @@ int DataGrid::currentRow() const {
     return i.isValid() ? i.row() : -1;
 }
 
+int DataGrid::firstShownColumn() const {
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v)
+        if (!header->isSectionHidden(header->logicalIndex(v))) return header->logicalIndex(v);
+    return -1;
+}
+
+QList<int> DataGrid::selectedRows() const {
+    QList<int> rows;
+    // By ranges: a whole list selected is one range, not a cell index per cell.
+    for (const QItemSelectionRange& range : view_->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows << r;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty() && currentRow() >= 0) rows << currentRow();
+    return rows;
+}
+
 void DataGrid::setCurrentRow(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     const int column = std::max(0, view_->currentIndex().column());
@@ -581,6 +606,10 @@ void DataGrid::setHidden(int column, bool hidden) {
     if (hidden && column < filterHeader_->cells.size()) filterHeader_->cells[column]->clear();
     if (hidden) model_->setFilterText(column, {});
     filterHeader_->place();
+    const QModelIndex current = view_->currentIndex();
+    if (hidden && current.isValid() && current.column() == column && firstShownColumn() >= 0)
+        view_->selectionModel()->setCurrentIndex(model_->index(current.row(), firstShownColumn()),
+                                                 QItemSelectionModel::NoUpdate);
 }
 
 GridLayout DataGrid::columnLayout() const {

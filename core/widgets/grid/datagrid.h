@@ -107,6 +107,9 @@ public:
     // The current row of the rows shown, -1 when none.
     int currentRow() const;
     void setCurrentRow(int row);
+    // The rows with a selected cell, top to bottom; the current row alone when nothing is
+    // selected; empty when the grid has no current row either.
+    QList<int> selectedRows() const;
 
     // Column layout: order, widths, visibility and sort marker.
     GridLayout columnLayout() const;
@@ -171,6 +174,8 @@ private:
     void syncCurrentFromSource();
     void watchWindow();
     int fittedWidth(int column) const;
+    // The leftmost column shown, -1 when every column is hidden.
+    int firstShownColumn() const;
     int stretchColumn() const;
     void stretch();
     void updateEmptySign();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTableView>
 #include <QToolTip>
@@ -218,6 +219,36 @@ TEST_F(Grid, CursorOfTheWindowAndCurrentRowOfTheGridMoveTogether) {
     rs.setPosition(0);
     rs.sortBy("mingcheng", false);
     EXPECT_EQ(grid.currentRow(), rs.position());
+}
+
+// A list that hides its code column still answers the arrow keys, and Shift with them chooses
+// the rows that an action of the list works on.
+TEST_F(Grid, KeysMoveAndChooseRowsWhenTheFirstColumnIsHidden) {
+    db::ResultSet rs = goods();
+    DataGrid grid;
+    grid.setResultSet(rs);
+    grid.show();
+    grid.setCurrentRow(0);
+    grid.setColumnVisible("bianhao", false);
+    QTableView* view = grid.view();
+    view->setFocus();
+    const auto press = [view](Qt::KeyboardModifiers modifiers) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, modifiers);
+        QCoreApplication::sendEvent(view, &down);
+    };
+    EXPECT_EQ(grid.selectedRows(), QList<int>{0});
+    press(Qt::NoModifier);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(rs.asString("bianhao"), "SP2");
+    press(Qt::ShiftModifier);
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{1, 2}));
+    // A reset puts the grid on the window's row, in a shown column.
+    rs.setPosition(0);
+    rs.requery();
+    EXPECT_EQ(grid.currentRow(), 0);
+    EXPECT_FALSE(view->isColumnHidden(view->currentIndex().column()));
+    view->clearSelection();
+    EXPECT_EQ(grid.selectedRows(), QList<int>{0});
 }
 
 TEST_F(Grid, TitleClickSelectsAColumnAndSortsOnlyWhenAsked) {

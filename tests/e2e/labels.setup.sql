@@ -1,0 +1,12 @@
+delete from ck
+insert into ck(bianhao,mingcheng,sfmr) values('CK1','一号仓','是')
+insert into ck(bianhao,mingcheng,sfmr) values('CK2','二号仓','否')
+insert into spfl(keyid,parentid,CataName) values('001','','饮料')
+insert into sp(bianhao,mingcheng,leixing,spfl,danwei,guige,tiaoxingma,jinjia,lsjia,pfjia,sfjkc,sfkb) values('SP1','可口可乐','饮料','001','瓶','500ml','6901234567892',2,3.5,3,'是','否')
+insert into sp(bianhao,mingcheng,leixing,spfl,danwei,guige,tiaoxingma,jinjia,lsjia,pfjia,sfjkc,sfkb) values('SP2','雪碧','饮料','001','罐','330ml','96385074',1.5,3,2.6,'是','否')
+insert into sp(bianhao,mingcheng,leixing,spfl,danwei,guige,tiaoxingma,jinjia,lsjia,pfjia,sfjkc,sfkb) values('SP3','散装花生','饮料','001','袋','500g','HS-500g',6,9.8,8,'是','否')
+insert into sp(bianhao,mingcheng,leixing,spfl,danwei,guige,jinjia,lsjia,pfjia,sfjkc,sfkb) values('SP4','现烤面包','饮料','001','个','',3,6,5,'是','否')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP1',2,'CK1')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP1',1,'CK2')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP2',4,'CK1')
+insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP3',-1,'CK1')
