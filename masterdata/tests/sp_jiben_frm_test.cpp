@@ -727,6 +727,13 @@ TEST_F(GoodsWindows, LabelsAndStoreBarcodesAreForTheSelectedGoods) {
     w.DBGridEh1->setCurrentRow(1);
     selection->clearSelection();
     EXPECT_EQ(w.selectedGoodsCodes(), QStringList{"SP2"});
+    // With the filter row narrowing the list, a row shown is the goods shown on it.
+    w.DBGridEh1->setFilterRowVisible(true);
+    w.DBGridEh1->setFilterText("mingcheng", "钉");
+    w.DBGridEh1->setCurrentRow(0);
+    selection->clearSelection();
+    EXPECT_EQ(w.selectedGoodsCodes(), QStringList{"SP3"});
+    w.DBGridEh1->setFilterRowVisible(false);
 
     // Moving the current row selects it alone: the selection is made afterwards.
     w.DBGridEh1->setCurrentRow(2);
