@@ -19,6 +19,7 @@
 #include <algorithm>
 
 #include "core/db/dberror.h"
+#include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
@@ -114,6 +115,16 @@ void TB_ck_frm::build(const ListInfo& info) {
         b->setAutoDefault(false);
         filters->addWidget(b);
     }
+    filters->addSpacing(12);
+    filters->addWidget(new QLabel(QStringLiteral("单号："), this));
+    numberSearch = new QLineEdit(this);
+    numberSearch->setObjectName("numberSearch");
+    numberSearch->setPlaceholderText(QStringLiteral("输入或扫描单号"));
+    numberSearch->setToolTip(QStringLiteral("输入单号或扫描小票上的条码后按回车"));
+    numberSearch->setClearButtonEnabled(true);
+    numberSearch->setMinimumWidth(130);
+    filters->addWidget(numberSearch);
+    connect(numberSearch, &QLineEdit::returnPressed, this, &TB_ck_frm::findNumber);
     filters->addStretch();
     layout->addLayout(filters);
 
@@ -278,6 +289,28 @@ QString TB_ck_frm::allQuery() const {
 void TB_ck_frm::showAll() {
     allDates_ = true;
     load(allQuery());
+}
+
+void TB_ck_frm::findNumber() {
+    const QString number = numberSearch->text().trimmed();
+    numberSearch->selectAll();
+    if (number.isEmpty()) return;
+    int found = 0;
+    try {
+        found = dm().db()
+                    .scalar(QStringLiteral("select count(*) from %1 where liushuihao=?").arg(table_),
+                            {number})
+                    .toInt();
+    } catch (const db::DbError& e) {
+        showWarning(e.message());
+        return;
+    }
+    if (found == 0) {
+        showWarning(QStringLiteral("没有找到单号为 %1 的单据").arg(number));
+        return;
+    }
+    load(allRowsQuery(table_) + QStringLiteral(" where liushuihao=") + db::quoted(number));
+    DBGridEh1->setCurrentRow(0);
 }
 
 void TB_ck_frm::reread() {

@@ -55,6 +55,7 @@ public:
     QDateEdit* toDate = nullptr;         // "到："
     QPushButton* queryButton = nullptr;  // "查询"
     QPushButton* allButton = nullptr;    // "全部"
+    QLineEdit* numberSearch = nullptr;   // "单号：": typed, or scanned from a receipt's barcode
     QPushButton* printButton = nullptr;  // "打印"
     DataGrid* DBGridEh1 = nullptr;
     QLabel* emptyLabel = nullptr;     // "没有记录" over an empty grid
@@ -74,6 +75,9 @@ public:
     void query();
     // "全部": every row of the table.
     void showAll();
+    // "单号：" and Enter: the document with that number, whatever its date; says so when there
+    // is none and leaves the list as it was.
+    void findNumber();
     // Loads the list's print template over its rows with the list variables.
     virtual void fillReport(reports::ReportEngine& engine) const;
     // "打印": the preview of the list.

@@ -33,6 +33,7 @@
 #include "documents/xs_ck_frm.h"
 #include "receipts/receiptprinter.h"
 #include "receipts/tests/fakeprinter.h"
+#include <QDateEdit>
 #include <QFile>
 #include <QMessageBox>
 
@@ -466,6 +467,20 @@ TEST_F(CounterTest, TheReceiptFollowsTheSaveAndAStalledPrinterHoldsNothingUp) {
     const PrintedJob again = readEscPos(file.readAll());
     EXPECT_THAT(again.lines, ::testing::Contains(QStringLiteral("单号：") + shown));
     EXPECT_EQ(again.count("drawer 0"), 0);
+
+    // The receipt's barcode scanned into "单号：" finds its sale, whatever the dates shown.
+    list.fromDate->setDate(QDate(2000, 1, 1));
+    list.toDate->setDate(QDate(2000, 1, 2));
+    list.query();
+    ASSERT_EQ(list.rows().recordCount(), 0);
+    list.activateWindow();
+    list.numberSearch->setFocus();
+    typeKeys(first + "\n");
+    ASSERT_EQ(list.rows().recordCount(), 1);
+    EXPECT_EQ(list.currentNumber(), first);
+    typeKeys("XS404\n");
+    EXPECT_EQ(messages.last(), QStringLiteral("没有找到单号为 XS404 的单据"));
+    EXPECT_EQ(list.currentNumber(), first) << "the list stays as it was";
 }
 
 TEST_F(CounterTest, TabLeavesTheLineGrid) {
