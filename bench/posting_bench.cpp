@@ -431,10 +431,10 @@ BENCHMARK(BM_SaleReverse20_RawSqlite)->Unit(benchmark::kMicrosecond);
 // points of raw's.
 void BM_Growth_PostingVsRaw(benchmark::State& state) {
     constexpr int kLines = 100, kWindow = 200;
-    const int sales = std::max(2 * kWindow, qEnvironmentVariableIntValue("JXC_GROWTH_LINES") > 0
-                                                ? qEnvironmentVariableIntValue("JXC_GROWTH_LINES") /
-                                                      kLines
-                                                : 1000000 / kLines);
+    const int sales =
+        std::max(2 * kWindow, qEnvironmentVariableIntValue("JXC_GROWTH_LINES") > 0
+                                  ? qEnvironmentVariableIntValue("JXC_GROWTH_LINES") / kLines
+                                  : 1000000 / kLines);
     for (auto _ : state) {
         Shop postingShop(kLines), rawShop(kLines);
         Tdm m;

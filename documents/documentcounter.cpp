@@ -272,10 +272,9 @@ int DocumentCounter::runPicker(std::unique_ptr<Tsp_jiben_frm1> picker) {
     linesAtPickerOpen_ = lines_.recordCount();
     picker_ = picker.get();
     if (goodsLookup_ && picker->onPick) {
-        picker->onPick = [lookup = goodsLookup_, pick = std::move(picker->onPick)](
-                             const db::ResultSet& goods) {
-            if (goods.isOpen() && goods.position() >= 0 &&
-                goods.position() < goods.recordCount() &&
+        picker->onPick = [lookup = goodsLookup_,
+                          pick = std::move(picker->onPick)](const db::ResultSet& goods) {
+            if (goods.isOpen() && goods.position() >= 0 && goods.position() < goods.recordCount() &&
                 !knows(*lookup, goods.asString(QStringLiteral("bianhao"))))
                 lookup->requery();
             pick(goods);

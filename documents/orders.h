@@ -119,8 +119,8 @@ struct ConversionSource {
 struct DocumentPrefill {
     QString warehouse, warehouseName;
     QString partner, partnerName;
-    QList<QHash<QString, QVariant>> lines;  // rows of the target's line table, column → value
-    QString note;                           // "预付款：" and the deposit
+    QList<QHash<QString, QVariant>> lines;   // rows of the target's line table, column → value
+    QString note;                            // "预付款：" and the deposit
     std::optional<ConversionSource> source;  // the record converted
 };
 

@@ -22,14 +22,15 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/receiptkinds.h"
 #include "documents/reversals.h"
 #include "masterdata/pickers.h"
-#include "reports/reportengine.h"
 #include "receipts/receiptprinter.h"
+#include "reports/reportengine.h"
 #include "reports/reportvariables.h"
 
 namespace jxc::documents {
@@ -82,13 +83,7 @@ void TB_ck_frm::build(const ListInfo& info) {
     for (const ListEntry& e : dm().fillWarehouseList())
         ck->addItem(e.text, e.value);
     ck->setCurrentIndex(0);
-    const auto dateEdit = [this](const char* name) {
-        auto* e = new QDateEdit(QDate::currentDate(), this);
-        e->setObjectName(name);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return e;
-    };
+    const auto dateEdit = [this](const char* name) { return makeDateEdit(name, this); };
     fromDate = dateEdit("fromDate");
     toDate = dateEdit("toDate");
     queryButton = new QPushButton(QStringLiteral("查询"), this);
@@ -297,10 +292,11 @@ void TB_ck_frm::findNumber() {
     if (number.isEmpty()) return;
     int found = 0;
     try {
-        found = dm().db()
-                    .scalar(QStringLiteral("select count(*) from %1 where liushuihao=?").arg(table_),
-                            {number})
-                    .toInt();
+        found =
+            dm().db()
+                .scalar(QStringLiteral("select count(*) from %1 where liushuihao=?").arg(table_),
+                        {number})
+                .toInt();
     } catch (const db::DbError& e) {
         showWarning(e.message());
         return;

@@ -58,9 +58,9 @@ public:
     QLineEdit* numberSearch = nullptr;   // "单号：": typed, or scanned from a receipt's barcode
     QPushButton* printButton = nullptr;  // "打印"
     DataGrid* DBGridEh1 = nullptr;
-    QLabel* emptyLabel = nullptr;     // "没有记录" over an empty grid
-    QAction* viewAction = nullptr;    // "查看"
-    QAction* deleteAction = nullptr;  // "删除"
+    QLabel* emptyLabel = nullptr;      // "没有记录" over an empty grid
+    QAction* viewAction = nullptr;     // "查看"
+    QAction* deleteAction = nullptr;   // "删除"
     QAction* reprintAction = nullptr;  // "补打小票": sales and customer returns only
     QStatusBar* statusBar = nullptr;
 

@@ -49,15 +49,15 @@ public:
     QLabel* sfjineLabel = nullptr;
     QLineEdit* sfjine = nullptr;  // "实付金额：" / "实收金额："
     QLabel* qkjineLabel = nullptr;
-    QLineEdit* qkjine = nullptr;          // "欠款金额：" / "此单欠款："
-    QLineEdit* qita = nullptr;            // "其它费用："
-    QCheckBox* RzCheckBox1 = nullptr;     // "差额为优惠"
-    DataGrid* DBGridEh1 = nullptr;        // the lines
-    QPushButton* printButton = nullptr;   // "打印"
-    QPushButton* designButton = nullptr;  // "打印设置"
-    QPushButton* backButton = nullptr;    // "返回"
+    QLineEdit* qkjine = nullptr;           // "欠款金额：" / "此单欠款："
+    QLineEdit* qita = nullptr;             // "其它费用："
+    QCheckBox* RzCheckBox1 = nullptr;      // "差额为优惠"
+    DataGrid* DBGridEh1 = nullptr;         // the lines
+    QPushButton* printButton = nullptr;    // "打印"
+    QPushButton* designButton = nullptr;   // "打印设置"
+    QPushButton* backButton = nullptr;     // "返回"
     QPushButton* reprintButton = nullptr;  // "补打小票": sales and customer returns only
-    QLabel* hideColumnPane = nullptr;     // "隐藏列": a double click hides the focused column
+    QLabel* hideColumnPane = nullptr;      // "隐藏列": a double click hides the focused column
     QStatusBar* statusBar = nullptr;
 
     // Reads and shows the document with this number; false (and an empty view) when it is

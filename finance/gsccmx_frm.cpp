@@ -16,6 +16,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -95,13 +96,7 @@ Tgsccmx_frm::Tgsccmx_frm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(filters);
 
     auto* dates = new QHBoxLayout;
-    const auto dateEdit = [this](const char* name) {
-        auto* e = new QDateEdit(QDate::currentDate(), this);
-        e->setObjectName(name);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat("yyyy-MM-dd");
-        return e;
-    };
+    const auto dateEdit = [this](const char* name) { return makeDateEdit(name, this); };
     fromDate = dateEdit("fromDate");
     toDate = dateEdit("toDate");
     filterButton = new QPushButton(QStringLiteral("过滤"), this);

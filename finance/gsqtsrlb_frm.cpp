@@ -12,6 +12,7 @@
 #include "core/services/dm.h"
 #include "core/util/amountwords.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -37,13 +38,7 @@ OtherListWindow::OtherListWindow(OtherSide side, QWidget* parent) : QDialog(pare
     layout->addWidget(banner);
 
     auto* filters = new QHBoxLayout;
-    const auto dateEdit = [this](const char* name) {
-        auto* e = new QDateEdit(QDate::currentDate(), this);
-        e->setObjectName(name);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat("yyyy-MM-dd");
-        return e;
-    };
+    const auto dateEdit = [this](const char* name) { return makeDateEdit(name, this); };
     fromDate = dateEdit("fromDate");
     toDate = dateEdit("toDate");
     queryButton = new QPushButton(QStringLiteral("查询"), this);
@@ -132,9 +127,8 @@ void OtherListWindow::fillReceipt(reports::ReportEngine& engine) const {
         dm().programFolder(), side_ == OtherSide::Income ? QStringLiteral("公司其他收入.fr3")
                                                          : QStringLiteral("公司其他支出.fr3")));
     // The current record alone: the receipt names its handler and amount.
-    engine.setDataset("frxDBDataset1",
-                      dm().db().open(finance::otherRecordsQuery(
-                          side_, {currentValue("id").toInt()})));
+    engine.setDataset("frxDBDataset1", dm().db().open(finance::otherRecordsQuery(
+                                           side_, {currentValue("id").toInt()})));
     const QString staff = currentValue("ywymc").toString();
     const QString words = amountInWords(currentValue("jine").toDouble());
     const QString company = dm().companyName();

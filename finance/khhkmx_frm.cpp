@@ -10,6 +10,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -37,13 +38,7 @@ PartnerLedgerWindow::PartnerLedgerWindow(PartnerSide side, QWidget* parent)
     layout->addWidget(banner);
 
     auto* filters = new QHBoxLayout;
-    const auto dateEdit = [this](const char* name) {
-        auto* e = new QDateEdit(QDate::currentDate(), this);
-        e->setObjectName(name);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat("yyyy-MM-dd");
-        return e;
-    };
+    const auto dateEdit = [this](const char* name) { return makeDateEdit(name, this); };
     fromDate = dateEdit("fromDate");
     toDate = dateEdit("toDate");
     findButton = new QPushButton(QStringLiteral("查找"), this);

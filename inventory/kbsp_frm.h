@@ -109,9 +109,9 @@ public:
     TRetailPrice_frm(const QString& bundle, double current, double proposal,
                      QWidget* parent = nullptr);
 
-    QLineEdit* price = nullptr;         // "修改零售价："
-    QLabel* currentLabel = nullptr;     // "当前零售价：…"
-    QPushButton* okButton = nullptr;    // "确定"
+    QLineEdit* price = nullptr;           // "修改零售价："
+    QLabel* currentLabel = nullptr;       // "当前零售价：…"
+    QPushButton* okButton = nullptr;      // "确定"
     QPushButton* cancelButton = nullptr;  // "取消"
 
     // Stores the price; false (and still open) when it is not an amount of 0 or more, or the

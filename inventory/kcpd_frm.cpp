@@ -12,6 +12,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/banner.h"
+#include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -34,13 +35,7 @@ Tkcpd_frm::Tkcpd_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(banner);
 
     auto* bar = new QHBoxLayout;
-    const auto dateEdit = [this](const char* name) {
-        auto* e = new QDateEdit(QDate::currentDate(), this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        return e;
-    };
+    const auto dateEdit = [this](const char* name) { return makeDateEdit(name, this); };
     fromDate = dateEdit("fromDate");
     toDate = dateEdit("toDate");
     findButton = new QPushButton(QStringLiteral("查找"), this);

@@ -28,8 +28,9 @@ void logDrawerOpening(db::Database& db, const QDateTime& when, const QString& us
 }
 
 QString drawerLogQuery(const QDate& from, const QDate& to) {
-    return QStringLiteral("select rq,czy,yy,jg from qxjl where rq >= #%1# and rq < #%2# "
-                          "order by id desc")
+    return QStringLiteral(
+               "select rq,czy,yy,jg from qxjl where rq >= #%1# and rq < #%2# "
+               "order by id desc")
         .arg(from.toString(QStringLiteral("yyyy-MM-dd")),
              to.addDays(1).toString(QStringLiteral("yyyy-MM-dd")));
 }

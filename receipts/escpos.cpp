@@ -117,13 +117,19 @@ EscPos& EscPos::initialise() {
 }
 
 EscPos& EscPos::align(Align a) {
-    bytes_.append("\x1b" "a", 2);
+    bytes_.append(
+        "\x1b"
+        "a",
+        2);
     bytes_.append(char(a));
     return *this;
 }
 
 EscPos& EscPos::bold(bool on) {
-    bytes_.append("\x1b" "E", 2);
+    bytes_.append(
+        "\x1b"
+        "E",
+        2);
     bytes_.append(char(on ? 1 : 0));
     return *this;
 }
@@ -141,7 +147,10 @@ EscPos& EscPos::text(const QString& line) {
 }
 
 EscPos& EscPos::feed(int lines) {
-    bytes_.append("\x1b" "d", 2);
+    bytes_.append(
+        "\x1b"
+        "d",
+        2);
     bytes_.append(char(std::clamp(lines, 0, 255)));
     return *this;
 }
@@ -161,7 +170,10 @@ EscPos& EscPos::barcode128(const QString& data) {
     bytes_.append("\x1dh\x50", 3);  // height 80 dots
     bytes_.append("\x1dw\x02", 3);  // module width 2
     bytes_.append("\x1dH\x02", 3);  // digits below
-    bytes_.append("\x1d" "f\x00", 3);
+    bytes_.append(
+        "\x1d"
+        "f\x00",
+        3);
     bytes_.append("\x1dk\x49", 3);
     bytes_.append(char(code.size()));
     bytes_.append(code);

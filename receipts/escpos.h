@@ -25,14 +25,14 @@ class EscPos {
 public:
     enum class Align { Left = 0, Centre = 1, Right = 2 };
 
-    EscPos& initialise();      // ESC @, then FS & (Chinese characters) and ESC t 0
-    EscPos& align(Align a);    // ESC a n
-    EscPos& bold(bool on);     // ESC E n
-    EscPos& doubleSize(bool on);  // GS ! n
+    EscPos& initialise();               // ESC @, then FS & (Chinese characters) and ESC t 0
+    EscPos& align(Align a);             // ESC a n
+    EscPos& bold(bool on);              // ESC E n
+    EscPos& doubleSize(bool on);        // GS ! n
     EscPos& text(const QString& line);  // the line in GB18030 and LF
-    EscPos& feed(int lines);   // ESC d n
-    EscPos& cut();             // GS V 66 0: feed to the cutter and cut
-    EscPos& drawerPulse();     // ESC p 0 25 250: the drawer on pin 2
+    EscPos& feed(int lines);            // ESC d n
+    EscPos& cut();                      // GS V 66 0: feed to the cutter and cut
+    EscPos& drawerPulse();              // ESC p 0 25 250: the drawer on pin 2
     // A Code 128 barcode of the text (code set B) with its digits printed under it.
     EscPos& barcode128(const QString& data);
     // A QR code of the text (model 2, error correction M).

@@ -17,13 +17,18 @@ namespace {
 
 QString systemError(int code) {
     switch (code) {
-    case ENOENT: return QStringLiteral("设备不存在");
-    case EACCES:
-    case EPERM: return QStringLiteral("没有权限使用该设备");
-    case EBUSY: return QStringLiteral("设备正被占用");
-    case ENXIO:
-    case ENODEV: return QStringLiteral("打印机未连接");
-    default: return QString::fromLocal8Bit(std::strerror(code));
+        case ENOENT:
+            return QStringLiteral("设备不存在");
+        case EACCES:
+        case EPERM:
+            return QStringLiteral("没有权限使用该设备");
+        case EBUSY:
+            return QStringLiteral("设备正被占用");
+        case ENXIO:
+        case ENODEV:
+            return QStringLiteral("打印机未连接");
+        default:
+            return QString::fromLocal8Bit(std::strerror(code));
     }
 }
 
@@ -35,9 +40,9 @@ QString sendToDevice(const ReceiptSettings& s, const QByteArray& bytes) {
     // A path outside /dev is a plain file (a printer shared as a file, or the tests' fake
     // printer): made when missing, written at its end.
     const bool plainFile = !s.device.startsWith(QLatin1String("/dev/"));
-    const int fd = ::open(s.device.toLocal8Bit().constData(),
-                          O_WRONLY | O_NONBLOCK | O_CLOEXEC | (plainFile ? O_CREAT | O_APPEND : 0),
-                          0644);
+    const int fd =
+        ::open(s.device.toLocal8Bit().constData(),
+               O_WRONLY | O_NONBLOCK | O_CLOEXEC | (plainFile ? O_CREAT | O_APPEND : 0), 0644);
     if (fd < 0) return s.device + QStringLiteral("：") + systemError(errno);
     QDeadlineTimer deadline(s.timeoutMs);
     qsizetype written = 0;
@@ -128,7 +133,8 @@ QString sendToCups(const ReceiptSettings& s, const QByteArray& bytes) {
     if (s.queue.isEmpty()) return QStringLiteral("没有选择打印队列");
     const QByteArray queue = s.queue.toUtf8();
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), "jxc receipt", 0, nullptr);
-    if (job == 0) return s.target() + QStringLiteral("：") + QString::fromUtf8(cupsLastErrorString());
+    if (job == 0)
+        return s.target() + QStringLiteral("：") + QString::fromUtf8(cupsLastErrorString());
     if (cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, "receipt", CUPS_FORMAT_RAW,
                           1) != HTTP_STATUS_CONTINUE ||
         cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) !=
@@ -145,10 +151,14 @@ QString sendToCups(const ReceiptSettings& s, const QByteArray& bytes) {
 
 QString sendToPrinter(const ReceiptSettings& s, const QByteArray& bytes) {
     switch (s.connection) {
-    case Connection::Serial: return sendToSerial(s, bytes);
-    case Connection::Network: return sendToNetwork(s, bytes);
-    case Connection::Cups: return sendToCups(s, bytes);
-    case Connection::Device: break;
+        case Connection::Serial:
+            return sendToSerial(s, bytes);
+        case Connection::Network:
+            return sendToNetwork(s, bytes);
+        case Connection::Cups:
+            return sendToCups(s, bytes);
+        case Connection::Device:
+            break;
     }
     return sendToDevice(s, bytes);
 }

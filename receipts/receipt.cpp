@@ -22,9 +22,10 @@ Tables tablesOf(ReceiptKind kind) {
 
 QString nameOf(db::Database& db, const char* table, const QString& code) {
     if (code.isEmpty()) return {};
-    return db.scalar(QStringLiteral("select mingcheng from %1 where bianhao=?")
-                         .arg(QLatin1String(table)),
-                     {code})
+    return db
+        .scalar(
+            QStringLiteral("select mingcheng from %1 where bianhao=?").arg(QLatin1String(table)),
+            {code})
         .toString();
 }
 
@@ -36,9 +37,9 @@ QString separator(int columns) {
 
 std::optional<ReceiptDoc> readReceipt(db::Database& db, ReceiptKind kind, const QString& number) {
     const Tables t = tablesOf(kind);
-    db::ResultSet h = db.open(
-        QStringLiteral("select * from %1 where liushuihao=?").arg(QLatin1String(t.header)),
-        {number});
+    db::ResultSet h =
+        db.open(QStringLiteral("select * from %1 where liushuihao=?").arg(QLatin1String(t.header)),
+                {number});
     if (h.isEmpty()) return std::nullopt;
     h.first();
     ReceiptDoc d;
@@ -53,10 +54,10 @@ std::optional<ReceiptDoc> readReceipt(db::Database& db, ReceiptKind kind, const 
     d.due = h.asDouble("yfjine");
     d.paid = h.asDouble("sfjine");
     d.points = h.isNull("jifen") ? 0 : h.asDouble("jifen");
-    d.cash = db.scalar(QStringLiteral("select leixing from gscc where bianhao=?"),
-                       {h.asString("gscc")})
-                 .toString()
-                 .contains(QStringLiteral("现金"));
+    d.cash =
+        db.scalar(QStringLiteral("select leixing from gscc where bianhao=?"), {h.asString("gscc")})
+            .toString()
+            .contains(QStringLiteral("现金"));
     d.company = db.scalar(QStringLiteral("select userunitname from company")).toString();
 
     db::ResultSet c = db.open(
@@ -67,8 +68,8 @@ std::optional<ReceiptDoc> readReceipt(db::Database& db, ReceiptKind kind, const 
         d.memberCard = c.asString("zbianhao");
         // A retail sale to the shop's retail customer without a card is a walk-in customer:
         // the receipt names nobody.
-        const bool retailSale = kind == ReceiptKind::Sale &&
-                                h.asString("sfpf") == QStringLiteral("零售");
+        const bool retailSale =
+            kind == ReceiptKind::Sale && h.asString("sfpf") == QStringLiteral("零售");
         const bool walkIn = retailSale && d.memberCard.isEmpty() &&
                             c.asString("zhengjianlx") == QStringLiteral("零售客户");
         if (!walkIn) {
@@ -141,8 +142,10 @@ QByteArray composeReceipt(const ReceiptDoc& d, const ReceiptSettings& s, const Q
     copy.bold(false);
     total(sale ? QStringLiteral("实收") : QStringLiteral("实退"), moneyText(d.paid));
     const double rest = d.paid - d.due;
-    if (rest > 0.00005) total(sale ? QStringLiteral("找零") : QStringLiteral("多退"), moneyText(rest));
-    if (rest < -0.00005) total(sale ? QStringLiteral("欠款") : QStringLiteral("未退"), moneyText(-rest));
+    if (rest > 0.00005)
+        total(sale ? QStringLiteral("找零") : QStringLiteral("多退"), moneyText(rest));
+    if (rest < -0.00005)
+        total(sale ? QStringLiteral("欠款") : QStringLiteral("未退"), moneyText(-rest));
     if (d.showPoints) {
         copy.text(separator(w));
         if (!d.memberCard.isEmpty()) total(QStringLiteral("会员卡号"), d.memberCard);
@@ -175,7 +178,10 @@ QByteArray composeReceipt(const ReceiptDoc& d, const ReceiptSettings& s, const Q
 QByteArray composeTestPage(const ReceiptSettings& s, const QString& company) {
     const int w = s.columns();
     EscPos page;
-    page.initialise().align(EscPos::Align::Centre).doubleSize(true).text(QStringLiteral("打印测试页"));
+    page.initialise()
+        .align(EscPos::Align::Centre)
+        .doubleSize(true)
+        .text(QStringLiteral("打印测试页"));
     page.doubleSize(false).align(EscPos::Align::Left);
     if (!company.isEmpty()) page.text(company);
     page.text(QStringLiteral("连接：") + s.target());

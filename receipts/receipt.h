@@ -32,19 +32,19 @@ struct ReceiptDoc {
     QString number;
     QDate date;
     QString company;
-    QString staff;          // the handler's name
-    QString customer;       // empty for a walk-in retail customer
-    QString memberCard;     // the customer's card (its own number), when it has one
-    double points = 0;      // points this document earned (or took back)
-    double totalPoints = 0; // the customer's points now
+    QString staff;           // the handler's name
+    QString customer;        // empty for a walk-in retail customer
+    QString memberCard;      // the customer's card (its own number), when it has one
+    double points = 0;       // points this document earned (or took back)
+    double totalPoints = 0;  // the customer's points now
     bool showPoints = false;
     QList<ReceiptLine> lines;
-    double quantity = 0;    // zshuliang
-    double amount = 0;      // zjine: the lines' total
-    double discount = 1;    // the document's discount (stored 0 reads as 1)
-    double due = 0;         // yfjine
-    double paid = 0;        // sfjine
-    bool cash = false;      // paid into (or out of) a cash account
+    double quantity = 0;  // zshuliang
+    double amount = 0;    // zjine: the lines' total
+    double discount = 1;  // the document's discount (stored 0 reads as 1)
+    double due = 0;       // yfjine
+    double paid = 0;      // sfjine
+    bool cash = false;    // paid into (or out of) a cash account
 };
 
 // The stored document, or nothing when it is gone. Throws db::DbError on engine errors.

@@ -29,7 +29,9 @@ ReceiptSettings currentSettings() {
 }
 
 QString userName() {
-    return dm().db().scalar(QStringLiteral("select name from log where id=?"), {dm().userId})
+    return dm()
+        .db()
+        .scalar(QStringLiteral("select name from log where id=?"), {dm().userId})
         .toString();
 }
 
@@ -97,8 +99,7 @@ void ReceiptPrinter::send(const QString& what, const ReceiptSettings& settings,
         QMetaObject::invokeMethod(
             qApp,
             [=] {
-                if (self)
-                    self->finished(what, settings, bytes, failurePrefix, drawerReason, error);
+                if (self) self->finished(what, settings, bytes, failurePrefix, drawerReason, error);
             },
             Qt::QueuedConnection);
     });
@@ -142,11 +143,9 @@ void ReceiptPrinter::showFailure(const QString& text, const QString& what,
     QPushButton* close = note->addButton(QStringLiteral("关闭"), QMessageBox::RejectRole);
     close->setObjectName("closeButton");
     note->setDefaultButton(close);
-    QObject::connect(note, &QMessageBox::buttonClicked, this,
-                     [=](QAbstractButton* clicked) {
-                         if (clicked == retry)
-                             send(what, settings, bytes, failurePrefix, drawerReason);
-                     });
+    QObject::connect(note, &QMessageBox::buttonClicked, this, [=](QAbstractButton* clicked) {
+        if (clicked == retry) send(what, settings, bytes, failurePrefix, drawerReason);
+    });
     notes_.removeAll(nullptr);
     notes_ << note;
     // Shown beside the window in use, which keeps the keyboard: a scan never presses "重试".

@@ -14,10 +14,14 @@ const QString section() {
 
 QString connectionName(Connection c) {
     switch (c) {
-    case Connection::Serial: return QStringLiteral("serial");
-    case Connection::Network: return QStringLiteral("network");
-    case Connection::Cups: return QStringLiteral("cups");
-    case Connection::Device: break;
+        case Connection::Serial:
+            return QStringLiteral("serial");
+        case Connection::Network:
+            return QStringLiteral("network");
+        case Connection::Cups:
+            return QStringLiteral("cups");
+        case Connection::Device:
+            break;
     }
     return QStringLiteral("device");
 }
@@ -33,10 +37,14 @@ Connection connectionOf(const QString& name) {
 
 QString ReceiptSettings::target() const {
     switch (connection) {
-    case Connection::Serial: return QStringLiteral("%1（%2）").arg(serialPort).arg(baudRate);
-    case Connection::Network: return QStringLiteral("%1:%2").arg(host).arg(port);
-    case Connection::Cups: return QStringLiteral("打印队列 ") + queue;
-    case Connection::Device: break;
+        case Connection::Serial:
+            return QStringLiteral("%1（%2）").arg(serialPort).arg(baudRate);
+        case Connection::Network:
+            return QStringLiteral("%1:%2").arg(host).arg(port);
+        case Connection::Cups:
+            return QStringLiteral("打印队列 ") + queue;
+        case Connection::Device:
+            break;
     }
     return device;
 }

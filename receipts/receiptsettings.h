@@ -27,14 +27,14 @@ struct ReceiptSettings {
     int baudRate = 9600;
     QString host;
     int port = 9100;
-    QString queue;           // the CUPS queue's name
-    int paperMm = 58;        // 58 (32 columns) or 80 (48 columns)
+    QString queue;     // the CUPS queue's name
+    int paperMm = 58;  // 58 (32 columns) or 80 (48 columns)
     int copies = 1;
     bool cut = true;
     bool drawerOnCash = false;  // open the drawer after a sale paid in cash
     bool qrCode = false;        // the document number as a QR code instead of a barcode
     QString footer = QStringLiteral("谢谢惠顾，欢迎再来");
-    int timeoutMs = 4000;       // how long a printer may take before it counts as unreachable
+    int timeoutMs = 4000;  // how long a printer may take before it counts as unreachable
 
     int columns() const { return paperMm >= 80 ? 48 : 32; }
     // Where the receipt goes, as the settings dialog and the failure messages name it.

@@ -17,6 +17,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -203,13 +204,7 @@ Tqxjl_frm::Tqxjl_frm(QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     auto* layout = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
-    const auto dateEdit = [this](const char* name) {
-        auto* e = new QDateEdit(QDate::currentDate(), this);
-        e->setObjectName(name);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat("yyyy-MM-dd");
-        return e;
-    };
+    const auto dateEdit = [this](const char* name) { return makeDateEdit(name, this); };
     fromDate = dateEdit("fromDate");
     toDate = dateEdit("toDate");
     queryButton = new QPushButton(QStringLiteral("查询"), this);
@@ -252,7 +247,8 @@ void Tqxjl_frm::query() {
         rows = {};
     }
     if (!rows.isOpen()) return;
-    DBGridEh1->setResultSet(rows, {GridColumnDef::data("rq", QStringLiteral("时间")), GridColumnDef::data("czy", QStringLiteral("操作员")),
+    DBGridEh1->setResultSet(rows, {GridColumnDef::data("rq", QStringLiteral("时间")),
+                                   GridColumnDef::data("czy", QStringLiteral("操作员")),
                                    GridColumnDef::data("yy", QStringLiteral("原因")),
                                    GridColumnDef::data("jg", QStringLiteral("结果"))});
 }

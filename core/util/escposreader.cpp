@@ -28,15 +28,33 @@ PrintedJob readEscPos(const QByteArray& bytes) {
         } else if (b == 0x1b) {
             const quint8 c = at(i + 1);
             switch (c) {
-            case '@': command("initialise"); i += 2; break;
-            case 't': command(QStringLiteral("codepage %1").arg(at(i + 2))); i += 3; break;
-            case 'a': command(QStringLiteral("align %1").arg(at(i + 2))); i += 3; break;
-            case 'E': command(QStringLiteral("bold %1").arg(at(i + 2))); i += 3; break;
-            case 'd': command(QStringLiteral("feed %1").arg(at(i + 2))); i += 3; break;
-            case 'p': command(QStringLiteral("drawer %1").arg(at(i + 2))); i += 5; break;
-            default:
-                job.unknown << bytes.mid(i, 2).toHex(' ');
-                i += 2;
+                case '@':
+                    command("initialise");
+                    i += 2;
+                    break;
+                case 't':
+                    command(QStringLiteral("codepage %1").arg(at(i + 2)));
+                    i += 3;
+                    break;
+                case 'a':
+                    command(QStringLiteral("align %1").arg(at(i + 2)));
+                    i += 3;
+                    break;
+                case 'E':
+                    command(QStringLiteral("bold %1").arg(at(i + 2)));
+                    i += 3;
+                    break;
+                case 'd':
+                    command(QStringLiteral("feed %1").arg(at(i + 2)));
+                    i += 3;
+                    break;
+                case 'p':
+                    command(QStringLiteral("drawer %1").arg(at(i + 2)));
+                    i += 5;
+                    break;
+                default:
+                    job.unknown << bytes.mid(i, 2).toHex(' ');
+                    i += 2;
             }
         } else if (b == 0x1c && at(i + 1) == '&') {
             command("chinese");

@@ -13,9 +13,9 @@ struct PrintedJob {
     // "align 1", "bold 1", "size 17", "feed 4", "cut", "drawer 0", "barcode 128 XS101",
     // "qr XS101", and each text line as "text " + the line.
     QStringList events;
-    QStringList lines;       // the text lines alone
-    QStringList commands;    // the commands alone
-    QStringList unknown;     // bytes that are no command this program sends, in hex
+    QStringList lines;     // the text lines alone
+    QStringList commands;  // the commands alone
+    QStringList unknown;   // bytes that are no command this program sends, in hex
     int count(const QString& command) const { return int(commands.count(command)); }
 };
 

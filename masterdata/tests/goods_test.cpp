@@ -166,7 +166,8 @@ TEST_F(Goods, DeletingABundleRecreatesAComponentsPurgedStockRow) {
     // The component's stock row was purged (a data clearing) after the bundle was made.
     deleteGoods("SP2");
     EXPECT_DOUBLE_EQ(
-        scalar("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'").toDouble(), 6);
+        scalar("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'").toDouble(),
+        6);
 }
 
 TEST_F(Goods, StockTotalAndOpeningStockRule) {

@@ -39,7 +39,8 @@ ReceiptSettings network(int port) {
 
 template <typename Printer>
 QByteArray waitForBytes(const Printer& printer, qsizetype size) {
-    for (int i = 0; i < 200 && printer.received().size() < size; ++i)
+    // The fake printer reads on a thread of its own; on a busy machine it may be behind.
+    for (int i = 0; i < 500 && printer.received().size() < size; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return printer.received();
 }

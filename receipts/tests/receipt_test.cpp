@@ -46,9 +46,11 @@ protected:
         PostingFixture::SetUp();
         if (HasFatalFailure()) return;
         db().exec("insert into company(userunitname) values('好邻居五金店')");
-        db().exec(u8("update sp set mingcheng='特大号不锈钢六角螺丝（加长型，二十只装）' "
-                     "where bianhao='SP1'"));
-        db().exec("update khinfo set zbianhao='VIP001', zhengjianlx='零售客户' where bianhao='KH1'");
+        db().exec(
+            u8("update sp set mingcheng='特大号不锈钢六角螺丝（加长型，二十只装）' "
+               "where bianhao='SP1'"));
+        db().exec(
+            "update khinfo set zbianhao='VIP001', zhengjianlx='零售客户' where bianhao='KH1'");
     }
     // 3 × 10 at 0.9 and 2 × 5, 20 paid of 37.
     QString postSale(const QString& way = u8("批发")) {
@@ -91,8 +93,8 @@ TEST_F(Receipts, EveryLineFitsThePaperAndTheFiguresStandFlushRight) {
         EXPECT_THAT(job.lines, ::testing::Contains(u8("收银员：张三")));
         EXPECT_THAT(job.lines, ::testing::Contains(u8("客户：李四")));
         // The long name wraps whole, in GB18030 read back as it was.
-        EXPECT_TRUE(QString(all).remove('\n').contains(
-            u8("特大号不锈钢六角螺丝（加长型，二十只装）")));
+        EXPECT_TRUE(
+            QString(all).remove('\n').contains(u8("特大号不锈钢六角螺丝（加长型，二十只装）")));
         const auto flushRight = [&job, columns](const QString& start, const QString& end) {
             for (const QString& line : job.lines)
                 if (line.trimmed().startsWith(start) && line.endsWith(end))
@@ -107,8 +109,8 @@ TEST_F(Receipts, EveryLineFitsThePaperAndTheFiguresStandFlushRight) {
         EXPECT_TRUE(flushRight(u8("欠款"), "17.00"));
         EXPECT_TRUE(flushRight(u8("会员卡号"), "VIP001"));
         EXPECT_TRUE(flushRight(
-            u8("本次积分"),
-            quantityText(this->number("select jifen from yewuzhu where liushuihao='" + number + "'"))));
+            u8("本次积分"), quantityText(this->number(
+                                "select jifen from yewuzhu where liushuihao='" + number + "'"))));
         EXPECT_TRUE(std::any_of(job.lines.begin(), job.lines.end(), [](const QString& l) {
             return l.endsWith(u8("谢谢惠顾，欢迎再来"));
         }));

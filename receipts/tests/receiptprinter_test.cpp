@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include "core/util/escposreader.h"
 #include "core/testsupport/uirules.h"
+#include "core/util/escposreader.h"
 #include "core/util/inifile.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -145,8 +145,11 @@ TEST_F(PrinterService, AFailureIsANoteWithRetryAndTheSaleStaysSaved) {
     FakeNetworkPrinter back(PrinterAnswer::Paper, port);
     note->findChild<QPushButton*>("retryButton")->click();
     ASSERT_TRUE(printer.waitForIdle(5000));
-    for (int i = 0; i < 100 && !back.received().contains("\x1dV"); ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The fake printer reads on a thread of its own; on a busy machine it may be behind.
+    for (int i = 0; i < 500 && !back.received().contains("\x1dV"); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     const PrintedJob job = readEscPos(back.received().mid(3));
     EXPECT_THAT(job.lines, ::testing::Contains(u8("单号：") + number));
     EXPECT_TRUE(printer.failureNotes().isEmpty());
@@ -202,8 +205,7 @@ TEST_F(PrinterService, TheDrawerLogListsEveryOpeningAndKeepsTheLayoutRules) {
     EXPECT_THAT(test::uiViolations(&list, {.minWidth = 600}), ::testing::IsEmpty());
     Txiaopiao_set_frm settings;
     settings.show();
-    EXPECT_THAT(test::uiViolations(&settings, {.minWidth = 420}),
-                ::testing::IsEmpty());
+    EXPECT_THAT(test::uiViolations(&settings, {.minWidth = 420}), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -59,19 +59,17 @@ const QStringList& businessClearingList() {
 // Every permission key that a window or operation checks.
 const QStringList& checkedPermissionKeys() {
     static const QStringList keys{
-        "kh_jiben_frm",   "ywy_jiben_frm",    "ghs_jiben_frm", "ck_jiben_frm",
-        "gscc_jiben_frm", "sp_jiben_frm",     "jinhuo_xs_frm", "gsth_xs_frm",
-        "jinhuo_ck_frm",  "gsth_ck_frm",      "xs_xs_frm",     "khth_xs_frm",
-        "xs_ck_frm",      "khth_ck_frm",      "kc_frm",        "warning_frm",
-        "kbzengjia_frm",  "kbcaifen_frm",     "cfsp_pt_frm",   "diaoboz_frm",
-        "diaoboz_ck_frm", "gs_yuding_frm",    "gsyd_ck_frm",   "kh_yuding_frm",
-        "khyd_ck_frm",    "khwldk_frm",       "ghswldk_frm",   "gsqtsr_frm",
-        "gsqtsrlb_frm",   "gsqtzc_frm",       "gsqtzclb_frm",  "tj_cwtj_frm",
-        "tj_yybb_frm",    "tj_frm",           "tj_mx_frm",     "tj_fl_frm",
-        "tj_jh_frm",      "tj_jhmx_frm",      "tj_jhfl_frm",   "jf_ck_frm",
-        "jf_xs_frm",      "floor_set_frm",    "logpass_frm",   "FBackup",
-        "Company_frm",    "MainForm_frm_N7",  "lsjj_frm",      "xs_xs_frm_price",
-        "kcjine",         "xs_xsckdelete_frm", "kqx_frm",     "qxjl_frm"};
+        "kh_jiben_frm",    "ywy_jiben_frm", "ghs_jiben_frm",   "ck_jiben_frm",  "gscc_jiben_frm",
+        "sp_jiben_frm",    "jinhuo_xs_frm", "gsth_xs_frm",     "jinhuo_ck_frm", "gsth_ck_frm",
+        "xs_xs_frm",       "khth_xs_frm",   "xs_ck_frm",       "khth_ck_frm",   "kc_frm",
+        "warning_frm",     "kbzengjia_frm", "kbcaifen_frm",    "cfsp_pt_frm",   "diaoboz_frm",
+        "diaoboz_ck_frm",  "gs_yuding_frm", "gsyd_ck_frm",     "kh_yuding_frm", "khyd_ck_frm",
+        "khwldk_frm",      "ghswldk_frm",   "gsqtsr_frm",      "gsqtsrlb_frm",  "gsqtzc_frm",
+        "gsqtzclb_frm",    "tj_cwtj_frm",   "tj_yybb_frm",     "tj_frm",        "tj_mx_frm",
+        "tj_fl_frm",       "tj_jh_frm",     "tj_jhmx_frm",     "tj_jhfl_frm",   "jf_ck_frm",
+        "jf_xs_frm",       "floor_set_frm", "logpass_frm",     "FBackup",       "Company_frm",
+        "MainForm_frm_N7", "lsjj_frm",      "xs_xs_frm_price", "kcjine",        "xs_xsckdelete_frm",
+        "kqx_frm",         "qxjl_frm"};
     return keys;
 }
 

@@ -8,11 +8,11 @@
 // below keeps every purchased goods item in positive stock and buys sized goods by the piece; the
 // other cases (sized goods counted by area, stock at or below zero, the only purchase) have their
 // own expected values in reversal_test.cpp. The service FW1 has no stock, so a purchase of it is
-// its only purchase and its average is left out of the comparison. The stored average is rounded to four decimals after
-// each step, so it comes back to within that rounding spread over the stock: at most
-// 0.00005 × (S + q) / S + 0.00005 for a stock S before and q bought, below 0.0002 with this shop's
-// stock (at least 40 of each goods item bought) and documents (at most 72 of one item). Every other
-// column of every table must come back exactly.
+// its only purchase and its average is left out of the comparison. The stored average is rounded to
+// four decimals after each step, so it comes back to within that rounding spread over the stock: at
+// most 0.00005 × (S + q) / S + 0.00005 for a stock S before and q bought, below 0.0002 with this
+// shop's stock (at least 40 of each goods item bought) and documents (at most 72 of one item).
+// Every other column of every table must come back exactly.
 
 #include <QSet>
 #include <random>

@@ -195,7 +195,8 @@ TEST_P(Workstations, TwoProgramsConvertingOneReservationMakeOneSale) {
     m.openDatabase();
     EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
     EXPECT_EQ(count("select count(*) from yewuc"), 1);
-    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"), 8);
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
+                     8);
     EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1020);
     EXPECT_TRUE(isOrderDone(m, OrderKind::Reservation, order.number));
 }

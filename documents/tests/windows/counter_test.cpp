@@ -16,6 +16,10 @@
 #include <functional>
 #include <memory>
 
+#include <QDateEdit>
+#include <QFile>
+#include <QMessageBox>
+#include "core/util/escposreader.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/windowopener.h"
 #include "documents/diaoboz_frm.h"
@@ -26,16 +30,12 @@
 #include "documents/orderdialogs.h"
 #include "documents/sales_data.h"
 #include "documents/tests/windows/sales_fixture.h"
+#include "documents/xs_ck_frm.h"
 #include "documents/xs_xs_frm.h"
 #include "masterdata/pickers.h"
 #include "masterdata/sp_jiben_frm.h"
-#include "core/util/escposreader.h"
-#include "documents/xs_ck_frm.h"
 #include "receipts/receiptprinter.h"
 #include "receipts/tests/fakeprinter.h"
-#include <QDateEdit>
-#include <QFile>
-#include <QMessageBox>
 
 namespace jxc::test {
 namespace {
@@ -378,8 +378,9 @@ TEST_F(CounterTest, GoodsMadeInThePickerShowInTheOrderGrid) {
     steps << [&](QDialog* d) {
         auto* picker = qobject_cast<Tsp_jiben_frm1*>(d);
         ASSERT_NE(picker, nullptr);
-        db().exec("insert into sp(bianhao,mingcheng,guige,xinghao,jinjia,lsjia,pfjia,avgPrice,"
-                  "sfjkc) values('SP9','新挂钩','大号','X-9',2,3,3,2,'是')");
+        db().exec(
+            "insert into sp(bianhao,mingcheng,guige,xinghao,jinjia,lsjia,pfjia,avgPrice,"
+            "sfjkc) values('SP9','新挂钩','大号','X-9',2,3,3,2,'是')");
         db::ResultSet goods = db().open("select * from sp where bianhao='SP9'");
         goods.first();
         picker->onPick(goods);
