@@ -161,6 +161,9 @@ TEST_F(Lists, PrintShowsAllDatesAfterAllAndTheRangeAgainAfterAQuery) {
 }
 
 TEST_F(Lists, PrintOfAListStillFillingReadsTheRestUnderTheBusyCursor) {
+    // The server's client library hands over a result whole: only the file fills in the
+    // background.
+    if (db().isServer()) GTEST_SKIP() << "the server engine reads a list whole";
     constexpr int kDocuments = kListFirstRows + 40;
     for (int i = 0; i < kDocuments; ++i)
         store(DocumentKind::CustomerReturn, kMarch5);
