@@ -51,6 +51,12 @@ public:
     static bool isServerAddress(const QString& name);
     // Opens either: a server by its connection string, else the file.
     void openAny(const QString& name, bool create = false);
+    // Opens either (never creating anything) for reading only: every statement that would
+    // change the database fails with DbError, whatever its text. The file is opened read-only
+    // and refuses writes, schema changes and pragmas; on a server every transaction of the
+    // session is read only. Other programs go on writing, and each statement reads their
+    // committed work.
+    void openReadOnly(const QString& name);
     void close();
     bool isOpen() const;
     const QString& fileName() const;

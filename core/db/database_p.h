@@ -104,8 +104,9 @@ struct SqliteEngine final : Engine {
     ~SqliteEngine() override { close(); }
 
     // Opens the database file. A missing file is an error unless create is true; a file that
-    // is not a database is an error.
-    void openFile(const QString& file, bool create);
+    // is not a database is an error. A read-only connection can never write (see
+    // Database::openReadOnly).
+    void openFile(const QString& file, bool create, bool readOnly = false);
     void close() override;
     bool isOpen() const override;
     const QString& name() const override;

@@ -53,7 +53,8 @@ public:
     virtual void addReader(const std::shared_ptr<ResultSet::Data>& data) = 0;
 };
 
-// The server engine (libpq); conninfo is a libpq connection string.
-std::unique_ptr<Engine> openServerEngine(const QString& conninfo);
+// The server engine (libpq); conninfo is a libpq connection string. A read-only engine runs
+// every transaction of its session read only.
+std::unique_ptr<Engine> openServerEngine(const QString& conninfo, bool readOnly = false);
 
 }  // namespace jxc::db
