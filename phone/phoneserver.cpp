@@ -58,10 +58,12 @@ std::string errorPage(int status) {
 void configure(httplib::Server& server, Site& site, bool plain, int threads) {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     server.set_payload_max_length(kMaxBody);
-    server.set_read_timeout(10, 0);
-    server.set_write_timeout(10, 0);
-    server.set_keep_alive_timeout(5);
-    server.set_keep_alive_max_count(100);
+    // A connection holds one of the threads while it lasts: one that sends nothing is let go
+    // soon, and a browser's connection stays open just long enough for the page's style.
+    server.set_read_timeout(5, 0);
+    server.set_write_timeout(5, 0);
+    server.set_keep_alive_timeout(2);
+    server.set_keep_alive_max_count(20);
     const auto handler = [&site, plain](const httplib::Request& in, httplib::Response& out) {
         answer(site.handle(requestOf(in, plain)), out, in.method == "HEAD");
     };

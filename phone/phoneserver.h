@@ -27,7 +27,7 @@ public:
         PhoneSettings settings;
         ClockFn clock;
         std::function<QDate()> today;
-        int threads = 4;
+        int threads = 8;
     };
     explicit PhoneServer(Options options);
     ~PhoneServer();

@@ -67,6 +67,12 @@ QString money(double v) {
     return moneyText(v);
 }
 
+// Sets a text that the template shows only when there is one (an empty text would still count
+// as present to the template).
+void setIf(mst::data& d, const char* key, const QString& value) {
+    if (!value.isEmpty()) d.set(key, s(value));
+}
+
 QString quantity(double v) {
     return quantityText(v);
 }
@@ -112,14 +118,16 @@ struct PageInfo {
     const char* path;
     const char* id;
     const char* title;
+    const char* tab;  // the short name in the row of tabs, which fits a phone's width
     bool (*allowed)(const Access&);
 };
 const PageInfo kPages[] = {
-    {"/today", "today", "今日营业", [](const Access& a) { return a.today(); }},
-    {"/goods", "goods", "商品查询", [](const Access& a) { return a.stock; }},
-    {"/alarm", "alarm", "库存报警", [](const Access& a) { return a.alarm; }},
-    {"/partners", "partners", "往来欠款", [](const Access& a) { return a.partners(); }},
-    {"/documents", "documents", "最近单据", [](const Access& a) { return !a.documents.isEmpty(); }},
+    {"/today", "today", "今日营业", "今日", [](const Access& a) { return a.today(); }},
+    {"/goods", "goods", "商品查询", "商品", [](const Access& a) { return a.stock; }},
+    {"/alarm", "alarm", "库存报警", "报警", [](const Access& a) { return a.alarm; }},
+    {"/partners", "partners", "往来欠款", "欠款", [](const Access& a) { return a.partners(); }},
+    {"/documents", "documents", "最近单据", "单据",
+     [](const Access& a) { return !a.documents.isEmpty(); }},
 };
 
 const PageInfo* pageOf(const QString& path) {
@@ -343,7 +351,8 @@ Response Site::render(db::Database& db, int status, const QString& page, const Q
             if (!p.allowed(*access)) continue;
             mst::data item;
             item.set("href", std::string(p.path));
-            item.set("label", s(QString::fromUtf8(p.title)));
+            item.set("label", s(QString::fromUtf8(p.tab)));
+            item.set("title", s(QString::fromUtf8(p.title)));
             item.set("current", page == QLatin1String(p.id));
             nav.push_back(item);
         }
@@ -432,11 +441,11 @@ mst::data goodsData(const QString& q, const QList<GoodsHit>& hits, const Access&
         mst::data item;
         item.set("code", s(h.code));
         item.set("name", s(h.name));
-        item.set("barcode", s(h.barcode));
-        item.set("size", s(h.size));
-        item.set("model", s(h.model));
-        item.set("colour", s(h.colour));
-        item.set("unit", s(h.unit));
+        QStringList meta{h.code};
+        if (!h.barcode.isEmpty()) meta << QStringLiteral("条码 ") + h.barcode;
+        for (const QString& part : {h.size, h.model, h.colour, h.unit})
+            if (!part.isEmpty()) meta << part;
+        item.set("meta", s(meta.join(QStringLiteral(" · "))));
         mst::data prices{mst::data::type::list};
         const auto price = [&](const char* key, const char* label, double v) {
             mst::data p;
@@ -474,13 +483,14 @@ mst::data alarmData(const QList<AlarmLine>& lines) {
     for (const AlarmLine& l : lines) {
         mst::data item;
         item.set("name", s(l.name));
-        item.set("model", s(l.model));
-        item.set("size", s(l.size));
-        item.set("colour", s(l.colour));
+        QStringList meta;
+        for (const QString& part : {l.model, l.size, l.colour})
+            if (!part.isEmpty()) meta << part;
+        setIf(item, "meta", meta.join(QStringLiteral(" · ")));
         item.set("stock", s(quantity(l.stock)));
         item.set("upper", s(quantity(l.upper)));
         item.set("lower", s(quantity(l.lower)));
-        item.set("supplier", s(l.supplier));
+        setIf(item, "supplier", l.supplier);
         item.set("side", std::string(l.above ? "above" : "below"));
         item.set("state", s(l.above ? QStringLiteral("高于库存上限") : QStringLiteral("低于库存下限")));
         list.push_back(item);
@@ -522,12 +532,12 @@ mst::data documentsData(const QList<DocumentSummary>& docs) {
         item.set("number", s(doc.number));
         item.set("date", s(doc.date.toString("yyyy-MM-dd")));
         item.set("partner", s(doc.partner));
-        item.set("warehouse", s(doc.warehouse));
-        item.set("staff", s(doc.staff));
+        setIf(item, "warehouse", doc.warehouse);
+        setIf(item, "staff", doc.staff);
         item.set("amount", s(money(doc.amount)));
         item.set("paid", s(money(doc.paid)));
         item.set("owed", s(money(doc.owed)));
-        item.set("remark", s(doc.remark));
+        setIf(item, "remark", doc.remark.trimmed());
         mst::data lines{mst::data::type::list};
         for (const DocumentSummary::Line& l : doc.lines) {
             mst::data row;

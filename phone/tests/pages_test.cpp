@@ -78,7 +78,7 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
     EXPECT_EQ(row(today->body, "data-row=\"profit\""), u8("毛利 0.40 268.00 268.40"));
     EXPECT_EQ(row(today->body, "data-row=\"returns\""), u8("退货额 10.00 0.00 10.00"));
     EXPECT_EQ(row(today->body, "data-account=\"ZH1\""),
-              u8("现金0 12.00 20.00 -8.00 330.00 322.00"));
+              u8("现金0 收入 12.00 · 支出 20.00 -8.00 330.00 322.00"));
     EXPECT_NE(today->body.find(u8("五金店").toStdString()), std::string::npos);
 
     struct Case {
