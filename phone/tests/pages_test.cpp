@@ -222,7 +222,7 @@ TEST_F(Pages, HostileRequestsReadAndChangeNothing) {
         auto res = get(c.path, c.cookie);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, c.status);
-        EXPECT_EQ(res->body.find("SQLite"), std::string::npos);
+        EXPECT_EQ(res->body.find("syntax"), std::string::npos) << "no engine text";
         EXPECT_EQ(res->body.find(u8("螺丝").toStdString()) != std::string::npos, c.finds);
         for (const char* secret : {"268", "李四", "五金厂"})
             EXPECT_EQ(res->body.find(secret), std::string::npos) << secret;
