@@ -1169,6 +1169,15 @@ QStringList SqliteEngine::tables() {
     return readTables();
 }
 
+bool SqliteEngine::hasIndex(const QString& name) {
+    requireOpen(*this, {});
+    Statement st(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=? "
+                                    "collate nocase"),
+                 {});
+    st.bind({name});
+    return st.step();
+}
+
 QList<ColumnInfo> SqliteEngine::columns(const QString& table) {
     requireOpen(*this, {});
     return readColumns(table);
@@ -1410,6 +1419,10 @@ QStringList Database::tables() {
 
 QList<ColumnInfo> Database::columns(const QString& table) {
     return e_->columns(table);
+}
+
+bool Database::indexExists(const QString& name) {
+    return e_->hasIndex(name);
 }
 
 bool Database::tableExists(const QString& table) {

@@ -95,6 +95,8 @@ public:
     QStringList tables();
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
+    // Whether an index of that name exists (names compare without regard to case).
+    bool indexExists(const QString& name);
 
     // Copies the open database into a file of the embedded engine, replacing that file: the
     // embedded file through SQLite's backup API, a server's data table by table from one

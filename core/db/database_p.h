@@ -124,6 +124,7 @@ struct SqliteEngine final : Engine {
     void beginSnapshot() override;
     void syncCounters(const QString&) override {}
     QStringList tables() override;
+    bool hasIndex(const QString& name) override;
     QList<ColumnInfo> columns(const QString& table) override;
     QString translate(const QString& sql) override;
     void setBusyTimeout(int ms) override;

@@ -39,6 +39,7 @@ public:
     virtual void syncCounters(const QString& table) = 0;
 
     virtual QStringList tables() = 0;
+    virtual bool hasIndex(const QString& name) = 0;
     virtual QList<ColumnInfo> columns(const QString& table) = 0;
     virtual QString translate(const QString& sql) = 0;
 

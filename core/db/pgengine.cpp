@@ -531,6 +531,15 @@ public:
         }
     }
 
+    bool hasIndex(const QString& name) override {
+        requireOpen({});
+        Result r = run(QStringLiteral("select 1 from pg_indexes where schemaname = "
+                                      "current_schema() and indexname = lower(%1)")
+                           .arg(quoted(name)),
+                       {}, {});
+        return PQntuples(r.get()) > 0;
+    }
+
     QStringList tables() override {
         requireOpen({});
         if (tablesValid_) return tables_;

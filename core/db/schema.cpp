@@ -344,6 +344,13 @@ QString columnTypeSql(const Column& column) {
     return ddlType(column);
 }
 
+QString dayIndexColumn(const QString& table) {
+    static const QHash<QString, QString> columns{{QStringLiteral("yewuc"), QStringLiteral("xsrq")},
+                                                {QStringLiteral("thc"), QStringLiteral("thrq")},
+                                                {QStringLiteral("gsccmx"), QStringLiteral("rq")}};
+    return columns.value(table.toLower());
+}
+
 QStringList createIndexSql(const Table& table) {
     static const QStringList lookupColumns{QStringLiteral("bianhao"), QStringLiteral("liushuihao"),
                                            QStringLiteral("spbianhao"),
@@ -360,6 +367,11 @@ QStringList createIndexSql(const Table& table) {
         if (!c || c->type == JetType::AutoNumber) continue;
         statements << QStringLiteral("create index ix_%1_%2 on %1(%2)").arg(table.name, c->name);
     }
+    // The dates that the figures of a day or a month are read by: the sales and return lines
+    // and the fund movements, so that a day is found without reading the years before it.
+    const QString date = dayIndexColumn(table.name);
+    if (!date.isEmpty())
+        statements << QStringLiteral("create index ix_%1_%2 on %1(%2)").arg(table.name, date);
     return statements;
 }
 
