@@ -92,13 +92,12 @@ constexpr NewColumn kNewColumns[] = {
 void addDayIndexes(db::Database& db, const LogFn& log) {
     for (const char* name : {"yewuc", "thc", "gsccmx"}) {
         const QString table = QString::fromLatin1(name);
-        const QString column = db::schema::dayIndexColumn(table);
-        const QString index = QStringLiteral("ix_%1_%2").arg(table, column);
-        if (!hasTable(db, table) || db.indexExists(index)) continue;
+        if (!hasTable(db, table) || db.indexExists(db::schema::dayIndexName(table))) continue;
         db::Transaction tx(db);
-        db.exec(QStringLiteral("create index %1 on %2(%3)").arg(index, table, column));
+        db.exec(db::schema::dayIndexSql(table));
         tx.commit();
-        log(QStringLiteral("***********%1,%2 索引*************").arg(table, column));
+        log(QStringLiteral("***********%1,%2 索引*************")
+                .arg(table, db::schema::dayIndexColumn(table)));
     }
 }
 

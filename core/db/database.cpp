@@ -771,6 +771,10 @@ void SqliteEngine::openFile(const QString& file, bool create, bool readOnly) {
             // query_only switch, and an authorizer that lets nothing but reads through, so
             // that not even a pragma can open it again.
             execSqlite("pragma query_only=1");
+            // A reader goes over the same pages of the day and the month again and again: it
+            // keeps them in its cache and maps the file instead of copying every page it reads.
+            execSqlite("pragma cache_size=-32768");
+            execSqlite("pragma mmap_size=268435456");
             sqlite3_set_authorizer(db, &readOnlyAuthorizer, nullptr);
         } else {
             execSqlite("pragma journal_mode=WAL");

@@ -45,8 +45,11 @@ QString createTableSql(const Table& table);
 QString columnTypeSql(const Column& column);
 
 // The date column of a table that its own index orders (the lines and movements a day's figures
-// are read from); empty for other tables.
+// are read from), the name of that index and the statement that makes it; empty for other
+// tables.
 QString dayIndexColumn(const QString& table);
+QString dayIndexName(const QString& table);
+QString dayIndexSql(const QString& table);
 
 // The "create index" statements for the lookup columns (bianhao, liushuihao, spbianhao,
 // ckbianhao) that the table has, and for its day column; none for the work tables of the

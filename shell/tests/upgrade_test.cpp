@@ -191,8 +191,7 @@ TEST_F(Upgrade, BringsTheOlderFileToTheCurrentSchemaAndKeepsEveryRow) {
     }
     // The days of the lines and movements are indexed as in a new database.
     for (const char* table : {"yewuc", "thc", "gsccmx"}) {
-        const QString index =
-            QStringLiteral("ix_%1_%2").arg(table, db::schema::dayIndexColumn(table));
+        const QString index = db::schema::dayIndexName(table);
         EXPECT_TRUE(current.indexExists(index)) << table;
         EXPECT_TRUE(db().indexExists(index)) << table;
     }
