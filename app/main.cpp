@@ -28,6 +28,7 @@
 #include "inventory/inventory.h"
 #include "masterdata/goods.h"
 #include "masterdata/partners.h"
+#include "phone/phone.h"
 #include "receipts/xiaopiao_set_frm.h"
 #include "reports/reports.h"
 #include "security/security.h"
@@ -144,6 +145,16 @@ int main(int argc, char** argv) {
     jxc::documents::registerDocumentWindows(jxc::WindowOpener::instance());
     jxc::reports::registerReportWindows(jxc::WindowOpener::instance());
     jxc::statistics::registerStatisticsWindows();
+    jxc::phone::registerPhoneWindows();
+
+    // The page for the owner's phone, when this program folder switches it on: served from
+    // here on, before anyone logs in at this computer (the page has its own login), until the
+    // program ends.
+    if (const QString error = jxc::phone::PhoneService::instance().apply(dm); !error.isEmpty())
+        std::fprintf(stderr, "%s\n", ("手机查看没有启动：" + error).toLocal8Bit().constData());
+    struct StopPhone {
+        ~StopPhone() { jxc::phone::PhoneService::instance().stop(); }
+    } stopPhone;
 
     jxc::TMainjc_frm mainWindow;
     // The SMS window lives as long as the main window and stays hidden until it is shown.

@@ -2,7 +2,13 @@
 
 namespace jxc::inventory {
 
-QString alarmSql(AlarmFilter filter) {
+namespace {
+
+// The stock total of every goods item that has a stock row, as the work table holds it.
+constexpr char kTotals[] =
+    "select sum(kcshuliang) as 库存数量, spbianhao as 商品编号 from kc group by spbianhao";
+
+QString listSql(AlarmFilter filter, const QString& totals) {
     QString condition;
     switch (filter) {
         case AlarmFilter::AboveUpper:
@@ -18,16 +24,24 @@ QString alarmSql(AlarmFilter filter) {
     return QStringLiteral(
                "select 库存数量, 商品编号,bianhao,mingcheng as 商品名称,xinghao as 商品型号, "
                "yanse as 商品颜色,guige as 商品规格, shangxian as 库存上限, xianxian as 库存下限 "
-               "from warning, sp where 商品编号 = bianhao and ") +
-           condition;
+               "from ") +
+           totals + QStringLiteral(", sp where 商品编号 = bianhao and ") + condition;
+}
+
+}  // namespace
+
+QString alarmSql(AlarmFilter filter) {
+    return listSql(filter, QStringLiteral("warning"));
+}
+
+QString currentAlarmSql(AlarmFilter filter) {
+    return listSql(filter, "(" + QString::fromUtf8(kTotals) + ") as warning");
 }
 
 db::ResultSet refillAndOpenAlarm(db::Database& db, AlarmFilter filter) {
     db::Transaction tx(db);
     db.exec(QStringLiteral("delete * from warning"));
-    db.exec(
-        QStringLiteral("insert into warning select sum(kcshuliang) as 库存数量, spbianhao as "
-                       "商品编号 from kc group by spbianhao"));
+    db.exec("insert into warning " + QString::fromUtf8(kTotals));
     db::ResultSet rs = db.open(alarmSql(filter));
     tx.commit();
     return rs;

@@ -17,6 +17,10 @@ enum class AlarmFilter { Both, AboveUpper, BelowLower };
 // listed.
 QString alarmSql(AlarmFilter filter);
 
+// The same list in one statement that totals the stock as it reads, without the work table:
+// for a reader that may not write (the pages read from a phone), and always of this moment.
+QString currentAlarmSql(AlarmFilter filter);
+
 // Refills warning with the stock total of every goods item that has a stock row and opens the
 // list, in one transaction, so that another program refilling the same work table at the same
 // time cannot mix its totals into this list. Throws db::DbError.

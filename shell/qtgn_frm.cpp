@@ -49,6 +49,17 @@ Tqtgn_frm::Tqtgn_frm(QWidget* parent) : QDialog(parent) {
     connect(receiptPrinter, &QToolButton::clicked, this,
             [this] { WindowOpener::instance().run("xiaopiao_set_frm", this); });
     layout->addWidget(receiptPrinter);
+    // The read-only page for the owner's phone: who manages the users decides whether the
+    // books may be read over the shop's network.
+    auto* phone = new QToolButton(this);
+    phone->setObjectName("btnPhone");
+    phone->setText(QStringLiteral("手机查看"));
+    phone->setMinimumSize(120, 56);
+    connect(phone, &QToolButton::clicked, this, [this] {
+        WindowOpener::instance().open("shouji_set_frm", this, QStringLiteral("没有权限"), {},
+                                      QStringLiteral("logpass_frm"));
+    });
+    layout->addWidget(phone);
     layout->addStretch(1);
 }
 

@@ -63,6 +63,12 @@ QString counterpartMovementsSql(const QDate& from, const QDate& to, Counterpart 
            kOrder;
 }
 
+QString accountTotalsSql(const QDate& from, const QDate& to) {
+    return "select kahao,rq,sum(iif(jine>0,jine,0)) as 收入,sum(iif(jine<0,0-jine,0)) as 支出,"
+           "sum(jine) as 净额 from gsccmx where " +
+           period(from, to) + " group by kahao,rq order by kahao,rq";
+}
+
 bool isSupplierCode(const QString& code) {
     return code.contains(QLatin1String("GHS"), Qt::CaseInsensitive);
 }

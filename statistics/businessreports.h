@@ -27,6 +27,11 @@ QString handlerMovementsSql(const QDate& from, const QDate& to, const QString& s
 QString counterpartMovementsSql(const QDate& from, const QDate& to, Counterpart side,
                                 const QString& code, const QString& name);
 
+// Per fund account (kahao) and day (rq) of the period: 收入, the incoming movements; 支出, the
+// outgoing ones as a positive amount; 净额, their sum, which is what the financial statistics
+// add up for that account and those days.
+QString accountTotalsSql(const QDate& from, const QDate& to);
+
 // Whether a tree node's code is a supplier's (its code holds "GHS", in any letter case).
 bool isSupplierCode(const QString& code);
 

@@ -226,10 +226,24 @@ QList<RankedGroup> topTen(const db::ResultSet& summary, RankValue value) {
     return groups;
 }
 
+QString documentsPerDaySql(const TradeSide& side, bool returns, const QDate& from,
+                           const QDate& to) {
+    const char* table = returns ? side.returnTable : side.lineTable;
+    const QString date = text(returns ? side.returnDate : side.dateColumn);
+    return "select " + date + " as rq,count(*) as 单据数 from (select distinct liushuihao," + date +
+           " from " + text(table) + " where " + between(returns ? side.returnDate : side.dateColumn,
+                                                        from, to) +
+           ") as t group by " + date + " order by " + date;
+}
+
 std::shared_ptr<NameBook> NameBook::read(Tdm& dm) {
+    return read(dm.db());
+}
+
+std::shared_ptr<NameBook> NameBook::read(db::Database& db) {
     auto book = std::make_shared<NameBook>();
-    const auto fill = [&dm](Table& table, const QString& sql) {
-        db::ResultSet rs = dm.db().open(sql);
+    const auto fill = [&db](Table& table, const QString& sql) {
+        db::ResultSet rs = db.open(sql);
         for (int r = 0; r < rs.recordCount(); ++r) {
             QStringList values;
             for (int c = 1; c < rs.columnCount(); ++c)

@@ -108,6 +108,13 @@ struct RankedGroup {
 QList<RankedGroup> topTen(const db::ResultSet& summary, RankValue value);
 QString rankColumn(RankValue value);
 
+// ---- documents ----
+
+// How many documents of the trade (returns: of its returns) have lines dated in the period,
+// per day: rq and 单据数, by date.
+QString documentsPerDaySql(const TradeSide& side, bool returns, const QDate& from,
+                           const QDate& to);
+
 // ---- names ----
 
 // Readable names of the codes the statistics show, read once per query. Codes compare
@@ -116,6 +123,7 @@ QString rankColumn(RankValue value);
 class NameBook {
 public:
     static std::shared_ptr<NameBook> read(Tdm& dm);
+    static std::shared_ptr<NameBook> read(db::Database& db);
 
     QString goods(const QString& code) const { return field(goods_, code, 0); }
     QString goodsSize(const QString& code) const { return field(goods_, code, 1); }

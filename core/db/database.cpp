@@ -705,8 +705,36 @@ void probeTables(sqlite3* db) {
 
 }  // namespace
 
-void SqliteEngine::openFile(const QString& file, bool create) {
+namespace {
+
+// What a read-only connection may do: read, call functions, hold a read transaction (one
+// snapshot for several statements) and ask for a table's columns. Anything else (a write, a
+// schema change, any other pragma, attaching another file) is refused before it runs.
+int readOnlyAuthorizer(void*, int action, const char* arg1, const char*, const char*,
+                       const char*) {
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return SQLITE_OK;
+        case SQLITE_PRAGMA:
+            return arg1 && (std::strcmp(arg1, "table_info") == 0 ||
+                            std::strcmp(arg1, "table_xinfo") == 0)
+                       ? SQLITE_OK
+                       : SQLITE_DENY;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
+}  // namespace
+
+void SqliteEngine::openFile(const QString& file, bool create, bool readOnly) {
     close();
+    if (readOnly) create = false;
     const QFileInfo info(file);
     if (!create && !info.exists()) throw DbError(QStringLiteral("数据库文件不存在: %1").arg(file));
     if (info.exists() && !info.isFile())
@@ -717,8 +745,8 @@ void SqliteEngine::openFile(const QString& file, bool create) {
         const QString fault = headerFault(file);
         if (!fault.isEmpty()) throw DbError(fault + ": " + file, {}, SQLITE_NOTADB);
     }
-    // The connection belongs to the window thread alone, so SQLite need not lock it per call.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    // A connection belongs to one thread at a time, so SQLite need not lock it per call.
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     if (create) flags |= SQLITE_OPEN_CREATE;
     sqlite3* opened = nullptr;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &opened, flags, nullptr);
@@ -738,10 +766,22 @@ void SqliteEngine::openFile(const QString& file, bool create) {
         // Reading the schema tells a database from any other file, and reading the first page
         // of every table finds a file cut short or overwritten before any window trips on it.
         probeTables(db);
-        execSqlite("pragma journal_mode=WAL");
-        // A committed sale must survive a power cut.
-        execSqlite("pragma synchronous=FULL");
-        execSqlite("pragma foreign_keys=OFF");
+        if (readOnly) {
+            // Three locks on one door: the file opened for reading, the connection's own
+            // query_only switch, and an authorizer that lets nothing but reads through, so
+            // that not even a pragma can open it again.
+            execSqlite("pragma query_only=1");
+            // A reader goes over the same pages of the day and the month again and again: it
+            // keeps them in its cache and maps the file instead of copying every page it reads.
+            execSqlite("pragma cache_size=-32768");
+            execSqlite("pragma mmap_size=268435456");
+            sqlite3_set_authorizer(db, &readOnlyAuthorizer, nullptr);
+        } else {
+            execSqlite("pragma journal_mode=WAL");
+            // A committed sale must survive a power cut.
+            execSqlite("pragma synchronous=FULL");
+            execSqlite("pragma foreign_keys=OFF");
+        }
         registerFunctions(db);
     } catch (const DbError& e) {
         close();
@@ -1136,6 +1176,15 @@ QStringList SqliteEngine::tables() {
     return readTables();
 }
 
+bool SqliteEngine::hasIndex(const QString& name) {
+    requireOpen(*this, {});
+    Statement st(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=? "
+                                    "collate nocase"),
+                 {});
+    st.bind({name});
+    return st.step();
+}
+
 QList<ColumnInfo> SqliteEngine::columns(const QString& table) {
     requireOpen(*this, {});
     return readColumns(table);
@@ -1281,6 +1330,14 @@ void Database::openServer(const QString& conninfo) {
     e_ = openServerEngine(conninfo);
 }
 
+void Database::openReadOnly(const QString& name) {
+    close();
+    if (isServerAddress(name))
+        e_ = openServerEngine(name, true);
+    else
+        embedded().openFile(name, false, true);
+}
+
 bool Database::isServerAddress(const QString& name) {
     const QString s = name.trimmed();
     return s.startsWith(QLatin1String("postgresql://")) ||
@@ -1369,6 +1426,10 @@ QStringList Database::tables() {
 
 QList<ColumnInfo> Database::columns(const QString& table) {
     return e_->columns(table);
+}
+
+bool Database::indexExists(const QString& name) {
+    return e_->hasIndex(name);
 }
 
 bool Database::tableExists(const QString& table) {

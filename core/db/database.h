@@ -51,6 +51,12 @@ public:
     static bool isServerAddress(const QString& name);
     // Opens either: a server by its connection string, else the file.
     void openAny(const QString& name, bool create = false);
+    // Opens either (never creating anything) for reading only: every statement that would
+    // change the database fails with DbError, whatever its text. The file is opened read-only
+    // and refuses writes, schema changes and pragmas; on a server every transaction of the
+    // session is read only. Other programs go on writing, and each statement reads their
+    // committed work.
+    void openReadOnly(const QString& name);
     void close();
     bool isOpen() const;
     const QString& fileName() const;
@@ -89,6 +95,8 @@ public:
     QStringList tables();
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
+    // Whether an index of that name exists (names compare without regard to case).
+    bool indexExists(const QString& name);
 
     // Copies the open database into a file of the embedded engine, replacing that file: the
     // embedded file through SQLite's backup API, a server's data table by table from one

@@ -104,8 +104,9 @@ struct SqliteEngine final : Engine {
     ~SqliteEngine() override { close(); }
 
     // Opens the database file. A missing file is an error unless create is true; a file that
-    // is not a database is an error.
-    void openFile(const QString& file, bool create);
+    // is not a database is an error. A read-only connection can never write (see
+    // Database::openReadOnly).
+    void openFile(const QString& file, bool create, bool readOnly = false);
     void close() override;
     bool isOpen() const override;
     const QString& name() const override;
@@ -123,6 +124,7 @@ struct SqliteEngine final : Engine {
     void beginSnapshot() override;
     void syncCounters(const QString&) override {}
     QStringList tables() override;
+    bool hasIndex(const QString& name) override;
     QList<ColumnInfo> columns(const QString& table) override;
     QString translate(const QString& sql) override;
     void setBusyTimeout(int ms) override;

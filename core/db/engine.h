@@ -39,6 +39,7 @@ public:
     virtual void syncCounters(const QString& table) = 0;
 
     virtual QStringList tables() = 0;
+    virtual bool hasIndex(const QString& name) = 0;
     virtual QList<ColumnInfo> columns(const QString& table) = 0;
     virtual QString translate(const QString& sql) = 0;
 
@@ -53,7 +54,8 @@ public:
     virtual void addReader(const std::shared_ptr<ResultSet::Data>& data) = 0;
 };
 
-// The server engine (libpq); conninfo is a libpq connection string.
-std::unique_ptr<Engine> openServerEngine(const QString& conninfo);
+// The server engine (libpq); conninfo is a libpq connection string. A read-only engine runs
+// every transaction of its session read only.
+std::unique_ptr<Engine> openServerEngine(const QString& conninfo, bool readOnly = false);
 
 }  // namespace jxc::db

@@ -254,8 +254,9 @@ const char* kRowIdExpr =
 
 class PgEngine final : public Engine {
 public:
-    explicit PgEngine(const QString& conninfo)
+    PgEngine(const QString& conninfo, bool readOnly)
         : conninfo_(conninfo),
+          readOnly_(readOnly),
           translator_(SchemaLookup{[this] { return tables(); },
                                    [this](const QString& t) { return columns(t); }},
                       Dialect::Postgres) {
@@ -534,6 +535,15 @@ public:
         }
     }
 
+    bool hasIndex(const QString& name) override {
+        requireOpen({});
+        Result r = run(QStringLiteral("select 1 from pg_indexes where schemaname = "
+                                      "current_schema() and indexname = lower(%1)")
+                           .arg(quoted(name)),
+                       {}, {});
+        return PQntuples(r.get()) > 0;
+    }
+
     QStringList tables() override {
         requireOpen({});
         if (tablesValid_) return tables_;
@@ -701,14 +711,27 @@ private:
             throw DbError(QStringLiteral("连接数据库服务器失败: %1").arg(msg));
         }
         try {
-            simple(QStringLiteral("SET client_encoding = 'UTF8'; SET datestyle = 'ISO, MDY'; "
-                                  "SET extra_float_digits = 1; SET client_min_messages = warning"),
-                   {});
-            installFunctions();
+            simple(sessionSettings(), {});
+            // The program's own connection has made the functions; a reader never writes.
+            if (!readOnly_) installFunctions();
         } catch (const DbError& e) {
             close();
             throw;
         }
+    }
+
+    // What every session of this connection starts with. A reader's session runs each of its
+    // transactions, the implicit one of a single statement included, read only; the server
+    // refuses any write in them.
+    QString sessionSettings() const {
+        QString sql = QStringLiteral(
+            "SET client_encoding = 'UTF8'; SET datestyle = 'ISO, MDY'; "
+            "SET extra_float_digits = 1; SET client_min_messages = warning");
+        if (readOnly_)
+            sql += QStringLiteral(
+                "; SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                "; SET default_transaction_read_only = on");
+        return sql;
     }
 
     // The dialect's functions are made once per database, by whichever program comes first.
@@ -739,9 +762,7 @@ private:
         if (PQstatus(conn_) != CONNECTION_OK)
             throw DbError(QStringLiteral("与数据库服务器的连接断开了: %1")
                               .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
-        simple(QStringLiteral("SET client_encoding = 'UTF8'; SET datestyle = 'ISO, MDY'; "
-                              "SET extra_float_digits = 1; SET client_min_messages = warning"),
-               {});
+        simple(sessionSettings(), {});
     }
 
     // Ends the open transaction without a word; nothing more can be done when it fails.
@@ -998,6 +1019,7 @@ private:
     }
 
     QString conninfo_;
+    bool readOnly_ = false;
     PGconn* conn_ = nullptr;
     JetTranslator translator_;
     int depth_ = 0;
@@ -1024,8 +1046,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Engine> openServerEngine(const QString& conninfo) {
-    return std::make_unique<PgEngine>(conninfo);
+std::unique_ptr<Engine> openServerEngine(const QString& conninfo, bool readOnly) {
+    return std::make_unique<PgEngine>(conninfo, readOnly);
 }
 
 }  // namespace jxc::db

@@ -344,6 +344,37 @@ QString columnTypeSql(const Column& column) {
     return ddlType(column);
 }
 
+namespace {
+
+// Each day column with the columns that a day's figures read beside it, so that the figures
+// come from the index alone; the documents of a day follow their date in order.
+const QHash<QString, QStringList>& dayIndexes() {
+    static const QHash<QString, QStringList> indexes{
+        {QStringLiteral("yewuc"),
+         {"xsrq", "liushuihao", "xjjine", "shuliang", "avgprice", "xhsl"}},
+        {QStringLiteral("thc"), {"thrq", "liushuihao", "xjjine", "shuliang", "avgprice", "xhsl"}},
+        {QStringLiteral("gsccmx"), {"rq", "kahao", "jine"}}};
+    return indexes;
+}
+
+}  // namespace
+
+QString dayIndexColumn(const QString& table) {
+    return dayIndexes().value(table.toLower()).value(0);
+}
+
+QString dayIndexName(const QString& table) {
+    const QString column = dayIndexColumn(table);
+    return column.isEmpty() ? QString() : QStringLiteral("ix_%1_%2").arg(table.toLower(), column);
+}
+
+QString dayIndexSql(const QString& table) {
+    const QStringList columns = dayIndexes().value(table.toLower());
+    if (columns.isEmpty()) return {};
+    return QStringLiteral("create index %1 on %2(%3)")
+        .arg(dayIndexName(table), table.toLower(), columns.join(','));
+}
+
 QStringList createIndexSql(const Table& table) {
     static const QStringList lookupColumns{QStringLiteral("bianhao"), QStringLiteral("liushuihao"),
                                            QStringLiteral("spbianhao"),
@@ -360,6 +391,10 @@ QStringList createIndexSql(const Table& table) {
         if (!c || c->type == JetType::AutoNumber) continue;
         statements << QStringLiteral("create index ix_%1_%2 on %1(%2)").arg(table.name, c->name);
     }
+    // The dates that the figures of a day or a month are read by: the sales and return lines
+    // and the fund movements, so that a day is found without reading the years before it.
+    const QString day = dayIndexSql(table.name);
+    if (!day.isEmpty()) statements << day;
     return statements;
 }
 

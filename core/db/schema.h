@@ -44,8 +44,16 @@ QString createTableSql(const Table& table);
 // The Jet type of one column as "alter table ... add" takes it: "Money", "varchar(50)", ...
 QString columnTypeSql(const Column& column);
 
+// The date column of a table that its own index orders (the lines and movements a day's figures
+// are read from), the name of that index and the statement that makes it; empty for other
+// tables.
+QString dayIndexColumn(const QString& table);
+QString dayIndexName(const QString& table);
+QString dayIndexSql(const QString& table);
+
 // The "create index" statements for the lookup columns (bianhao, liushuihao, spbianhao,
-// ckbianhao) that the table has; none for the work tables of the statistics.
+// ckbianhao) that the table has, and for its day column; none for the work tables of the
+// statistics.
 QStringList createIndexSql(const Table& table);
 
 // Creates every table and index on an empty database, in one transaction.

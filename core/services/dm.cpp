@@ -249,10 +249,22 @@ int Tdm::permissionIdOf(const QString& key) {
 }
 
 bool Tdm::mayUse(const QString& key) {
+    return userMayUse(db_, userId, key);
+}
+
+bool userMayUse(db::Database& db, int userId, const QString& key) {
     // Every key the program checks has its row in pass; a key without one is refused, so a
     // missing row can never open a guarded window to everyone.
-    const int id = permissionIdOf(key);
-    return id >= 0 && hasPermission(userId, id);
+    ResultSet item = db.open("select id from pass where compass=" + quoted(key));
+    if (item.isEmpty()) return false;
+    item.first();
+    ResultSet grant = db.open(QStringLiteral("select enable from logpass where logid=%1 and "
+                                             "passid=%2")
+                                  .arg(userId)
+                                  .arg(item.asInt("id")));
+    if (grant.isEmpty()) return true;
+    grant.first();
+    return grant.isNull("enable") || grant.asBool("enable");
 }
 
 bool Tdm::noRowIn(const QStringList& tables, const QString& column, const QString& value) {

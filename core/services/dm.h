@@ -132,6 +132,11 @@ private:
 // one that matches nothing, leaves the whole list visible.
 void applyKeywordFilter(db::ResultSet& rs, const QString& keyword);
 
+// Whether the user may open the window or use the function of that key, read on db: refused
+// only by a row of logpass for the user and the key's item whose enable is off, and always for
+// a key that has no item in pass. Every check of a permission comes to this.
+bool userMayUse(db::Database& db, int userId, const QString& key);
+
 // The process's data module, set by the program entry (tests make their own).
 Tdm& dm();
 void setDm(Tdm* module);

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -114,7 +115,10 @@ protected:
 // in its event loop.
 void showBusyCursor() {
     static bool shown = false;
-    if (shown || !qApp) return;
+    // Connections of other threads (the pages read from a phone) wait without a word: the
+    // cursor belongs to the windows.
+    if (!qApp || QThread::currentThread() != qApp->thread()) return;
+    if (shown) return;
     shown = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QTimer::singleShot(0, qApp, [] {

@@ -189,6 +189,12 @@ TEST_F(Upgrade, BringsTheOlderFileToTheCurrentSchemaAndKeepsEveryRow) {
         want.sort();
         EXPECT_EQ(got, want) << table.name.toStdString();
     }
+    // The days of the lines and movements are indexed as in a new database.
+    for (const char* table : {"yewuc", "thc", "gsccmx"}) {
+        const QString index = db::schema::dayIndexName(table);
+        EXPECT_TRUE(current.indexExists(index)) << table;
+        EXPECT_TRUE(db().indexExists(index)) << table;
+    }
 
     // New columns start at zero or empty; the sales header's nulls are filled.
     EXPECT_EQ(

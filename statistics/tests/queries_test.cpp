@@ -246,6 +246,21 @@ TEST_F(TradeStats, NamesFallBackToTheCodeOfDeletedGoods) {
     EXPECT_EQ(rowsByKey(summarySql(sales, Grouping::Goods, kDay1, kDay2, true)).size(), 3);
 }
 
+TEST_F(TradeStats, DocumentsPerDayCountEachDocumentOnce) {
+    // Day 1: one sale of three lines; day 2: one sale and one customer return.
+    auto rows = rowsByKey(documentsPerDaySql(sales, false, kDay1, kDay2));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows["2026-03-05"][u8("单据数")].toInt(), 1);
+    EXPECT_EQ(rows["2026-03-06"][u8("单据数")].toInt(), 1);
+    rows = rowsByKey(documentsPerDaySql(sales, true, kDay1, kDay2));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows["2026-03-06"][u8("单据数")].toInt(), 1);
+    rows = rowsByKey(documentsPerDaySql(purchases, false, kDay1, kDay1));
+    EXPECT_EQ(rows["2026-03-05"][u8("单据数")].toInt(), 1);
+    EXPECT_TRUE(rowsByKey(documentsPerDaySql(sales, false, kDay2.addDays(1), kDay2.addDays(9)))
+                    .isEmpty());
+}
+
 class BusinessReports : public test::StatsFixture {};
 
 TEST_F(BusinessReports, OneRowPerGoodsWithTheFourMovementsAndTodaysStock) {
@@ -302,6 +317,22 @@ TEST_F(BusinessReports, MovementsByAccountHandlerAndCounterpart) {
     EXPECT_NEAR(sumOf(customer), 400 - 10, 1e-9);
     EXPECT_EQ(count(supplier), 3);
     EXPECT_NEAR(sumOf(supplier), -70 - 10 + 6, 1e-9);
+    // Per account and day: what comes in, what goes out, and the net that the movements sum to.
+    db::ResultSet totals = db().open(accountTotalsSql(kDay1, kDay2));
+    ASSERT_EQ(totals.recordCount(), 2);
+    double in = 0, out = 0, net = 0;
+    for (int r = 0; r < totals.recordCount(); ++r) {
+        EXPECT_EQ(totals.valueAt(r, 0).toString(), "ZH1");
+        const QDate day = totals.valueAt(r, 1).toDate();
+        EXPECT_NEAR(totals.valueAt(r, totals.columnIndex(u8("净额"))).toDouble(),
+                    sumOf(accountMovementsSql(day, day, "ZH1")), 1e-9);
+        in += totals.valueAt(r, totals.columnIndex(u8("收入"))).toDouble();
+        out += totals.valueAt(r, totals.columnIndex(u8("支出"))).toDouble();
+        net += totals.valueAt(r, totals.columnIndex(u8("净额"))).toDouble();
+    }
+    EXPECT_NEAR(in, 400 + 6 + 6, 1e-9);
+    EXPECT_NEAR(out, 70 + 10 + 10, 1e-9);
+    EXPECT_NEAR(net, in - out, 1e-9);
     EXPECT_TRUE(isSupplierCode("ghs1"));
     EXPECT_FALSE(isSupplierCode("KH1"));
 }

@@ -679,6 +679,66 @@ TEST_P(Engine, BackupCopiesACompleteDatabase) {
     EXPECT_EQ(copy.scalar("select count(*) from tceshi").toInt(), 0);
 }
 
+// A reader opened for reading only sees what the writer commits and can change nothing,
+// whatever statement it is given: rows, schema, the connection's own switches, other files.
+TEST_P(Engine, ReadOnlyConnectionReadsButNeverWrites) {
+    db.exec("insert into kc values('SP1', 5, 'CK1')");
+    Database reader;
+    reader.openReadOnly(path);
+    EXPECT_EQ(reader.scalar("select sum(kcshuliang) from kc").toInt(), 5);
+    const QStringList writes = {
+        "insert into kc values('SP2', 1, 'CK1')",
+        "update kc set kcshuliang = 0",
+        "delete * from kc",
+        "create table x(a int)",
+        "drop table kc",
+        "alter table kc add column y int",
+        "create index ix_x on kc(ckbianhao)",
+        "insert into tceshi(t) values('a')",
+    };
+    for (const QString& sql : writes) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_THROW(reader.exec(sql), DbError);
+        // Inside a transaction of its own as well.
+        try {
+            reader.begin();
+            reader.exec(sql);
+            reader.commit();
+            ADD_FAILURE() << "written in a transaction";
+        } catch (const DbError&) {
+            reader.rollback();
+        }
+    }
+    if (!onServer()) {
+        // The file's own switches and files stay out of reach.
+        for (const char* sql : {"pragma query_only=0", "pragma journal_mode=delete",
+                                "attach database ':memory:' as m", "vacuum"}) {
+            SCOPED_TRACE(sql);
+            EXPECT_THROW(reader.execNative(QString::fromUtf8(sql)), DbError);
+        }
+        EXPECT_THROW(reader.execNative("insert into kc values('SP3', 1, 'CK1')"), DbError);
+    } else {
+        EXPECT_THROW(reader.execNative("SET default_transaction_read_only = off; "
+                                       "insert into kc values('SP3', 1, 'CK1')"),
+                     DbError);
+    }
+    // The writer goes on, and the reader sees its work.
+    db.exec("insert into kc values('SP4', 2, 'CK2')");
+    EXPECT_EQ(reader.scalar("select sum(kcshuliang) from kc").toInt(), 7);
+    reader.beginSnapshot();
+    EXPECT_EQ(reader.scalar("select count(*) from kc").toInt(), 2);
+    reader.commit();
+    EXPECT_EQ(db.scalar("select count(*) from kc").toInt(), 2);
+    EXPECT_EQ(db.scalar("select count(*) from tceshi").toInt(), 0);
+    EXPECT_FALSE(db.tableExists("x"));
+    // A file that is not there is not made.
+    if (!onServer()) {
+        Database missing;
+        EXPECT_THROW(missing.openReadOnly(dir.path("none.mdb")), DbError);
+        EXPECT_FALSE(QFile::exists(dir.path("none.mdb")));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Engine, ::testing::Values(EngineKind::File, EngineKind::Server),
                          jxc::test::engineName);
 

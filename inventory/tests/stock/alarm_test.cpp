@@ -54,8 +54,11 @@ TEST_F(Alarm, ListsTotalsOutsideTheLimits) {
         {AlarmFilter::AboveUpper, {"D=101", "E=1"}},
         {AlarmFilter::BelowLower, {"A=7", "G=-1"}},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(listed(refillAndOpenAlarm(db(), c.filter)), c.rows) << int(c.filter);
+        // The statement that totals as it reads lists the same.
+        EXPECT_EQ(listed(db().open(currentAlarmSql(c.filter))), c.rows) << int(c.filter);
+    }
     // The work table holds one total per goods item with stock rows.
     EXPECT_EQ(scalar("select count(*) from warning").toInt(), 6);
 }
@@ -66,6 +69,8 @@ TEST_F(Alarm, TheFilterStatementsReadTheTotalsOfTheLastRefill) {
     EXPECT_EQ(listed(refillAndOpenAlarm(db())), QStringList{"A=3"});
     exec("update kc set kcshuliang=50 where spbianhao='A'");
     EXPECT_EQ(listed(db().open(alarmSql(AlarmFilter::BelowLower))), QStringList{"A=3"});
+    // The current list needs no refill.
+    EXPECT_TRUE(listed(db().open(currentAlarmSql(AlarmFilter::BelowLower))).isEmpty());
     EXPECT_TRUE(listed(refillAndOpenAlarm(db())).isEmpty());
 }
 

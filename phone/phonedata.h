@@ -1,0 +1,120 @@
+#pragma once
+// What the pages read from a phone show, read through one connection with the statements of
+// the windows that show the same figures. No HTTP and no widgets here: plain values.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "documents/documentdata.h"
+
+namespace jxc::db {
+class Database;
+}
+
+namespace jxc::phone {
+
+// What a user may see, by the permission keys of the windows that show the same data.
+struct Access {
+    bool sales = false;          // tj_fl_frm: sales, returns, gross profit, documents per day
+    bool accounts = false;       // tj_cwtj_frm: the money of each fund account
+    bool stock = false;          // kc_frm: goods with their stock per warehouse
+    bool salePrices = false;     // sp_jiben_frm or xs_xs_frm: retail and wholesale prices
+    bool purchasePrice = false;  // xs_xs_frm_price: the purchase price
+    bool stockValue = false;     // kcjine: the average cost the stock view shows
+    bool alarm = false;          // warning_frm
+    bool customers = false;      // khwldk_frm: customers' balances
+    bool suppliers = false;      // ghswldk_frm: suppliers' balances
+    QList<documents::DocumentKind> documents;  // the kinds whose list the user may open
+
+    bool today() const { return sales || accounts; }
+    bool partners() const { return customers || suppliers; }
+};
+Access readAccess(db::Database& db, int userId);
+
+// The sales of some days, net of nothing: sales and returns side by side.
+struct SalesFigures {
+    double sales = 0;    // amount of the sales lines
+    double returns = 0;  // amount of the customer-return lines, positive
+    double profit = 0;   // gross profit of the sales less that of the returns
+    int saleDocuments = 0;
+    int returnDocuments = 0;
+    double net() const { return sales - returns; }
+};
+
+// The money of one fund account.
+struct AccountFigures {
+    QString account;  // gscc code
+    QString name;     // type and card number
+    double in = 0;    // today's incoming movements
+    double out = 0;   // today's outgoing movements, positive
+    double net = 0;   // today
+    double yesterday = 0;
+    double month = 0;  // from the first of the month to today
+};
+
+struct TodayFigures {
+    QDate day;
+    SalesFigures today, yesterday, month;
+    QList<AccountFigures> accounts;  // every account that moved this month or yesterday
+};
+// The day against the day before and the month so far, from one snapshot.
+TodayFigures readToday(db::Database& db, const QDate& day);
+
+// One goods item found by the search.
+struct GoodsHit {
+    QString code, name, barcode, size, model, colour, unit;
+    double retail = 0, wholesale = 0, purchase = 0, averageCost = 0;
+    struct Stock {
+        QString warehouse;
+        double quantity = 0;
+    };
+    QList<Stock> stock;  // by warehouse name
+    double total = 0;
+};
+inline constexpr int kMaxGoodsHits = 50;
+// Goods whose code or barcode is the text, or whose name, barcode or pinyin initials contain
+// it (letters in any case); at most kMaxGoodsHits, by name. An empty text finds nothing.
+QList<GoodsHit> searchGoods(db::Database& db, const QString& text);
+
+// One line of the stock alarm.
+struct AlarmLine {
+    QString name, model, size, colour;
+    double stock = 0, upper = 0, lower = 0;
+    bool above = false;  // over the upper limit (else under the lower)
+    QString supplier;    // of the latest purchase
+};
+QList<AlarmLine> readAlarm(db::Database& db);
+
+// A customer or supplier with a balance.
+struct PartnerBalance {
+    QString name;
+    double owesUs = 0;  // qiankuanje: 应收欠款
+    double weOwe = 0;   // yucunje: 应付金额
+};
+QList<PartnerBalance> readBalances(db::Database& db, bool customers);
+
+// A stored document with its lines.
+struct DocumentSummary {
+    documents::DocumentKind kind;
+    QString number;
+    QDate date;
+    QString partner, warehouse, staff;
+    double amount = 0, paid = 0, owed = 0;
+    QString remark;
+    struct Line {
+        QString goods;
+        double price = 0, quantity = 0, amount = 0;
+    };
+    QList<Line> lines;
+};
+inline constexpr int kLastDocuments = 20;
+// The last documents of the kinds, newest first (by date, then by number as drawn).
+QList<DocumentSummary> readLastDocuments(db::Database& db,
+                                         const QList<documents::DocumentKind>& kinds,
+                                         int count = kLastDocuments);
+
+// The caption of a kind as its list names its documents ("销售单", ...).
+QString kindName(documents::DocumentKind kind);
+
+}  // namespace jxc::phone

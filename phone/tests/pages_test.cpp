@@ -1,0 +1,370 @@
+// The pages over real HTTPS: the figures against the statistics windows' own statements, the
+// permissions of each page, sessions, the lock-out, and requests that must change and show
+// nothing.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSslSocket>
+#include <QThread>
+#include <sys/stat.h>
+
+#include "phone/phonedata.h"
+#include "phone/tests/phone_fixture.h"
+#include "statistics/businessreports.h"
+#include "statistics/tradestats.h"
+
+namespace jxc::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Pages : public PhoneFixture {};
+
+TEST_F(Pages, TodayIsTheDayTheStatisticsWindowsShow) {
+    using namespace statistics;
+    const TradeSide& sales = tradeSide(Trade::Sales);
+    const phone::TodayFigures t = phone::readToday(db(), kDay2);
+    struct Case {
+        const char* why;
+        const phone::SalesFigures& figures;
+        QDate from, to;
+        double sales, returns, profit;
+        int saleDocuments, returnDocuments;
+    } cases[] = {
+        {"today: a sale of 6.00 at a cost of 2.00, a return of 10.00 at 3.20", t.today, kDay2,
+         kDay2, 6, 10, 0.4, 1, 1},
+        {"yesterday: one sale of three lines", t.yesterday, kDay1, kDay1, 400, 0, 268, 1, 0},
+        {"the month so far", t.month, QDate(2026, 3, 1), kDay2, 406, 10, 268.4, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_NEAR(c.figures.sales, c.sales, 1e-9);
+        EXPECT_NEAR(c.figures.returns, c.returns, 1e-9);
+        EXPECT_NEAR(c.figures.profit, c.profit, 1e-9);
+        EXPECT_EQ(c.figures.saleDocuments, c.saleDocuments);
+        EXPECT_EQ(c.figures.returnDocuments, c.returnDocuments);
+        // The actual sales report of those days sums to the same net amount and profit, and
+        // the detail window's sales and returns to the two amounts.
+        EXPECT_NEAR(total(reportSql(sales, c.from, c.to), "xjjine"), c.figures.net(), 1e-9);
+        EXPECT_NEAR(total(reportSql(sales, c.from, c.to), "mltj"), c.figures.profit, 1e-9);
+        EXPECT_NEAR(total(detailSql(sales, DetailType::Lines, c.from, c.to), "xjjine"),
+                    c.figures.sales, 1e-9);
+        EXPECT_NEAR(-total(detailSql(sales, DetailType::Returns, c.from, c.to), "xjjine"),
+                    c.figures.returns, 1e-9);
+    }
+    // The account: what the financial statistics add up for it.
+    ASSERT_EQ(t.accounts.size(), 1);
+    const phone::AccountFigures& a = t.accounts.first();
+    EXPECT_EQ(a.account, "ZH1");
+    EXPECT_EQ(a.name, u8("现金0"));
+    EXPECT_NEAR(a.in, 12, 1e-9);
+    EXPECT_NEAR(a.out, 20, 1e-9);
+    EXPECT_NEAR(a.net, total(accountMovementsSql(kDay2, kDay2, "ZH1"), "jine"), 1e-9);
+    EXPECT_NEAR(a.yesterday, total(accountMovementsSql(kDay1, kDay1, "ZH1"), "jine"), 1e-9);
+    EXPECT_NEAR(a.month, total(accountMovementsSql(QDate(2026, 3, 1), kDay2, "ZH1"), "jine"),
+                1e-9);
+    EXPECT_NEAR(a.month, 322, 1e-9);
+}
+
+TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
+    const std::string cookie = login("admin", "");
+    ASSERT_FALSE(cookie.empty());
+    auto today = get("/today", cookie);
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->status, 200);
+    EXPECT_EQ(row(today->body, "data-row=\"net\""), u8("净销售额 -4.00 400.00 396.00"));
+    EXPECT_EQ(row(today->body, "data-row=\"profit\""), u8("毛利 0.40 268.00 268.40"));
+    EXPECT_EQ(row(today->body, "data-row=\"returns\""), u8("退货额 10.00 0.00 10.00"));
+    EXPECT_EQ(row(today->body, "data-account=\"ZH1\""),
+              u8("现金0 收入 12.00 · 支出 20.00 -8.00 330.00 322.00"));
+    EXPECT_NE(today->body.find(u8("五金店").toStdString()), std::string::npos);
+
+    struct Case {
+        const char* path;
+        std::vector<const char*> shows;
+    } cases[] = {
+        {"/goods?q=ls", {"螺丝", "一号仓", "二号仓", "零售价", "进价", "移动平均价"}},
+        {"/goods?q=SP2", {"螺母", "合计：</th><td class=\"total\">39"}},
+        {"/alarm", {"没有超出上下限的商品"}},
+        {"/partners", {"客户", "供货商"}},
+        {"/documents", {"销售单", "客户退货单", "进货单", "退货单", "螺丝", "王五商店"}},
+    };
+    db().exec("update sp set pinyin='ls' where bianhao='SP1'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto res = get(c.path, cookie);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        for (const char* text : c.shows)
+            EXPECT_NE(res->body.find(text), std::string::npos) << text;
+        EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store");
+        EXPECT_NE(res->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(Pages, EachPageNeedsTheKeyOfItsWindow) {
+    // A clerk without the sales statistics and the goods prices.
+    addUser(u8("店员"), "pw", {"tj_fl_frm", "xs_xs_frm_price", "kcjine", "warning_frm",
+                              "ghswldk_frm", "jinhuo_ck_frm", "gsth_ck_frm"});
+    const std::string cookie = login(u8("店员"), "pw");
+    ASSERT_FALSE(cookie.empty());
+    auto today = get("/today", cookie);
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->status, 200);
+    EXPECT_EQ(today->body.find(u8("毛利").toStdString()), std::string::npos);
+    EXPECT_EQ(today->body.find("268"), std::string::npos);
+    EXPECT_NE(today->body.find("data-account=\"ZH1\""), std::string::npos);
+
+    auto goods = get("/goods?q=SP1", cookie);
+    EXPECT_NE(goods->body.find(u8("零售价").toStdString()), std::string::npos);
+    EXPECT_EQ(goods->body.find(u8("进价").toStdString()), std::string::npos);
+    EXPECT_EQ(goods->body.find(u8("移动平均价").toStdString()), std::string::npos);
+
+    auto alarm = get("/alarm", cookie);
+    EXPECT_EQ(alarm->status, 403);
+    EXPECT_NE(alarm->body.find(u8("您没有权限").toStdString()), std::string::npos);
+    EXPECT_EQ(alarm->body.find("href=\"/alarm\""), std::string::npos) << "not in the menu";
+
+    auto partners = get("/partners", cookie);
+    EXPECT_NE(partners->body.find("id=\"customers\""), std::string::npos);
+    EXPECT_EQ(partners->body.find("id=\"suppliers\""), std::string::npos);
+
+    auto documents = get("/documents", cookie);
+    EXPECT_NE(documents->body.find(u8("销售单").toStdString()), std::string::npos);
+    EXPECT_EQ(documents->body.find(u8("进货单").toStdString()), std::string::npos);
+
+    // A grant taken away applies at the next request of a logged-in user.
+    db().exec("insert into logpass(logid,passid,enable) select l.id,p.id,0 from log l, pass p "
+              "where l.name='店员' and p.compass='tj_cwtj_frm'");
+    EXPECT_EQ(get("/today", cookie)->status, 403);
+}
+
+TEST_F(Pages, SessionsEndAfterHalfAnHourIdleAndOnLogout) {
+    const std::string cookie = login("admin", "");
+    ASSERT_FALSE(cookie.empty());
+    const auto page = [&] { return get("/today", cookie)->status; };
+    advance(29min);
+    EXPECT_EQ(page(), 200) << "a use keeps the session alive";
+    advance(29min);
+    EXPECT_EQ(page(), 200);
+    advance(30min);
+    auto expired = get("/today", cookie);
+    EXPECT_EQ(expired->status, 303);
+    EXPECT_EQ(expired->get_header_value("Location"), "/login?expired=1");
+    EXPECT_EQ(page(), 303) << "an ended session stays ended";
+
+    const std::string again = login("admin", "");
+    httplib::Headers h{{"Cookie", again}};
+    auto out = client()->Post("/logout", h, "", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->status, 303);
+    EXPECT_NE(out->get_header_value("Set-Cookie").find("Max-Age=0"), std::string::npos);
+    EXPECT_EQ(get("/today", again)->status, 303);
+}
+
+TEST_F(Pages, FiveWrongPasswordsLockTheUserForAQuarterOfAnHour) {
+    addUser(u8("老板"), "right");
+    int status = 0;
+    std::string body;
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_TRUE(login(u8("老板"), "wrong", &status, &body).empty());
+        EXPECT_EQ(status, 401) << i;
+    }
+    EXPECT_TRUE(login(u8("老板"), "wrong", &status, &body).empty());
+    EXPECT_EQ(status, 429);
+    EXPECT_NE(body.find(u8("15 分钟").toStdString()), std::string::npos);
+    // Locked: not even the right password opens it, in any letter case of the name.
+    EXPECT_TRUE(login(u8("老板"), "right", &status).empty());
+    EXPECT_EQ(status, 429);
+    // Other users are not locked.
+    EXPECT_FALSE(login("admin", "").empty());
+    advance(14min);
+    EXPECT_TRUE(login(u8("老板"), "right", &status).empty());
+    advance(1min);
+    EXPECT_FALSE(login(u8("老板"), "right").empty());
+    // Unknown names and wrong passwords read the same.
+    std::string unknown;
+    login(u8("没有这个人"), "x", &status, &unknown);
+    EXPECT_EQ(status, 401);
+    login(u8("老板"), "wrong", &status, &body);
+    EXPECT_EQ(row(unknown, "id=\"message\""), row(body, "id=\"message\""));
+}
+
+// Requests from someone without a session, or with anything but a proper one, read nothing,
+// and no request of any kind changes the books.
+TEST_F(Pages, HostileRequestsReadAndChangeNothing) {
+    const QStringList before = dump();
+    const std::string cookie = login("admin", "");
+    struct Case {
+        const char* why;
+        std::string path;
+        std::string cookie;
+        int status;
+        bool finds = false;  // a proper session that finds goods
+    } cases[] = {
+        {"no session", "/today", "", 303},
+        {"a forged cookie", "/today", "jxc_session=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 303},
+        {"another cookie's name", "/partners", "session=" + cookie.substr(12), 303},
+        {"a path outside the pages", "/../txl.mdb", cookie, 404},
+        {"an encoded one", "/%2e%2e/txl.mdb", cookie, 404},
+        {"the settings", "/data/sys.ini", cookie, 404},
+        {"the certificate's key", "/data/phone/key.pem", cookie, 404},
+        {"SQL in the search", "/goods?q=%27%20or%201%3D1%20--", cookie, 200},
+        {"SQL that would write", "/goods?q=%27%3B%20delete%20from%20sp%3B%20--", cookie, 200},
+        {"a wildcard finds no more than its own character", "/goods?q=%25", cookie, 200},
+        {"a proper search", "/goods?q=SP1", cookie, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        auto res = get(c.path, c.cookie);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        EXPECT_EQ(res->body.find("syntax"), std::string::npos) << "no engine text";
+        EXPECT_EQ(res->body.find(u8("螺丝").toStdString()) != std::string::npos, c.finds);
+        for (const char* secret : {"268", "李四", "五金厂"})
+            EXPECT_EQ(res->body.find(secret), std::string::npos) << secret;
+    }
+    // Writes by method are refused before any page is read.
+    for (const char* method : {"PUT", "DELETE", "PATCH"}) {
+        httplib::Request req;
+        req.method = method;
+        req.path = "/today";
+        req.headers.emplace("Cookie", cookie);
+        httplib::Response res;
+        httplib::Error err;
+        ASSERT_TRUE(client()->send(req, res, err)) << method;
+        EXPECT_EQ(res.status, 405) << method;
+    }
+    // A login form from another site.
+    httplib::Headers foreign{{"Origin", "https://evil.example"}};
+    auto res = client()->Post("/login", foreign, "name=admin&password=",
+                              "application/x-www-form-urlencoded");
+    EXPECT_EQ(res->status, 403);
+    // An oversized form.
+    res = client()->Post("/login", std::string(64 * 1024, 'a'), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413);
+    EXPECT_EQ(dump(), before);
+}
+
+// Bytes that are no proper request get a clean answer of their own, never a page.
+TEST_F(Pages, MalformedRequestsAreRefused) {
+    const QByteArray close = "Connection: close\r\n";
+    const struct {
+        QByteArray raw;
+        const char* status;
+    } cases[] = {
+        {"GARBAGE\r\n\r\n", "400"},
+        {"GET /today HTTQ/9\r\n\r\n", "400"},
+        {"GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", "414"},
+        {"GET /today HTTP/1.1\r\nHost: x\r\nX-Long: " + QByteArray(20000, 'b') + "\r\n\r\n",
+         "400"},
+        {"POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: 40000\r\n\r\nname=" +
+             QByteArray(39995, 'c'),
+         "413"},
+        // Read as an empty form: a failed login.
+        {"POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: x\r\n\r\n", "401"},
+        // A body where none belongs is not read; the page still needs a session.
+        {"GET /today HTTP/1.1\r\nHost: x\r\n" + close +
+             "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+         "303"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw.left(40).toStdString());
+        QSslSocket socket;
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted("127.0.0.1", quint16(server->port()));
+        ASSERT_TRUE(socket.waitForEncrypted(5000)) << socket.errorString().toStdString();
+        socket.write(c.raw);
+        socket.flush();
+        // The whole answer: its head, then as many bytes as it says.
+        QByteArray reply;
+        int expected = -1;
+        while (expected < 0 || reply.size() < expected) {
+            if (!socket.waitForReadyRead(5000)) break;
+            reply += socket.readAll();
+            const int head = reply.indexOf("\r\n\r\n");
+            if (head < 0) continue;
+            const QRegularExpression length("Content-Length: (\\d+)",
+                                            QRegularExpression::CaseInsensitiveOption);
+            const auto m = length.match(QString::fromLatin1(reply.left(head)));
+            expected = head + 4 + (m.hasMatch() ? m.captured(1).toInt() : 0);
+        }
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + QByteArray(c.status)))
+            << reply.left(60).toStdString();
+        EXPECT_EQ(reply.indexOf("268"), -1);
+    }
+    // The server still answers.
+    EXPECT_EQ(get("/login")->status, 200);
+}
+
+// Many phones at once: every one is answered, each with its own figures.
+TEST_F(Pages, ManyRequestsAtOnce) {
+    const std::string cookie = login("admin", "");
+    std::atomic<int> good{0};
+    std::vector<std::thread> phones;
+    for (int i = 0; i < 16; ++i)
+        phones.emplace_back([&] {
+            for (int j = 0; j < 5; ++j) {
+                auto res = get("/today", cookie);
+                if (res && res->status == 200 &&
+                    row(res->body, "data-row=\"net\"") == u8("净销售额 -4.00 400.00 396.00"))
+                    ++good;
+            }
+        });
+    for (std::thread& t : phones)
+        t.join();
+    EXPECT_EQ(good.load(), 80);
+}
+
+// The pages are read on threads of the server's own: while a request is held half way, the
+// window thread goes on with its events.
+TEST_F(Pages, RequestsAreAnsweredOffTheWindowThread) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> held{false};
+    QThread* answeredOn = nullptr;
+    server->site().onRequest = [&](const phone::Request& r) {
+        if (r.path != QLatin1String("/today")) return;
+        answeredOn = QThread::currentThread();
+        held = true;
+        while (!release)
+            std::this_thread::yield();
+    };
+    const std::string cookie = login("admin", "");
+    std::thread phone([&] { get("/today", cookie); });
+    while (!held)
+        std::this_thread::yield();
+    bool windowThreadRan = false;
+    QMetaObject::invokeMethod(qApp, [&] { windowThreadRan = true; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(windowThreadRan);
+    EXPECT_NE(answeredOn, qApp->thread());
+    release = true;
+    phone.join();
+    server->site().onRequest = {};
+}
+
+TEST_F(Pages, CertificateIsMadeOnceWithAKeyForItsOwnerOnly) {
+    const QString key = dir.path() + "/data/phone/key.pem";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(key).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QString first = server->fingerprint();
+    EXPECT_EQ(first.count(':'), 31);
+    server->stop();
+    QString error;
+    ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    EXPECT_EQ(server->fingerprint(), first) << "kept between starts";
+    // A certificate without its key is made anew.
+    server->stop();
+    QFile::remove(key);
+    ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    EXPECT_NE(server->fingerprint(), first);
+    EXPECT_FALSE(login("admin", "").empty());
+}
+
+}  // namespace
+}  // namespace jxc::test

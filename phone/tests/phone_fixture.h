@@ -1,0 +1,102 @@
+#pragma once
+// A shop with two days of documents (the statistics' own fixture) served by a real page server
+// over HTTPS on the loopback address, with a clock the tests move on, and a client that checks
+// the server's certificate.
+
+#include <httplib.h>
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+
+#include "core/util/password.h"
+#include "phone/phoneserver.h"
+#include "security/users.h"
+#include "statistics/tests/stats_fixture.h"
+
+namespace jxc::test {
+
+class PhoneFixture : public StatsFixture {
+protected:
+    void SetUp() override {
+        setPasswordHashCost(PasswordHashCost::Minimum);
+        StatsFixture::SetUp();
+        if (HasFatalFailure()) return;
+        db().exec("insert into company(userunitname) values('五金店')");
+        phone::PhoneServer::Options o;
+        o.programFolder = dir.path();
+        o.database = db().fileName();
+        o.settings.enabled = true;
+        o.settings.port = 0;
+        o.settings.address = "127.0.0.1";
+        o.clock = [this] { return phone::Clock::time_point{} + offset.load(); };
+        o.today = [] { return kDay2; };
+        server = std::make_unique<phone::PhoneServer>(o);
+        QString error;
+        ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    }
+    void TearDown() override {
+        if (server) server->stop();
+        StatsFixture::TearDown();
+    }
+
+    // A user with the password who is refused the keys (every other key granted).
+    int addUser(const QString& name, const QString& password, const QStringList& refused = {}) {
+        EXPECT_EQ(security::addUser(db(), {name, password, {}, {}}),
+                  security::UserSaveResult::Saved);
+        const int id = db().scalar("select id from log where name=" + db::quoted(name)).toInt();
+        for (const QString& key : refused)
+            db().exec(QStringLiteral("insert into logpass(logid,passid,enable) select %1,id,0 "
+                                     "from pass where compass=%2")
+                          .arg(id)
+                          .arg(db::quoted(key)));
+        return id;
+    }
+
+    std::unique_ptr<httplib::SSLClient> client() {
+        auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", server->port());
+        c->set_ca_cert_path((dir.path() + "/data/phone/cert.pem").toStdString());
+        c->enable_server_certificate_verification(true);
+        return c;
+    }
+
+    // Logs in and returns the session cookie ("jxc_session=..."), empty when refused.
+    std::string login(const QString& name, const QString& password, int* status = nullptr,
+                      std::string* body = nullptr) {
+        const std::string form = "name=" + QUrl::toPercentEncoding(name).toStdString() +
+                                 "&password=" + QUrl::toPercentEncoding(password).toStdString();
+        auto res = client()->Post("/login", form, "application/x-www-form-urlencoded");
+        if (!res) return {};
+        if (status) *status = res->status;
+        if (body) *body = res->body;
+        const std::string cookie = res->get_header_value("Set-Cookie");
+        const auto end = cookie.find(';');
+        if (res->status != 303 || cookie.rfind("jxc_session=", 0) != 0) return {};
+        return cookie.substr(0, end);
+    }
+
+    httplib::Result get(const std::string& path, const std::string& cookie = {}) {
+        httplib::Headers h;
+        if (!cookie.empty()) h.emplace("Cookie", cookie);
+        return client()->Get(path.c_str(), h);
+    }
+
+    // The text of the element with that attribute value ("data-row=\"net\"") up to its row's end.
+    static QString row(const std::string& body, const QString& marker) {
+        const QString page = QString::fromStdString(body);
+        int at = page.indexOf(marker);
+        if (at < 0) return {};
+        at = page.indexOf('>', at) + 1;
+        QString r = page.mid(at, page.indexOf("</tr>", at) - at);
+        r.replace(QRegularExpression("<[^>]*>"), " ");
+        return r.simplified();
+    }
+
+    void advance(std::chrono::seconds by) { offset = offset.load() + by; }
+
+    std::unique_ptr<phone::PhoneServer> server;
+    std::atomic<std::chrono::seconds> offset{std::chrono::hours(1000)};
+};
+
+}  // namespace jxc::test
