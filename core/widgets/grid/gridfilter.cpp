@@ -23,20 +23,6 @@ QString halfWidth(const QString& s) {
     return out;
 }
 
-bool isNumberValue(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Amounts are exact to four decimals; what is left below that is the noise of binary sums.
 constexpr double kTolerance = 1e-6;
 
@@ -108,6 +94,20 @@ QString filterCellHint(bool numericColumn) {
     return QStringLiteral(
         "过滤本列：只显示含有所填文字的行，不分大小写。\n"
         "Tab 到下一格，Esc 清除本格，↓ 进入表格。");
+}
+
+bool isNumberValue(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace jxc

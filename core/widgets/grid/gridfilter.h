@@ -37,4 +37,7 @@ private:
 // The tooltip of a filter cell: what may be typed in a text or a number column.
 QString filterCellHint(bool numericColumn);
 
+// Whether a value read from a source is a number (not text that looks like one).
+bool isNumberValue(const QVariant& value);
+
 }  // namespace jxc

@@ -211,17 +211,7 @@ bool GridModel::isNumericColumn(int column) const {
     for (int r = 0; r < rows; ++r) {
         const QVariant v = sourceValue(r, column);
         if (!v.isValid() || v.isNull()) continue;
-        switch (v.typeId()) {
-            case QMetaType::Double:
-            case QMetaType::Float:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                return true;
-            default:
-                return false;
-        }
+        return isNumberValue(v);
     }
     return false;
 }
