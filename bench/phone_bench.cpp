@@ -43,7 +43,8 @@ struct Fixture {
         db::Database& db = m.db();
         db::Transaction tx(db);
         db.exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH1','现金','',0,'是')");
-        db.exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','银行卡','1',0,'否')");
+        db.exec(
+            "insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','银行卡','1',0,'否')");
         // The lines of a year, the latest day today; a sale of four lines, and its movement.
         for (const char* table : {"yewuc", "thc"}) {
             const bool sales = QLatin1String(table) == QLatin1String("yewuc");
@@ -63,10 +64,11 @@ struct Fixture {
                               quantity, price * quantity, price * 0.7, QString("YWY%1").arg(i % 12),
                               QString("KH%1").arg(i % 300), day});
                 if (i % kLinesPerSale == 0)
-                    db.exec("insert into gsccmx(kahao,jine,mx,khmc,gl,lsh,rq) "
-                            "values(?,?,'客户销售','客户','yewuzhu',?,?)",
-                            {document % 3 ? "ZH1" : "ZH2", sales ? price * 4 : -price,
-                             QString("XS%1").arg(document), day});
+                    db.exec(
+                        "insert into gsccmx(kahao,jine,mx,khmc,gl,lsh,rq) "
+                        "values(?,?,'客户销售','客户','yewuzhu',?,?)",
+                        {document % 3 ? "ZH1" : "ZH2", sales ? price * 4 : -price,
+                         QString("XS%1").arg(document), day});
             }
         }
         tx.commit();
@@ -84,7 +86,8 @@ struct Fixture {
         if (!server->start(&error)) qFatal("%s", qPrintable(error));
         httplib::SSLClient client("127.0.0.1", server->port());
         client.enable_server_certificate_verification(false);
-        auto res = client.Post("/login", "name=admin&password=", "application/x-www-form-urlencoded");
+        auto res =
+            client.Post("/login", "name=admin&password=", "application/x-www-form-urlencoded");
         if (!res || res->status != 303) qFatal("no login");
         const std::string c = res->get_header_value("Set-Cookie");
         cookie = c.substr(0, c.find(';'));

@@ -240,7 +240,8 @@ QList<PartnerBalance> readBalances(db::Database& db, bool customers) {
             .arg(customers ? "khinfo" : "gy"));
     QList<PartnerBalance> out;
     for (rs.first(); !rs.eof(); rs.next())
-        out.push_back({rs.asString("mingcheng"), rs.asDouble("qiankuanje"), rs.asDouble("yucunje")});
+        out.push_back(
+            {rs.asString("mingcheng"), rs.asDouble("qiankuanje"), rs.asDouble("yucunje")});
     return out;
 }
 
@@ -337,12 +338,12 @@ QList<DocumentSummary> readLastDocuments(db::Database& db, const QList<DocumentK
                 index.insert(docs[i].number.toLower(), i);
             }
         if (numbers.isEmpty()) continue;
-        db::ResultSet lines = db.open(QStringLiteral("select liushuihao,spbianhao,%1 as price,"
-                                                     "shuliang,xjjine from %2 where liushuihao "
-                                                     "in (%3)")
-                                          .arg(QString::fromLatin1(k.priceColumn),
-                                               QString::fromLatin1(k.lineTable),
-                                               numbers.join(',')));
+        db::ResultSet lines =
+            db.open(QStringLiteral("select liushuihao,spbianhao,%1 as price,"
+                                   "shuliang,xjjine from %2 where liushuihao "
+                                   "in (%3)")
+                        .arg(QString::fromLatin1(k.priceColumn), QString::fromLatin1(k.lineTable),
+                             numbers.join(',')));
         for (lines.first(); !lines.eof(); lines.next()) {
             const auto it = index.constFind(lines.asString("liushuihao").toLower());
             if (it == index.constEnd()) continue;

@@ -25,7 +25,8 @@ Request requestOf(const httplib::Request& in, bool plain) {
     for (const auto& [key, value] : in.params)
         r.query.append({QString::fromStdString(key), QString::fromStdString(value)});
     for (const auto& [key, value] : in.headers)
-        r.headers.insert(QByteArray::fromStdString(key).toLower(), QByteArray::fromStdString(value));
+        r.headers.insert(QByteArray::fromStdString(key).toLower(),
+                         QByteArray::fromStdString(value));
     r.body = QByteArray::fromStdString(in.body);
     r.plain = plain;
     return r;
@@ -92,7 +93,8 @@ void configure(httplib::Server& server, Site& site, bool plain, int threads) {
 }  // namespace
 
 PhoneServer::PhoneServer(Options options) : options_(std::move(options)) {
-    site_ = std::make_unique<Site>(Site::Options{options_.database, options_.clock, options_.today});
+    site_ =
+        std::make_unique<Site>(Site::Options{options_.database, options_.clock, options_.today});
 }
 
 PhoneServer::~PhoneServer() {
@@ -122,10 +124,11 @@ bool PhoneServer::start(QString* error) {
         return fail(QString::fromStdString(e.what()));
     }
     fingerprint_ = certificate.fingerprint;
-    auto tls = std::make_unique<httplib::SSLServer>(
-        QFile::encodeName(certificate.certificate).constData(),
-        QFile::encodeName(certificate.key).constData());
-    if (!tls->is_valid()) return fail(QStringLiteral("不能使用证书：%1").arg(certificate.certificate));
+    auto tls =
+        std::make_unique<httplib::SSLServer>(QFile::encodeName(certificate.certificate).constData(),
+                                             QFile::encodeName(certificate.key).constData());
+    if (!tls->is_valid())
+        return fail(QStringLiteral("不能使用证书：%1").arg(certificate.certificate));
     configure(*tls, *site_, false, options_.threads);
     const std::string host =
         options_.settings.address.isEmpty() ? "0.0.0.0" : options_.settings.address.toStdString();
@@ -134,8 +137,8 @@ bool PhoneServer::start(QString* error) {
     else
         port_ = tls->bind_to_port(host, options_.settings.port) ? options_.settings.port : -1;
     if (port_ <= 0)
-        return fail(QStringLiteral("端口 %1 不能使用（可能已被其它程序占用）")
-                        .arg(options_.settings.port));
+        return fail(
+            QStringLiteral("端口 %1 不能使用（可能已被其它程序占用）").arg(options_.settings.port));
     tls_ = std::move(tls);
     if (options_.settings.localPort > 0) {
         auto plain = std::make_unique<httplib::Server>();

@@ -144,8 +144,8 @@ QString firstPage(const Access& a) {
 
 void secure(Response& r) {
     r.add("Content-Security-Policy",
-                      "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
-                      "frame-ancestors 'none'; base-uri 'none'");
+          "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
+          "frame-ancestors 'none'; base-uri 'none'");
     r.add("X-Content-Type-Options", "nosniff");
     r.add("X-Frame-Options", "DENY");
     r.add("Referrer-Policy", "same-origin");
@@ -153,8 +153,8 @@ void secure(Response& r) {
 }
 
 QByteArray sessionCookie(const QString& token, bool plain, bool end) {
-    QByteArray c = QByteArray(Site::kCookie) + '=' + token.toLatin1() +
-                   "; Path=/; HttpOnly; SameSite=Strict";
+    QByteArray c =
+        QByteArray(Site::kCookie) + '=' + token.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
     if (!plain) c += "; Secure";
     if (end) c += "; Max-Age=0";
     return c;
@@ -164,8 +164,8 @@ QByteArray sessionCookie(const QString& token, bool plain, bool end) {
 
 Site::Site(Options options)
     : options_(std::move(options)), sessions_(options_.clock), readers_(options_.database) {
-    for (const char* name : {"layout", "login", "today", "goods", "alarm", "partners",
-                             "documents", "message"}) {
+    for (const char* name :
+         {"layout", "login", "today", "goods", "alarm", "partners", "documents", "message"}) {
         QFile f(QStringLiteral(":/phone/web/%1.html").arg(QLatin1String(name)));
         if (f.open(QIODevice::ReadOnly))
             templates_.insert(QString::fromLatin1(name), f.readAll().toStdString());
@@ -203,7 +203,8 @@ Response Site::route(const Request& r) {
     if (r.path == QLatin1String("/logout") && r.method == "POST") return logout(r);
     const bool known = r.path == QLatin1String("/") || r.path == QLatin1String("/login") ||
                        pageOf(r.path) != nullptr;
-    if (!known) return message(404, QStringLiteral("没有这个页面"), QStringLiteral("没有这个页面。"));
+    if (!known)
+        return message(404, QStringLiteral("没有这个页面"), QStringLiteral("没有这个页面。"));
     if (!get) return message(405, QStringLiteral("不支持的请求"), QStringLiteral("只能查看。"));
 
     const QString token = cookie(r, kCookie);
@@ -211,17 +212,17 @@ Response Site::route(const Request& r) {
     if (r.path == QLatin1String("/login")) {
         if (session) return redirect(QStringLiteral("/"));
         ReaderPool::Lease db = readers_.acquire();
-        return render(*db, 200, QStringLiteral("login"), QStringLiteral("登录"),
-                      [&] {
-                          mst::data d;
-                          if (queryValue(r.query, QStringLiteral("expired")) == QLatin1String("1")) {
-                              d.set("message", s(QStringLiteral("登录已过期，请重新登录。")));
-                              d.set("kind", std::string("info"));
-                          }
-                          return QString::fromStdString(
-                              mst::mustache(templates_.value("login")).render(d));
-                      }(),
-                      nullptr, nullptr);
+        return render(
+            *db, 200, QStringLiteral("login"), QStringLiteral("登录"),
+            [&] {
+                mst::data d;
+                if (queryValue(r.query, QStringLiteral("expired")) == QLatin1String("1")) {
+                    d.set("message", s(QStringLiteral("登录已过期，请重新登录。")));
+                    d.set("kind", std::string("info"));
+                }
+                return QString::fromStdString(mst::mustache(templates_.value("login")).render(d));
+            }(),
+            nullptr, nullptr);
     }
     if (!session) {
         // A cookie that no longer opens a session: it ran out or was never ours.
@@ -252,8 +253,9 @@ Response Site::login(const Request& r) {
     const QString wrong = QStringLiteral("用户名或密码不对。");
     const auto locked = [&](std::chrono::seconds left) {
         const auto minutes = (left.count() + 59) / 60;
-        return again(429, QStringLiteral("密码输错次数太多，该用户已被锁定，请 %1 分钟后再试。")
-                              .arg(minutes));
+        return again(
+            429,
+            QStringLiteral("密码输错次数太多，该用户已被锁定，请 %1 分钟后再试。").arg(minutes));
     };
     if (name.isEmpty() || name.size() > 100 || password.size() > 200) return again(401, wrong);
     if (const auto left = sessions_.lockedFor(name)) return locked(*left);
@@ -492,7 +494,8 @@ mst::data alarmData(const QList<AlarmLine>& lines) {
         item.set("lower", s(quantity(l.lower)));
         setIf(item, "supplier", l.supplier);
         item.set("side", std::string(l.above ? "above" : "below"));
-        item.set("state", s(l.above ? QStringLiteral("高于库存上限") : QStringLiteral("低于库存下限")));
+        item.set("state",
+                 s(l.above ? QStringLiteral("高于库存上限") : QStringLiteral("低于库存下限")));
         list.push_back(item);
     }
     d.set("lines", list);
@@ -568,14 +571,14 @@ Response Site::page(const Request& r, const Session& session) {
     try {
         const Access access = readAccess(*db, session.userId);
         if (!info.allowed(access)) {
-            Response out = render(*db, 403, id, title,
-                                  QString::fromStdString(
-                                      mst::mustache(templates_.value("message")).render([&] {
-                                          mst::data d;
-                                          d.set("message", s(QStringLiteral("您没有权限查看此页。")));
-                                          return d;
-                                      }())),
-                                  &session, &access);
+            Response out = render(
+                *db, 403, id, title,
+                QString::fromStdString(mst::mustache(templates_.value("message")).render([&] {
+                    mst::data d;
+                    d.set("message", s(QStringLiteral("您没有权限查看此页。")));
+                    return d;
+                }())),
+                &session, &access);
             return out;
         }
         mst::data d;
@@ -589,11 +592,11 @@ Response Site::page(const Request& r, const Session& session) {
         } else if (id == QLatin1String("partners")) {
             mst::data groups{mst::data::type::list};
             if (access.customers)
-                groups.push_back(partnerGroup("customers", "客户", "客户名称",
-                                              readBalances(*db, true)));
+                groups.push_back(
+                    partnerGroup("customers", "客户", "客户名称", readBalances(*db, true)));
             if (access.suppliers)
-                groups.push_back(partnerGroup("suppliers", "供货商", "供货商名称",
-                                              readBalances(*db, false)));
+                groups.push_back(
+                    partnerGroup("suppliers", "供货商", "供货商名称", readBalances(*db, false)));
             d.set("groups", groups);
         } else {
             d = documentsData(readLastDocuments(*db, access.documents));

@@ -23,8 +23,8 @@ class Database;
 namespace jxc::phone {
 
 struct Request {
-    QByteArray method;                 // GET, POST, ...
-    QString path;                      // decoded, without the query
+    QByteArray method;  // GET, POST, ...
+    QString path;       // decoded, without the query
     QList<QPair<QString, QString>> query;
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;

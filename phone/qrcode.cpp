@@ -8,8 +8,7 @@
 namespace jxc::phone {
 
 QImage qrCode(const QString& text, int size) {
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(),
-                                                                ZBarcode_Delete);
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(), ZBarcode_Delete);
     if (!symbol) return {};
     symbol->symbology = BARCODE_QRCODE;
     symbol->input_mode = UNICODE_MODE;

@@ -15,12 +15,12 @@ class Tshouji_set_frm : public QDialog {
 public:
     explicit Tshouji_set_frm(QWidget* parent = nullptr);
 
-    QCheckBox* enabled = nullptr;     // "允许手机查看"
-    QSpinBox* port = nullptr;         // "端口："
-    QLabel* state = nullptr;          // "状态："
-    QLabel* address = nullptr;        // "地址："
-    QLabel* qr = nullptr;             // the QR code of the first address
-    QLabel* fingerprint = nullptr;    // "证书指纹："
+    QCheckBox* enabled = nullptr;   // "允许手机查看"
+    QSpinBox* port = nullptr;       // "端口："
+    QLabel* state = nullptr;        // "状态："
+    QLabel* address = nullptr;      // "地址："
+    QLabel* qr = nullptr;           // the QR code of the first address
+    QLabel* fingerprint = nullptr;  // "证书指纹："
 
     // Saves the settings and starts, restarts or stops the page as they say; false (after
     // saying why) when it could not start.

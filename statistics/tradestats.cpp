@@ -231,9 +231,9 @@ QString documentsPerDaySql(const TradeSide& side, bool returns, const QDate& fro
     const char* table = returns ? side.returnTable : side.lineTable;
     const QString date = text(returns ? side.returnDate : side.dateColumn);
     return "select " + date + " as rq,count(*) as 单据数 from (select distinct liushuihao," + date +
-           " from " + text(table) + " where " + between(returns ? side.returnDate : side.dateColumn,
-                                                        from, to) +
-           ") as t group by " + date + " order by " + date;
+           " from " + text(table) + " where " +
+           between(returns ? side.returnDate : side.dateColumn, from, to) + ") as t group by " +
+           date + " order by " + date;
 }
 
 std::shared_ptr<NameBook> NameBook::read(Tdm& dm) {

@@ -112,8 +112,7 @@ QString rankColumn(RankValue value);
 
 // How many documents of the trade (returns: of its returns) have lines dated in the period,
 // per day: rq and 单据数, by date.
-QString documentsPerDaySql(const TradeSide& side, bool returns, const QDate& from,
-                           const QDate& to);
+QString documentsPerDaySql(const TradeSide& side, bool returns, const QDate& from, const QDate& to);
 
 // ---- names ----
 

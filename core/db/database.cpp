@@ -710,8 +710,7 @@ namespace {
 // What a read-only connection may do: read, call functions, hold a read transaction (one
 // snapshot for several statements) and ask for a table's columns. Anything else (a write, a
 // schema change, any other pragma, attaching another file) is refused before it runs.
-int readOnlyAuthorizer(void*, int action, const char* arg1, const char*, const char*,
-                       const char*) {
+int readOnlyAuthorizer(void*, int action, const char* arg1, const char*, const char*, const char*) {
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_READ:
@@ -1178,8 +1177,9 @@ QStringList SqliteEngine::tables() {
 
 bool SqliteEngine::hasIndex(const QString& name) {
     requireOpen(*this, {});
-    Statement st(db, QStringLiteral("select 1 from sqlite_master where type='index' and name=? "
-                                    "collate nocase"),
+    Statement st(db,
+                 QStringLiteral("select 1 from sqlite_master where type='index' and name=? "
+                                "collate nocase"),
                  {});
     st.bind({name});
     return st.step();

@@ -350,8 +350,7 @@ namespace {
 // come from the index alone; the documents of a day follow their date in order.
 const QHash<QString, QStringList>& dayIndexes() {
     static const QHash<QString, QStringList> indexes{
-        {QStringLiteral("yewuc"),
-         {"xsrq", "liushuihao", "xjjine", "shuliang", "avgprice", "xhsl"}},
+        {QStringLiteral("yewuc"), {"xsrq", "liushuihao", "xjjine", "shuliang", "avgprice", "xhsl"}},
         {QStringLiteral("thc"), {"thrq", "liushuihao", "xjjine", "shuliang", "avgprice", "xhsl"}},
         {QStringLiteral("gsccmx"), {"rq", "kahao", "jine"}}};
     return indexes;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSslSocket>
 #include <QThread>
-#include <sys/stat.h>
 
 #include "phone/phonedata.h"
 #include "phone/tests/phone_fixture.h"
@@ -63,8 +63,7 @@ TEST_F(Pages, TodayIsTheDayTheStatisticsWindowsShow) {
     EXPECT_NEAR(a.out, 20, 1e-9);
     EXPECT_NEAR(a.net, total(accountMovementsSql(kDay2, kDay2, "ZH1"), "jine"), 1e-9);
     EXPECT_NEAR(a.yesterday, total(accountMovementsSql(kDay1, kDay1, "ZH1"), "jine"), 1e-9);
-    EXPECT_NEAR(a.month, total(accountMovementsSql(QDate(2026, 3, 1), kDay2, "ZH1"), "jine"),
-                1e-9);
+    EXPECT_NEAR(a.month, total(accountMovementsSql(QDate(2026, 3, 1), kDay2, "ZH1"), "jine"), 1e-9);
     EXPECT_NEAR(a.month, 322, 1e-9);
 }
 
@@ -107,8 +106,9 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
 
 TEST_F(Pages, EachPageNeedsTheKeyOfItsWindow) {
     // A clerk without the sales statistics and the goods prices.
-    addUser(u8("店员"), "pw", {"tj_fl_frm", "xs_xs_frm_price", "kcjine", "warning_frm",
-                              "ghswldk_frm", "jinhuo_ck_frm", "gsth_ck_frm"});
+    addUser(u8("店员"), "pw",
+            {"tj_fl_frm", "xs_xs_frm_price", "kcjine", "warning_frm", "ghswldk_frm",
+             "jinhuo_ck_frm", "gsth_ck_frm"});
     const std::string cookie = login(u8("店员"), "pw");
     ASSERT_FALSE(cookie.empty());
     auto today = get("/today", cookie);
@@ -137,8 +137,9 @@ TEST_F(Pages, EachPageNeedsTheKeyOfItsWindow) {
     EXPECT_EQ(documents->body.find(u8("进货单").toStdString()), std::string::npos);
 
     // A grant taken away applies at the next request of a logged-in user.
-    db().exec("insert into logpass(logid,passid,enable) select l.id,p.id,0 from log l, pass p "
-              "where l.name='店员' and p.compass='tj_cwtj_frm'");
+    db().exec(
+        "insert into logpass(logid,passid,enable) select l.id,p.id,0 from log l, pass p "
+        "where l.name='店员' and p.compass='tj_cwtj_frm'");
     EXPECT_EQ(get("/today", cookie)->status, 403);
 }
 
@@ -206,7 +207,8 @@ TEST_F(Pages, HostileRequestsReadAndChangeNothing) {
         bool finds = false;  // a proper session that finds goods
     } cases[] = {
         {"no session", "/today", "", 303},
-        {"a forged cookie", "/today", "jxc_session=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 303},
+        {"a forged cookie", "/today", "jxc_session=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+         303},
         {"another cookie's name", "/partners", "session=" + cookie.substr(12), 303},
         {"a path outside the pages", "/../txl.mdb", cookie, 404},
         {"an encoded one", "/%2e%2e/txl.mdb", cookie, 404},
@@ -240,11 +242,12 @@ TEST_F(Pages, HostileRequestsReadAndChangeNothing) {
     }
     // A login form from another site.
     httplib::Headers foreign{{"Origin", "https://evil.example"}};
-    auto res = client()->Post("/login", foreign, "name=admin&password=",
-                              "application/x-www-form-urlencoded");
+    auto res = client()->Post("/login", foreign,
+                              "name=admin&password=", "application/x-www-form-urlencoded");
     EXPECT_EQ(res->status, 403);
     // An oversized form.
-    res = client()->Post("/login", std::string(64 * 1024, 'a'), "application/x-www-form-urlencoded");
+    res =
+        client()->Post("/login", std::string(64 * 1024, 'a'), "application/x-www-form-urlencoded");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 413);
     EXPECT_EQ(dump(), before);
@@ -260,16 +263,14 @@ TEST_F(Pages, MalformedRequestsAreRefused) {
         {"GARBAGE\r\n\r\n", "400"},
         {"GET /today HTTQ/9\r\n\r\n", "400"},
         {"GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", "414"},
-        {"GET /today HTTP/1.1\r\nHost: x\r\nX-Long: " + QByteArray(20000, 'b') + "\r\n\r\n",
-         "400"},
-        {"POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: 40000\r\n\r\nname=" +
-             QByteArray(39995, 'c'),
+        {"GET /today HTTP/1.1\r\nHost: x\r\nX-Long: " + QByteArray(20000, 'b') + "\r\n\r\n", "400"},
+        {"POST /login HTTP/1.1\r\nHost: x\r\n" + close +
+             "Content-Length: 40000\r\n\r\nname=" + QByteArray(39995, 'c'),
          "413"},
         // Read as an empty form: a failed login.
         {"POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: x\r\n\r\n", "401"},
         // A body where none belongs is not read; the page still needs a session.
-        {"GET /today HTTP/1.1\r\nHost: x\r\n" + close +
-             "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+        {"GET /today HTTP/1.1\r\nHost: x\r\n" + close + "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
          "303"},
     };
     for (const auto& c : cases) {
@@ -338,7 +339,8 @@ TEST_F(Pages, RequestsAreAnsweredOffTheWindowThread) {
     while (!held)
         std::this_thread::yield();
     bool windowThreadRan = false;
-    QMetaObject::invokeMethod(qApp, [&] { windowThreadRan = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { windowThreadRan = true; }, Qt::QueuedConnection);
     QCoreApplication::processEvents();
     EXPECT_TRUE(windowThreadRan);
     EXPECT_NE(answeredOn, qApp->thread());

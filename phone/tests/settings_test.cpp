@@ -105,8 +105,7 @@ TEST_F(PhoneWindow, SwitchedOnItRunsAndShowsWhereToGo) {
     EXPECT_TRUE(saved.enabled);
     EXPECT_EQ(saved.port, port);
     w.show();
-    EXPECT_THAT(uiViolations(&w, {.minWidth = 420}),
-                ::testing::IsEmpty());
+    EXPECT_THAT(uiViolations(&w, {.minWidth = 420}), ::testing::IsEmpty());
 
     w.enabled->setChecked(false);
     ASSERT_TRUE(w.apply());
@@ -122,8 +121,8 @@ TEST_F(PhoneWindow, APortThatAnotherProgramHoldsIsReported) {
     w.enabled->setChecked(true);
     w.port->setValue(other.serverPort());
     EXPECT_FALSE(w.apply());
-    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("手机查看没有启动：端口 %1 不能使用")
-                                               .arg(other.serverPort())))
+    EXPECT_TRUE(messages.last().startsWith(
+        QStringLiteral("手机查看没有启动：端口 %1 不能使用").arg(other.serverPort())))
         << messages.last().toStdString();
     EXPECT_TRUE(w.state->text().startsWith(QStringLiteral("未运行（")));
     EXPECT_FALSE(phone::PhoneService::instance().isRunning());

@@ -257,8 +257,8 @@ TEST_F(TradeStats, DocumentsPerDayCountEachDocumentOnce) {
     EXPECT_EQ(rows["2026-03-06"][u8("单据数")].toInt(), 1);
     rows = rowsByKey(documentsPerDaySql(purchases, false, kDay1, kDay1));
     EXPECT_EQ(rows["2026-03-05"][u8("单据数")].toInt(), 1);
-    EXPECT_TRUE(rowsByKey(documentsPerDaySql(sales, false, kDay2.addDays(1), kDay2.addDays(9)))
-                    .isEmpty());
+    EXPECT_TRUE(
+        rowsByKey(documentsPerDaySql(sales, false, kDay2.addDays(1), kDay2.addDays(9))).isEmpty());
 }
 
 class BusinessReports : public test::StatsFixture {};

@@ -112,18 +112,22 @@ void post(Tdm& dm, DocumentKind kind, const QDate& date, const char* partner, co
 
 void seed(Tdm& dm, const QDate& today) {
     db::Database& db = dm.db();
-    db.exec(u("insert into company(userunitname,Contact,Phone) values('兴隆五金店','王老板',"
-              "'13800000000')"));
+    db.exec(
+        u("insert into company(userunitname,Contact,Phone) values('兴隆五金店','王老板',"
+          "'13800000000')"));
     db.exec(u("insert into ck(bianhao,mingcheng,sfmr) values('CK1','门市','是')"));
     db.exec(u("insert into ck(bianhao,mingcheng,sfmr) values('CK2','后仓','否')"));
     db.exec(u("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH1','现金','',0,'是')"));
-    db.exec(u("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','农行卡',"
-              "'6228480012345678',5000,'否')"));
+    db.exec(
+        u("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','农行卡',"
+          "'6228480012345678',5000,'否')"));
     db.exec(u("insert into yewuyuan(bianhao,mingcheng) values('YWY1','王小明')"));
-    db.exec(u("insert into gy(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje) "
-              "values('GHS1','华东五金批发',0,0,0)"));
-    db.exec(u("insert into gy(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje) "
-              "values('GHS2','南方日用品',0,0,0)"));
+    db.exec(
+        u("insert into gy(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje) "
+          "values('GHS1','华东五金批发',0,0,0)"));
+    db.exec(
+        u("insert into gy(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje) "
+          "values('GHS2','南方日用品',0,0,0)"));
     for (const char* c : {"'KH0','散客'", "'KH1','张记装修队'", "'KH2','李阿姨'"})
         db.exec(u("insert into khinfo(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje,jifen) "
                   "values(") +
@@ -132,8 +136,8 @@ void seed(Tdm& dm, const QDate& today) {
         db.exec(QStringLiteral("insert into sp(bianhao,mingcheng,pinyin,tiaoxingma,danwei,jinjia,"
                                "lsjia,pfjia,avgPrice,xianxian,shangxian,sfjkc) "
                                "values(?,?,?,?,?,?,?,?,0,2,100,?)"),
-               {u(g.code), u(g.name), pinyinInitialsOf(u(g.name)), u(g.barcode), u("个"), g.cost,
-                g.retail, g.retail * 0.9, u("是")});
+                {u(g.code), u(g.name), pinyinInitialsOf(u(g.name)), u(g.barcode), u("个"), g.cost,
+                 g.retail, g.retail * 0.9, u("是")});
     // The limits the alarm watches: the power strips run short, the thread tape piles up.
     db.exec("update sp set xianxian=10 where bianhao='SP03'");
     db.exec("update sp set shangxian=15 where bianhao='SP05'");
@@ -215,9 +219,7 @@ int main(int argc, char** argv) {
     o.settings.enabled = true;
     o.settings.port = 0;
     o.settings.address = "127.0.0.1";
-    o.clock = [&offset] {
-        return phone::Clock::now() + std::chrono::seconds(offset.load());
-    };
+    o.clock = [&offset] { return phone::Clock::now() + std::chrono::seconds(offset.load()); };
     o.today = [today] { return today; };
     phone::PhoneServer server(o);
     if (!server.start(&error)) {

@@ -364,7 +364,7 @@ TEST_F(CounterTest, ThePickersSecondSaveLayoutSavesItsLineGridUnderTheWindowsNam
     }
 }
 
-// A goods item made inside the picker (its own "新增") shows with its name, specification and
+// A goods item made inside the picker (its own "新增") shows with its name, 规格 (size) and
 // model in the order's grid as soon as it becomes a line.
 TEST_F(CounterTest, GoodsMadeInThePickerShowInTheOrderGrid) {
     auto w = show<Tkh_yuding_frm>();
