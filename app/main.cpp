@@ -21,6 +21,7 @@
 #include "core/widgets/application.h"
 #include "core/widgets/automation.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/scanrouter.h"
 #include "core/widgets/windowopener.h"
 #include "crm/crm.h"
 #include "documents/documents.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
             break;
     }
     applySkin(dm, app);
+    jxc::ScanRouter::instance().setTiming(jxc::scanTimingFrom(dm.settings()));
 
     try {
         jxc::ResourceLoader::load(folder);

@@ -17,6 +17,7 @@
 #include "core/services/dm.h"
 #include "core/util/money.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/scanrouter.h"
 #include "documents/txmxz_frm.h"
 #include "masterdata/partners_form.h"
 #include "masterdata/sp_jiben_frm.h"
@@ -80,6 +81,8 @@ void DocumentCounter::addBarcodeRow(QBoxLayout* layout, QWidget* parent, ScanTar
     layout->addWidget(quantity_);
 
     connect(barcode_, &QLineEdit::returnPressed, this, &DocumentCounter::scan);
+    // A scan made while the focus is anywhere else in the window lands here.
+    ScanRouter::instance().setScanField(barcode_);
     connect(quantity_, &QLineEdit::textEdited, this, [this] { quantityConfirmed_ = false; });
     quantity_->installEventFilter(this);
     auto* key = new QShortcut(QKeySequence(QString::fromLatin1(kQuantityKey)), window_);
@@ -198,7 +201,10 @@ bool DocumentCounter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DocumentCounter::focusFirst() {
-    if (firstField_) firstField_->setFocus(Qt::OtherFocusReason);
+    if (!firstField_) return;
+    firstField_->setFocus(Qt::OtherFocusReason);
+    // A code left there (one that found nothing) is replaced by the next scan, not run on.
+    if (auto* edit = qobject_cast<QLineEdit*>(firstField_.data())) edit->selectAll();
 }
 
 void DocumentCounter::setNumbering(QLineEdit* field, const QString& prefix) {

@@ -14,6 +14,7 @@
 #include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/scanrouter.h"
 
 namespace jxc {
 
@@ -145,6 +146,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     qtTranslated_ = loadQtTranslations(this);
     installEventFilter(new ProgramWideFilter(this));
+    // A scan goes to the barcode field of the window in front, wherever the focus is.
+    ScanRouter::install();
     db::Database::setBusyWaitHook(showBusyCursor);
 }
 

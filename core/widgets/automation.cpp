@@ -31,14 +31,9 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/keystrokes.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
-
-// Exported by Qt's GUI library: offers a key to the shortcuts (menus' mnemonics, QShortcut)
-// before the widget sees it, as the window system's key events are offered.
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
-                                               Qt::KeyboardModifiers mods, const QString& text,
-                                               bool autorep, ushort count);
 
 #include "core/util/escposreader.h"
 
@@ -56,6 +51,7 @@ function grid(name) { return __jxc.grid(String(name)); }
 function answer(reply) { __jxc.answer(String(reply)); }
 function type(text) { __jxc.type(String(text)); }
 function press(key) { __jxc.press(String(key)); }
+function scan(code) { __jxc.scan(String(code)); }
 function focused() { return __jxc.focused(); }
 function onDialog(name, fn) { __jxc.onDialog(String(name), fn); }
 function messages() { return __jxc.messages(); }
@@ -483,42 +479,10 @@ std::optional<NamedKey> parseKey(const QString& keyName) {
     return k;
 }
 
-// The key code a keyboard sends with a typed character: letters and digits have their own, the
-// rest (Chinese, punctuation) arrive as text.
-int keyCodeOf(QChar c) {
-    const ushort u = c.toUpper().unicode();
-    if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')) return u;
-    if (u == '.') return Qt::Key_Period;
-    if (u == '-') return Qt::Key_Minus;
-    if (u == ' ') return Qt::Key_Space;
-    return Qt::Key_unknown;
-}
-
-// The widget a key press goes to: the focus widget, else the active window.
-QWidget* keyboardTarget() {
-    if (QWidget* w = QApplication::focusWidget()) return w;
-    if (QWidget* w = QApplication::activeModalWidget()) return w;
-    return QApplication::activeWindow();
-}
-
-// One key as the keyboard sends it: offered to the shortcuts first, then pressed and released
-// in the widget with the focus. False when no window takes keys.
+// One key as the keyboard sends it, at a person's pace: offered to the shortcuts first, then
+// pressed and released in the widget with the focus. False when no window takes keys.
 bool sendKeyToFocus(const NamedKey& k) {
-    QWidget* target = keyboardTarget();
-    if (!target) return false;
-    if (qt_sendShortcutOverrideEvent(target, 0, k.code, k.modifiers, k.text, false, 1)) {
-        QApplication::processEvents();
-        return true;
-    }
-    QKeyEvent press(QEvent::KeyPress, k.code, k.modifiers, k.text);
-    QApplication::sendEvent(target, &press);
-    // The release goes where the focus is now: the press may have moved it.
-    if (QWidget* now = keyboardTarget()) {
-        QKeyEvent release(QEvent::KeyRelease, k.code, k.modifiers, k.text);
-        QApplication::sendEvent(now, &release);
-    }
-    QApplication::processEvents();
-    return true;
+    return keystrokes::send(k.code, k.modifiers, k.text);
 }
 
 }  // namespace
@@ -802,11 +766,23 @@ void AutomationDriver::onDialog(const QString& windowName, const QJSValue& handl
 
 void AutomationDriver::type(const QString& text) {
     if (!ensureStarted()) return;
+    typeAt(text, keystrokes::kPersonGap);
+    // The last key lands where it was typed before the script goes on.
+    keystrokes::settle();
+}
+
+void AutomationDriver::scan(const QString& code) {
+    if (!ensureStarted()) return;
+    typeAt(code + '\n', keystrokes::kScannerGap);
+}
+
+void AutomationDriver::typeAt(const QString& text, int gapMs) {
     for (QChar c : text) {
-        const NamedKey k = c == '\n'
-                               ? NamedKey{Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")}
-                               : NamedKey{keyCodeOf(c), Qt::NoModifier, QString(c)};
-        if (!sendKeyToFocus(k)) return raise(QStringLiteral("没有接收按键的窗口"));
+        const bool sent =
+            c == '\n'
+                ? keystrokes::send(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), gapMs)
+                : keystrokes::send(keystrokes::keyCodeOf(c), Qt::NoModifier, QString(c), gapMs);
+        if (!sent) return raise(QStringLiteral("没有接收按键的窗口"));
         if (aborted()) return raise(error_);
     }
 }

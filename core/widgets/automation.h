@@ -16,6 +16,8 @@ class QAbstractItemView;
 #include <QDialog>
 #include <QWidget>
 
+#include "core/widgets/keystrokes.h"
+
 namespace jxc {
 
 class ScriptedMessageService;
@@ -109,9 +111,11 @@ public:
     Q_INVOKABLE QJSValue grid(const QString& name);
     Q_INVOKABLE void answer(const QString& reply);
     // Keys as a keyboard or a barcode scanner sends them: to whatever has the focus, shortcuts
-    // first. type() sends each character of the text ("\n" is Enter); press() one named key or
-    // combination ("Enter", "Tab", "Shift+Tab", "Esc", "F4", "Ctrl+S", "Alt+F").
+    // first. type() sends each character of the text at a person's pace ("\n" is Enter);
+    // scan() the code and Enter at a scanner's; press() one named key or combination ("Enter",
+    // "Tab", "Shift+Tab", "Esc", "F4", "Ctrl+S", "Alt+F", "Delete").
     Q_INVOKABLE void type(const QString& text);
+    Q_INVOKABLE void scan(const QString& code);
     Q_INVOKABLE void press(const QString& key);
     // The name of the control that has the focus (the nearest named one around it), or "".
     Q_INVOKABLE QString focused() const;
@@ -157,6 +161,7 @@ protected:
 
 private:
     QList<QWidget*> windowsInnermostFirst() const;
+    void typeAt(const QString& text, int gapMs);
     void runHandler(QPointer<QDialog> dialog, QJSValue handler);
     bool ensureStarted();
 
