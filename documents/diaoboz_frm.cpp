@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/application.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -67,13 +69,13 @@ QPushButton* pickButton(const char* name, QWidget* parent) {
     QPushButton* b = button(name, "...", parent);
     b->setStyleSheet("padding: 4px 6px;");
     b->setFixedWidth(b->fontMetrics().horizontalAdvance("...") + 18);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
 }  // namespace
 
 Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
+    setProperty(kEnterHasMeaning, true);
     setObjectName("diaoboz_frm");
     setWindowTitle(QStringLiteral("调拨单"));
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
@@ -103,7 +105,7 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     const auto warehouseField = [this](const char* name, const char* buttonName, QPushButton*& b) {
         QLineEdit* e = edit(name, this);
         e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
+        markPicked(e);
         e->installEventFilter(this);
         b = pickButton(buttonName, this);
         auto* row = new QHBoxLayout;
@@ -164,7 +166,7 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     auto* footer = new QGridLayout;
     ywy = edit("ywy", this);
     ywy->setReadOnly(true);
-    ywy->setFocusPolicy(Qt::ClickFocus);
+    markPicked(ywy);
     ywy->installEventFilter(this);
     bz = edit("bz", this);
     footer->addWidget(caption("经办业务员：", this), 0, 0);
@@ -186,14 +188,11 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     bottom->addWidget(RzBitBtn2);
     outer->addLayout(bottom);
 
-    setTabOrder(tiaoxingma, zddanjuhao);
-    setTabOrder(zddanjuhao, DateTimePicker1);
-    setTabOrder(DateTimePicker1, addGoodsButton);
-    setTabOrder(addGoodsButton, deleteGoodsButton);
-    setTabOrder(deleteGoodsButton, DBGridEh1);
-    setTabOrder(DBGridEh1, bz);
-    setTabOrder(bz, RzBitBtn1);
-    setTabOrder(RzBitBtn1, RzBitBtn2);
+    // Reading order: the barcode, the two warehouses with their buttons, the header, the lines,
+    // the footer, the buttons.
+    tabOrder({tiaoxingma, ck0, ck0Button, ck1, ck1Button, zddanjuhao, DateTimePicker1,
+              addGoodsButton, deleteGoodsButton, DBGridEh1->view(), ywy, bz, printOptionsLink,
+              RzBitBtn1, RzBitBtn2});
 
     counter_->setSaveButton(RzBitBtn1);
     counter_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction,

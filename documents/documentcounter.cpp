@@ -16,6 +16,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/money.h"
+#include "core/widgets/application.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/scanrouter.h"
 #include "documents/txmxz_frm.h"
@@ -73,6 +74,7 @@ void DocumentCounter::addBarcodeRow(QBoxLayout* layout, QWidget* parent, ScanTar
         QStringLiteral("下一次扫码的数量（%1），扫码后恢复为 1").arg(QLatin1String(kQuantityKey)));
     // Reached by its own key only: Tab from the barcode field goes on to the header.
     quantity_->setFocusPolicy(Qt::ClickFocus);
+    quantity_->setProperty(kOwnKey, true);
     NumericKeyGuard::install(quantity_);
     quantityCaption->setBuddy(quantity_);
     layout->addWidget(caption);

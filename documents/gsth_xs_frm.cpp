@@ -1,4 +1,5 @@
 #include "documents/gsth_xs_frm.h"
+#include "documents/counterpartpicker.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,9 +26,9 @@ Tgsth_xs_frm::Tgsth_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::SupplierRe
     owedCaption->setText(QStringLiteral("欠款："));
     RzCheckBox1->setText(QStringLiteral("欠款为优惠"));
     printOptionsLink->setVisible(true);
-    // The supplier comes from the supplier list only: typing in the field picks nothing.
-    ghshang->setReadOnly(true);
-    ghshang->installEventFilter(this);
+    // The supplier is typed (pinyin initials, code or name) as in the purchase window, or
+    // chosen in the supplier list.
+    installCounterpartPicker(CounterpartKind::Supplier);
 }
 
 bool Tgsth_xs_frm::checkBeforeSave() {
@@ -69,14 +70,6 @@ void Tgsth_xs_frm::openCounterpartList() {
 
 void Tgsth_xs_frm::openPrintOptions() {
     openDocumentPrintOptions(this, kind_);
-}
-
-bool Tgsth_xs_frm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ghshang && event->type() == QEvent::MouseButtonPress) {
-        openCounterpartList();
-        return true;
-    }
-    return TB_xs_frm::eventFilter(watched, event);
 }
 
 }  // namespace jxc::documents

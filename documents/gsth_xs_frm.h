@@ -22,8 +22,6 @@ protected:
     void afterSave() override;
     void openCounterpartList() override;
     void openPrintOptions() override;
-
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace jxc::documents

@@ -1,4 +1,5 @@
 #include "documents/khth_xs_frm.h"
+#include "documents/counterpartpicker.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,9 +29,9 @@ Tkhth_xs_frm::Tkhth_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::CustomerRe
     owedCaption->setText(QStringLiteral("欠款："));
     RzCheckBox1->setText(QStringLiteral("欠款为优惠"));
     printOptionsLink->setVisible(true);
-    // The customer comes from the customer list only: typing in the field picks nothing.
-    ghshang->setReadOnly(true);
-    ghshang->installEventFilter(this);
+    // The customer is typed (pinyin initials, code or name) as in the sales window, or chosen
+    // in the customer list.
+    installCounterpartPicker(CounterpartKind::Customer);
 
     remarkAction = new QAction(QStringLiteral("修改备注"), this);
     remarkAction->setObjectName(QStringLiteral("remarkAction"));
@@ -96,14 +97,6 @@ void Tkhth_xs_frm::showEvent(QShowEvent* event) {
 bool Tkhth_xs_frm::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) applyPointsRule();
     return TB_xs_frm::event(event);
-}
-
-bool Tkhth_xs_frm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ghshang && event->type() == QEvent::MouseButtonPress) {
-        openCounterpartList();
-        return true;
-    }
-    return TB_xs_frm::eventFilter(watched, event);
 }
 
 }  // namespace jxc::documents

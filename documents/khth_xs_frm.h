@@ -33,7 +33,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 }  // namespace jxc::documents

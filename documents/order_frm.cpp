@@ -17,6 +17,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/application.h"
 #include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -78,6 +79,7 @@ void fillOrderReport(reports::ReportEngine& engine, OrderKind kind, const QStrin
 }
 
 TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+    setProperty(kEnterHasMeaning, true);
     const OrderInfo& info = orderInfo(kind);
     setObjectName(QString::fromUtf8(info.entryWindow));
     setWindowTitle(QString::fromUtf8(info.entryCaption));

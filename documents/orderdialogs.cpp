@@ -63,6 +63,8 @@ void addButtonRow(QDialog* dialog, QBoxLayout* layout, QPushButton*& ok, QPushBu
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     ok = button(dialog, "okButton", QStringLiteral("确定"));
+    // Enter accepts the line from any of its fields.
+    ok->setDefault(true);
     cancel = button(dialog, "cancelButton", QStringLiteral("取消"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

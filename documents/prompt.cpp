@@ -15,6 +15,7 @@
 
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/application.h"
 #include "core/widgets/windowopener.h"
 #include "documents/tb_xs_frm.h"
 #include "masterdata/partners_form.h"
@@ -124,6 +125,8 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
     for (QPushButton* b : {RzBitBtn1, RzBitBtn2, optionsOkButton, optionsCancelButton})
         b->setAutoDefault(false);
+    // Enter in an amount accepts (below), so no button is the default as well.
+    setProperty(kEnterHasMeaning, true);
     // The prompt is answered from the keyboard: the amount paid typed, Enter accepts.
     for (QLineEdit* e : {zk, yfjine, sfjine})
         connect(e, &QLineEdit::returnPressed, this, [this] {

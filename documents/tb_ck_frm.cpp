@@ -25,6 +25,7 @@
 #include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/scanrouter.h"
 #include "core/widgets/windowopener.h"
 #include "documents/receiptkinds.h"
 #include "documents/reversals.h"
@@ -120,6 +121,8 @@ void TB_ck_frm::build(const ListInfo& info) {
     numberSearch->setMinimumWidth(130);
     filters->addWidget(numberSearch);
     connect(numberSearch, &QLineEdit::returnPressed, this, &TB_ck_frm::findNumber);
+    // A receipt's barcode scanned anywhere in the list finds its document.
+    ScanRouter::instance().setScanField(numberSearch);
     filters->addStretch();
     layout->addLayout(filters);
 

@@ -24,6 +24,7 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -92,6 +93,8 @@ int addToOpenDocumentWindows(const db::ResultSet& goods) {
 }
 
 TB_xs_frm::TB_xs_frm(DocumentKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+    // Enter belongs to the barcode field; Ctrl+S saves.
+    setProperty(kEnterHasMeaning, true);
     setObjectName(QString::fromUtf8(kindInfo(kind).window));
     const KindInfo& info = kindInfo(kind);
     lines_ = dm().db().open(QStringLiteral("select * from %1 where %2")
@@ -328,10 +331,34 @@ void TB_xs_frm::buildControls() {
     connect(promptOptionsLink, &QPushButton::clicked, this, [this] { openPromptOptions(); });
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { save(); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &TB_xs_frm::closeDocument);
-    // Read-only fields are no Tab stops: Tab goes from one field the user types into to the
-    // next. A click still reaches them (Up and Down step the warehouses in ck).
-    for (QLineEdit* e : {ck, bianhao, ywy, gscc})
-        e->setFocusPolicy(Qt::ClickFocus);
+    // The number is no Tab stop; the fields a list fills are, and open their list by a key as
+    // by a click (Up and Down step the warehouses in ck).
+    bianhao->setFocusPolicy(Qt::ClickFocus);
+    for (QLineEdit* e : {ck, ywy, gscc})
+        markPicked(e);
+    // From the barcode the customer comes first, as the clerk asks for it; then the rest of the
+    // header in reading order.
+    tabOrder({tiaoxingma,
+              ghshang,
+              ghshangButton,
+              ck,
+              zbianhao,
+              DateTimePicker1,
+              addGoodsButton,
+              deleteGoodsButton,
+              DBGridEh1->view(),
+              ywy,
+              gscc,
+              bz,
+              yfjine,
+              zk,
+              sfjine,
+              qita,
+              RzCheckBox1,
+              printOptionsLink,
+              promptOptionsLink,
+              RzBitBtn1,
+              RzBitBtn2});
     for (QWidget* w :
          {static_cast<QWidget*>(ck), static_cast<QWidget*>(ywy), static_cast<QWidget*>(gscc),
           headerPanel, static_cast<QWidget*>(hideColumnPane)})

@@ -24,6 +24,9 @@ class ReportEngine;
 class OtherEntryWindow : public QDialog {
     Q_OBJECT
 public:
+    // A window destroyed while shown lets go of the focus first, while the amount's own
+    // handlers can still run.
+    ~OtherEntryWindow() override { hide(); }
     finance::OtherSide side() const { return side_; }
 
     QLabel* banner;

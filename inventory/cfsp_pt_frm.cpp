@@ -25,6 +25,7 @@
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/moneyfield.h"
+#include "core/widgets/scanrouter.h"
 #include "core/widgets/windowopener.h"
 #include "documents/goodscolumns.h"
 #include "inventory/pickfield.h"
@@ -113,6 +114,7 @@ Tcfsp_tj_frm::Tcfsp_tj_frm(const GoodsInput& proposal, QWidget* parent)
     };
 
     tiaoxingma = addField(TabSheet1, "tiaoxingma", QStringLiteral("条形码："));
+    ScanRouter::instance().setScanField(tiaoxingma, ScanRouter::Landing::FillOnly);
     mingcheng = addField(TabSheet1, "mingcheng", QStringLiteral("名称："));
     pinyin = addField(TabSheet1, "pinyin", QStringLiteral("拼音："));
     pinyin->setReadOnly(true);

@@ -143,6 +143,8 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
     DBGridEh1 = new DataGrid(gridPane);
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
+    // A scan finds the goods' rows, to count or to look at.
+    DBGridEh1->takeScansIn(QStringLiteral("sptiaoxingma"));
     gridLayout->addWidget(DBGridEh1, 1);
     splitter->addWidget(treePane);
     splitter->addWidget(gridPane);

@@ -3,13 +3,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/widgets/application.h"
+
 namespace jxc::inventory {
 
 QLineEdit* newPickedField(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromUtf8(name));
     e->setReadOnly(true);
-    e->setFocusPolicy(Qt::ClickFocus);
+    markPicked(e);
     return e;
 }
 

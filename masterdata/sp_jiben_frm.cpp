@@ -69,6 +69,8 @@ Tsp_jiben_frm::Tsp_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     RzToolButton5 = toolButton("RzToolButton5", "导入(*.xls)");
     RzToolButton5->setToolTip(QStringLiteral("首先选择要导入到的商品分类。然后根据提示继续操作"));
 
+    // A goods item's barcode scanned in the list (or the picker) finds it.
+    DBGridEh1->takeScansIn(QStringLiteral("tiaoxingma"));
     RzBitBtn3 = new QPushButton(QStringLiteral("未期初建帐商品"), RzPanel2);
     RzBitBtn3->setObjectName("RzBitBtn3");
     RzBitBtn3->setAutoDefault(false);

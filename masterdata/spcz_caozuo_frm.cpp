@@ -23,6 +23,7 @@
 #include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/moneyfield.h"
+#include "core/widgets/scanrouter.h"
 #include "core/widgets/windowopener.h"
 #include "masterdata/h_sp_fenlei.h"
 #include "masterdata/partners_form.h"
@@ -75,6 +76,8 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
     auto* main = new QGroupBox(QStringLiteral("主要信息"), TabSheet1);
     auto* mainForm = new QFormLayout(main);
     tiaoxingma = lineEdit(main, "tiaoxingma");
+    // The goods' own barcode is scanned in from its pack, wherever the focus is.
+    ScanRouter::instance().setScanField(tiaoxingma, ScanRouter::Landing::FillOnly);
     mingcheng = lineEdit(main, "mingcheng");
     pinyin = lineEdit(main, "pinyin");
     leixing = lineEdit(main, "leixing", true);

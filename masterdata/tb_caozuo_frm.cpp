@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "core/services/dm.h"
+#include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 
 namespace jxc {
@@ -48,6 +49,8 @@ bool isReadOnlyField(const QWidget* w) {
 }  // namespace
 
 TTb_caozuo_frm::TTb_caozuo_frm(QWidget* parent) : QDialog(parent) {
+    // Enter goes on to the next field; Ctrl+Enter, or Enter on 确定, accepts.
+    setProperty(kEnterHasMeaning, true);
     setObjectName("Tb_caozuo_frm");
 
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -20,6 +21,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/application.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "masterdata/gridsave.h"
@@ -33,6 +35,8 @@ int runModal(std::unique_ptr<QDialog> dialog) {
 }
 
 TTB_jiben_frm::TTB_jiben_frm(QWidget* parent) : QDialog(parent) {
+    // Enter searches in the search box and chooses in the rows.
+    setProperty(kEnterHasMeaning, true);
     setObjectName("TB_jiben_frm");
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
     auto* layout = new QVBoxLayout(this);
@@ -127,6 +131,11 @@ TTB_jiben_frm::TTB_jiben_frm(QWidget* parent) : QDialog(parent) {
     connect(changeTitlesAction, &QAction::triggered, this, [this] { changeTitles(); });
 
     hideTabs();
+    // Tab walks the search box, its buttons, the tree and the rows; the hidden tabs take no
+    // focus (they would hold Tab on "全部").
+    RzPageControl1->setFocusPolicy(Qt::NoFocus);
+    RzPageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    tabOrder({RzEdit1, RzBitBtn1, RzBitBtn2, RzTreeView1, DBGridEh1->view()});
 }
 
 TTB_jiben_frm::~TTB_jiben_frm() = default;

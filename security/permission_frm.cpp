@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/services/dm.h"
+#include "core/widgets/application.h"
 #include "core/widgets/messageservice.h"
 #include "security/nestedwindow.h"
 #include "security/permission_add_frm.h"
@@ -60,6 +61,8 @@ Tpermission_frm::Tpermission_frm(int userId, QWidget* parent) : QDialog(parent),
     cancel_->setObjectName("cancelButton");
     for (QPushButton* button : {ok_, cancel_})
         button->setAutoDefault(false);
+    // Enter accepts the rights as ticked.
+    ok_->setDefault(true);
 
     menu_ = new QMenu(this);
     menu_->setObjectName("permissionMenu");

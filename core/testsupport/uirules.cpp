@@ -2,19 +2,34 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDialog>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimeEdit>
+#include <QToolButton>
 #include <QWidget>
+
+#include "core/widgets/application.h"
 
 namespace jxc::test {
 namespace {
@@ -120,6 +135,139 @@ std::vector<std::string> englishCaptions(const QString& text) {
 
 namespace {
 
+// Whether the widget is part of another control (a spin box's or a combo box's own line edit).
+bool insideAControl(const QWidget* w, const QWidget* window) {
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p))
+            return true;
+    return false;
+}
+
+// The controls a person must reach by Tab: every input (read-only fields aside, except those
+// a list fills) and every "..." button.
+bool wantsTab(const QWidget* w, const QWidget* window) {
+    if (!w->isVisibleTo(window) || !w->isEnabled() || w->window() != window) return false;
+    if (insideAControl(w, window) || w->property(kOwnKey).toBool()) return false;
+    if (w->property(kPickedField).toBool()) return true;
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(w)) return !t->isReadOnly();
+    if (const auto* t = qobject_cast<const QPlainTextEdit*>(w)) return !t->isReadOnly();
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return !s->isReadOnly();
+    if (qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
+        qobject_cast<const QRadioButton*>(w))
+        return true;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        const QString text = b->text().trimmed();
+        return text == QLatin1String("...") || text == QStringLiteral("…");
+    }
+    return false;
+}
+
+void sendTab(QWidget* to) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(to, &release);
+}
+
+// Walks the window with Tab from where its focus is, as a person would, and reports a control
+// that keeps the focus and every control that Tab never reaches. The focus is put back after.
+void checkTabWalk(QWidget* window, QStringList& out) {
+    QWidget* activeBefore = QApplication::activeWindow();
+    if (activeBefore != window) {
+        QApplication::setActiveWindow(window);
+        QApplication::processEvents();
+    }
+    QWidget* start = QApplication::focusWidget();
+    // The focus is left as the test had it: nowhere, when the window had none.
+    const bool hadFocus = start && start->window() == window;
+    if (!start || start->window() != window) {
+        // Where the window's first Tab would go.
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        start = QApplication::focusWidget();
+    }
+    // A window the test could not give the keyboard to is not walked.
+    if (!start || start->window() != window) return;
+    QList<QWidget*> wanted;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (wantsTab(w, window)) wanted << w;
+    QSet<const QWidget*> reached;
+    const int steps = 2 * int(window->findChildren<QWidget*>().size()) + 4;
+    for (int i = 0; i < steps; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != window) {
+            out << QStringLiteral("Tab took the focus out of %1").arg(describe(window));
+            break;
+        }
+        reached.insert(focus);
+        for (QWidget* proxy = focus->focusProxy(); proxy; proxy = proxy->focusProxy())
+            reached.insert(proxy);
+        sendTab(focus);
+        QWidget* next = QApplication::focusWidget();
+        if (next == focus && wanted.size() > 1) {
+            out << QStringLiteral("%1 keeps the focus on Tab").arg(describe(focus));
+            break;
+        }
+        if (next == start) break;
+    }
+    for (const QWidget* w : wanted) {
+        bool hit = reached.contains(w);
+        for (const QWidget* r : reached) {
+            hit = hit || r->focusProxy() == w;
+            // Tab reaches a group of radio buttons at its checked one; the arrows move inside.
+            const auto* radio = qobject_cast<const QRadioButton*>(w);
+            hit = hit || (radio && qobject_cast<const QRadioButton*>(r) &&
+                          r->parentWidget() == w->parentWidget() && radio->autoExclusive());
+        }
+        if (!hit) out << QStringLiteral("%1 is never reached by Tab").arg(describe(w));
+    }
+    if (hadFocus) {
+        start->setFocus(Qt::OtherFocusReason);
+    } else if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == window) {
+        focus->clearFocus();
+    }
+    if (activeBefore && activeBefore != window) QApplication::setActiveWindow(activeBefore);
+}
+
+// A small dialog with a 确定 answers Enter: one button is its default.
+void checkDefaultButton(const QWidget* window, const UiRules& rules, QStringList& out) {
+    if (rules.enterHasMeaning || window->property(kEnterHasMeaning).toBool()) return;
+    if (!qobject_cast<const QDialog*>(window)) return;
+    const QPushButton* ok = nullptr;
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->isDefault()) return;
+        const QString text = b->text().remove('&');
+        if (!ok && b->isVisibleTo(window) &&
+            (text.startsWith(QStringLiteral("确定")) || text.startsWith(QStringLiteral("确认"))))
+            ok = b;
+    }
+    if (ok)
+        out << QStringLiteral("%1 has %2 but no default button: Enter does nothing")
+                   .arg(describe(window), describe(ok));
+}
+
+// What the views of a file dialog show: types and dates as well as names.
+void checkFileDialog(const QWidget* window, QStringList& out) {
+    if (!qobject_cast<const QFileDialog*>(window)) return;
+    static const QRegularExpression slashDate(QStringLiteral("\\d{4}/\\d{1,2}/\\d{1,2}"));
+    for (const QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(window) || !view->model()) continue;
+        const QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < std::min(model->rowCount(root), 30); ++r)
+            for (int c = 1; c < model->columnCount(root); ++c) {
+                const QString text = model->index(r, c, root).data().toString();
+                checkWords(QStringLiteral("file dialog cell"), text, out);
+                if (slashDate.match(text).hasMatch())
+                    out << QStringLiteral("file dialog shows a date as %1").arg(text);
+            }
+    }
+}
+
 QStringList collect(const QWidget* window, const UiRules& rules) {
     QStringList out;
     if (!window) return {QStringLiteral("no window")};
@@ -158,6 +306,10 @@ QStringList collect(const QWidget* window, const UiRules& rules) {
             out << QStringLiteral("%1 is a default button, but Enter means something in a field")
                        .arg(describe(button));
     }
+    checkDefaultButton(window, rules, out);
+    checkFileDialog(window, out);
+    if (rules.keyboard) checkTabWalk(const_cast<QWidget*>(window), out);
+    out.removeDuplicates();
     return out;
 }
 

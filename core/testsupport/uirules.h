@@ -1,8 +1,10 @@
 #pragma once
-// Checks a shown window against the layout rules a test can see: no cut label, dates shown as
-// yyyy-MM-dd, no default button where Enter means something in a field, a usable width, Tab
-// leaving every grid, and no English word in a caption, button, menu item or title (names of
-// formats, devices and keys, units, codes and paths aside).
+// Checks a shown window against the layout and keyboard rules a test can see: no cut label,
+// dates shown as yyyy-MM-dd, no default button where Enter means something in a field and one
+// where a dialog has a 确定, a usable width, every input and "..." button reached by Tab from the
+// window's focus and none keeping it (Tab leaving every grid), and no English word in a caption,
+// button, menu item, title or file dialog (names of formats, devices and keys, units, codes and
+// paths aside).
 // A widget test shows the window and expects an empty list:
 //     EXPECT_THAT(jxc::test::uiViolations(&window, {.minWidth = 420}), ::testing::IsEmpty());
 
@@ -23,6 +25,8 @@ struct UiRules {
     bool enterHasMeaning = false;
     // The window must fit on this screen.
     QSize screen{1366, 768};
+    // Walk the window with Tab: every input and "..." button reached, none keeps the focus.
+    bool keyboard = true;
 };
 
 // Every rule the window breaks, one readable sentence each (UTF-8, so that GoogleTest prints

@@ -1,14 +1,21 @@
 #include "core/widgets/application.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 
 #include "core/db/database.h"
@@ -82,6 +89,61 @@ void giveBackTheKeyboard(QDialog* dialog) {
     QTimer::singleShot(0, opener, activate);
 }
 
+// Enter and Tab as a person expects them wherever the focus is: Enter presses a focused button
+// as Space does; Tab leaves a date or number field at once (the arrows move between its parts).
+bool keyboardRule(QObject* watched, QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const int k = key->key();
+    if ((k == Qt::Key_Return || k == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        auto* tool = qobject_cast<QToolButton*>(watched);
+        if (button && !button->autoDefault() && !button->isDefault() && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+        if (tool && tool->isEnabled()) {
+            tool->click();
+            return true;
+        }
+        return false;
+    }
+    if (k == Qt::Key_Tab || k == Qt::Key_Backtab) {
+        auto* spin = qobject_cast<QAbstractSpinBox*>(watched);
+        if (!spin || !spin->window()) return false;
+        // The window moves the focus on from the field, as from any other.
+        QKeyEvent moveOn(QEvent::KeyPress, k, key->modifiers());
+        QApplication::sendEvent(spin->window(), &moveOn);
+        return true;
+    }
+    return false;
+}
+
+// Keys in a field a list fills: Enter and Space open the list as a click would, a character
+// opens it and goes on to the list's search box.
+bool pickedFieldKey(QWidget* field, QKeyEvent* key) {
+    if (!field->property(kPickedField).toBool() || !field->isEnabled()) return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const int k = key->key();
+    const bool opens = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Space;
+    const QString text = key->text();
+    const bool typed = !opens && text.size() == 1 && text.at(0).isPrint();
+    if (!opens && !typed) return false;
+    if (typed) {
+        // Typed into the list once it is open (the click runs it modally).
+        QTimer::singleShot(0, qApp, [text] {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus) return;
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+            QApplication::sendEvent(focus, &press);
+        });
+    }
+    const QPointF centre = QRectF(field->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, field->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    return true;
+}
+
 class ProgramWideFilter : public QObject {
 public:
     using QObject::QObject;
@@ -94,7 +156,16 @@ protected:
                 // Tab leaves a grid for the next field; the arrows move inside it.
                 if (auto* view = qobject_cast<QAbstractItemView*>(watched))
                     view->setTabKeyNavigation(false);
+                // Tab leaves a text box too; a remark never needs a tab character.
+                if (auto* text = qobject_cast<QTextEdit*>(watched)) text->setTabChangesFocus(true);
+                if (auto* text = qobject_cast<QPlainTextEdit*>(watched))
+                    text->setTabChangesFocus(true);
                 break;
+            case QEvent::KeyPress:
+                if (watched->isWidgetType() &&
+                    pickedFieldKey(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)))
+                    return true;
+                return keyboardRule(watched, static_cast<QKeyEvent*>(event));
             case QEvent::Show:
                 if (watched->isWidgetType()) {
                     auto* w = static_cast<QWidget*>(watched);
@@ -153,6 +224,22 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 
 Application::~Application() {
     db::Database::setBusyWaitHook({});
+}
+
+void markPicked(QWidget* field) {
+    field->setProperty(kPickedField, true);
+    field->setFocusPolicy(Qt::StrongFocus);
+    if (field->toolTip().isEmpty())
+        field->setToolTip(QStringLiteral("按回车、空格或直接输入打开列表"));
+}
+
+void tabOrder(std::initializer_list<QWidget*> widgets) {
+    QWidget* before = nullptr;
+    for (QWidget* w : widgets) {
+        if (!w) continue;
+        if (before) QWidget::setTabOrder(before, w);
+        before = w;
+    }
 }
 
 QString uncaughtErrorText(const std::exception& error) {

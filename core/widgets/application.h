@@ -2,6 +2,7 @@
 // The program's QApplication: what every window shares, set up once at start-up.
 
 #include <QApplication>
+#include <initializer_list>
 
 namespace jxc {
 
@@ -31,6 +32,22 @@ bool loadQtTranslations(QCoreApplication* app);
 // The date format of every date field, and of date-time fields followed by kTimeFormat.
 inline constexpr char kDateFormat[] = "yyyy-MM-dd";
 inline constexpr char kDateTimeFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+// A window property: Enter belongs to the window's fields (a barcode, a search box), so no
+// button is its default (its 确定 is pressed by Ctrl+S or by Enter when focused).
+inline constexpr char kEnterHasMeaning[] = "jxcEnterHasMeaning";
+// A control property: reached by a key of its own (named in its tool tip), not by Tab.
+inline constexpr char kOwnKey[] = "jxcOwnKey";
+
+// A read-only field that a list fills (a warehouse, a staff member, an account): a click opens
+// the list, as the window handles it. Marked so, the field is also reached by Tab, and Enter or
+// Space there opens the list as a click does; a character typed there opens it with the
+// character typed into the list's search box.
+inline constexpr char kPickedField[] = "jxcPicked";
+void markPicked(QWidget* field);
+
+// Tab goes through the widgets in this order (null ones left out).
+void tabOrder(std::initializer_list<QWidget*> widgets);
 
 // The text a user sees for an error that nothing else handled.
 QString uncaughtErrorText(const std::exception& error);

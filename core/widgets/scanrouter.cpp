@@ -125,7 +125,7 @@ void ScanRouter::setScanField(QLineEdit* field, Landing landing) {
     }
 }
 
-void ScanRouter::setScanField(QLineEdit* field, std::function<void(const QString&)> onScan) {
+void ScanRouter::setScanField(QWidget* field, std::function<void(const QString&)> onScan) {
     fields_.removeIf([field](const Field& f) { return !f.field || f.field == field; });
     fields_.append({field, std::move(onScan)});
 }

@@ -58,8 +58,9 @@ public:
     // dialog waits until the window is in front again (a question answered, a picker closed).
     // The registration ends with the field.
     void setScanField(QLineEdit* field, Landing landing = Landing::Enter);
-    // The same with a handler of the window's own instead of a landing.
-    void setScanField(QLineEdit* field, std::function<void(const QString& code)> onScan);
+    // The same with a handler of the window's own instead of a landing: the window of the
+    // anchor (a field, a grid) takes scans while the anchor lives.
+    void setScanField(QWidget* anchor, std::function<void(const QString& code)> onScan);
 
     // Keys held back while it is not yet clear whether they are a scan.
     bool holdingKeys() const { return !held_.isEmpty(); }
@@ -84,7 +85,7 @@ private:
     ScanRouter();
 
     struct Field {
-        QPointer<QLineEdit> field;
+        QPointer<QWidget> field;
         std::function<void(const QString&)> onScan;
     };
     struct HeldKey {

@@ -1,4 +1,5 @@
 #include "core/widgets/grid/datagrid.h"
+#include "core/widgets/scanrouter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -979,6 +980,15 @@ void DataGrid::setFilterText(const QString& field, const QString& text) {
 QLineEdit* DataGrid::filterCell(const QString& field) const {
     const int c = columnOf(field);
     return c >= 0 && c < filterHeader_->cells.size() ? filterHeader_->cells[c] : nullptr;
+}
+
+void DataGrid::takeScansIn(const QString& field) {
+    ScanRouter::instance().setScanField(this, [this, field](const QString& code) {
+        clearFilters();
+        setFilterText(field, code);
+        view_->setFocus(Qt::OtherFocusReason);
+        if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(0, firstShownColumn()));
+    });
 }
 
 bool DataGrid::filterKey(QLineEdit* cell, QKeyEvent* key) {

@@ -145,6 +145,10 @@ public:
     void setFilterText(const QString& field, const QString& text);
     // The filter cell of a column, nullptr when there is none (the row was never shown).
     QLineEdit* filterCell(const QString& field) const;
+    // A barcode scanned while the grid's window is in front finds its rows: the filter row
+    // shows only that code in the column's cell, and the focus goes to the first row found (Enter
+    // there does what the window does with a row).
+    void takeScansIn(const QString& field);
 
     // Reads every row a list opened with its first rows only has left, under the busy cursor.
     // Printing and anything else that needs the whole list calls it first.

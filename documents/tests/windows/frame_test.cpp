@@ -338,13 +338,15 @@ TEST_F(FrameFixture, DocumentWindowsKeepTheLayoutRules) {
     }
 }
 
-TEST_F(FrameFixture, ReadOnlyFieldsAreNoTabStops) {
+// The number is no Tab stop; the fields a list fills are, after the counterpart, so that the
+// barcode field's Tab still reaches the customer first.
+TEST_F(FrameFixture, TabGoesFromTheBarcodeToTheCounterpartThenToTheFieldsAListFills) {
     TB_xs_frm w(DocumentKind::Purchase);
     w.show();
-    for (QLineEdit* e : w.findChildren<QLineEdit*>())
-        if (e->isReadOnly())
-            EXPECT_FALSE(e->focusPolicy() & Qt::TabFocus) << e->objectName().toStdString();
-    EXPECT_TRUE(w.zk->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(w.bianhao->focusPolicy() & Qt::TabFocus);
+    for (QLineEdit* e : {w.ck, w.ywy, w.gscc, w.zk})
+        EXPECT_TRUE(e->focusPolicy() & Qt::TabFocus) << e->objectName().toStdString();
+    EXPECT_EQ(w.tiaoxingma->nextInFocusChain(), w.ghshang);
 }
 
 TEST_F(FrameFixture, CustomerPickerReadsTheWholesaleClass) {

@@ -15,6 +15,8 @@
 
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/windowopener.h"
+#include "documents/counterpartpicker.h"
+using jxc::documents::CounterpartKind;
 #include "documents/gsth_xs_frm.h"
 #include "documents/khth_xs_frm.h"
 #include "documents/tests/windows/sales_fixture.h"
@@ -99,7 +101,8 @@ TEST_F(ReturnsWindowTest, CustomerReturnOpensWithItsCaptionsAndColumns) {
     EXPECT_EQ(w->RzCheckBox1->text(), QStringLiteral("欠款为优惠"));
     EXPECT_TRUE(w->printOptionsLink->isVisibleTo(w.get()));
     EXPECT_FALSE(w->promptOptionsLink->isVisibleTo(w.get())) << "a return has no prompt";
-    EXPECT_EQ(w->counterpartPicker(), nullptr);
+    ASSERT_NE(w->counterpartPicker(), nullptr) << "the customer is typed as in the sales window";
+    EXPECT_EQ(w->counterpartPicker()->kind(), CounterpartKind::Customer);
     EXPECT_TRUE(w->ghshang->text().isEmpty());
     EXPECT_TRUE(w->bianhao->text().startsWith("KHTH"));
     EXPECT_EQ(w->DBGridEh1->columnTitle("xjjf"), QStringLiteral("减去的积分"));
@@ -117,7 +120,8 @@ TEST_F(ReturnsWindowTest, SupplierReturnOpensWithItsCaptionsAndColumns) {
     EXPECT_EQ(w->sfjineLabel->text(), QStringLiteral("实收金额："));
     EXPECT_EQ(w->owedCaption->text(), QStringLiteral("欠款："));
     EXPECT_FALSE(w->promptOptionsLink->isVisibleTo(w.get()));
-    EXPECT_EQ(w->counterpartPicker(), nullptr);
+    ASSERT_NE(w->counterpartPicker(), nullptr) << "the supplier is typed as in the purchase window";
+    EXPECT_EQ(w->counterpartPicker()->kind(), CounterpartKind::Supplier);
     EXPECT_TRUE(w->ghshang->text().isEmpty()) << "no default supplier";
     EXPECT_TRUE(w->bianhao->text().startsWith("GSTH"));
     EXPECT_LT(w->DBGridEh1->columnOf("xjjf"), 0);
@@ -125,16 +129,14 @@ TEST_F(ReturnsWindowTest, SupplierReturnOpensWithItsCaptionsAndColumns) {
     EXPECT_FALSE(menuHas(w->gridMenu, QStringLiteral("修改备注")));
 }
 
-TEST_F(ReturnsWindowTest, TheCounterpartComesFromItsList) {
+// The field drops its own picker as it is typed into; the button opens the whole list.
+TEST_F(ReturnsWindowTest, TheCounterpartIsTypedOrComesFromItsList) {
     watchOpenedWindows();
     auto customer = openWindow<Tkhth_xs_frm>();
-    press(customer->ghshang);
     customer->ghshangButton->click();
     auto supplier = openWindow<Tgsth_xs_frm>();
-    press(supplier->ghshang);
     supplier->ghshangButton->click();
-    EXPECT_EQ(opened,
-              (QStringList{"kh_jiben_frm", "kh_jiben_frm", "ghs_jiben_frm", "ghs_jiben_frm"}));
+    EXPECT_EQ(opened, (QStringList{"kh_jiben_frm", "ghs_jiben_frm"}));
 }
 
 TEST_F(ReturnsWindowTest, PointsTakenBackAreHiddenUnlessPointsComeFromTheGoods) {
