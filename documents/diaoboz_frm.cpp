@@ -386,6 +386,7 @@ bool Tdiaoboz_frm::save() {
         showWarning(refusal);
         return false;
     }
+    if (!confirmDocumentDate(header.date)) return false;
     QString number;
     try {
         // Stored under the number the window shows.

@@ -148,4 +148,14 @@ std::optional<QString> ScriptedMessageService::input(const QString&, const QStri
     return reply;
 }
 
+bool isPlausibleDocumentDate(const QDate& date, const QDate& today) {
+    return date.isValid() && date <= today.addDays(31) && date >= today.addYears(-1);
+}
+
+bool confirmDocumentDate(const QDate& date) {
+    if (isPlausibleDocumentDate(date, QDate::currentDate())) return true;
+    return askYesNo(
+        QStringLiteral("单据日期为 %1，确定吗？").arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
 }  // namespace jxc

@@ -2,6 +2,7 @@
 // Every message box, question and input box of the program goes through here, so that tests
 // and the automation driver can answer them and see every text shown.
 
+#include <QDate>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -108,5 +109,11 @@ inline bool askYesNo(const QString& text, const QString& caption = {}) {
 inline Choice askYesNoCancel(const QString& text, const QString& caption = {}) {
     return MessageService::current().choose(text, caption);
 }
+
+// Whether a record may be saved with this date: a date more than 31 days after today or more
+// than a year before it (a scan typed into the date field, a mistyped year) asks
+// "单据日期为 yyyy-MM-dd，确定吗？" first, No being the default.
+bool isPlausibleDocumentDate(const QDate& date, const QDate& today);
+bool confirmDocumentDate(const QDate& date);
 
 }  // namespace jxc

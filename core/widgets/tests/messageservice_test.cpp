@@ -50,3 +50,34 @@ TEST(ScriptedMessages, ThreeWayQuestionsTakeYesNoOrCancel) {
     EXPECT_EQ(askYesNoCancel("没有人回答"), Choice::Cancel);
     EXPECT_FALSE(messages.verify().isEmpty());
 }
+
+// A date far from today (a scan typed into the date field: 6900-03-14) asks before a record is
+// saved with it; No is the default.
+TEST(DocumentDate, FarFromTodayAsksFirst) {
+    const QDate today(2026, 12, 14);
+    struct Case {
+        QDate date;
+        bool plausible;
+    };
+    const Case cases[] = {
+        {today, true},
+        {today.addDays(31), true},
+        {today.addDays(32), false},
+        {today.addYears(-1), true},
+        {today.addYears(-1).addDays(-1), false},
+        {QDate(6900, 3, 14), false},
+        {QDate(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jxc::isPlausibleDocumentDate(c.date, today), c.plausible)
+            << c.date.toString("yyyy-MM-dd").toStdString();
+    jxc::ScriptedMessageService messages;
+    EXPECT_TRUE(jxc::confirmDocumentDate(QDate::currentDate()));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    messages.answer("No");
+    EXPECT_FALSE(jxc::confirmDocumentDate(QDate(6900, 3, 14)));
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("单据日期为 6900-03-14，确定吗？")});
+    messages.answer("Yes");
+    EXPECT_TRUE(jxc::confirmDocumentDate(QDate(6900, 3, 14)));
+    EXPECT_TRUE(messages.verify().isEmpty());
+}
