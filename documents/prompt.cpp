@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 #include "core/services/dm.h"
@@ -80,6 +81,11 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
     form->addRow(purchase ? QStringLiteral("应付金额：") : QStringLiteral("应收金额："), yfjine);
     form->addRow(purchase ? QStringLiteral("实付金额：") : QStringLiteral("实收金额："), sfjine);
     form->addRow(QStringLiteral("此单欠款："), qkjine);
+    // The change to hand back, as the amount tendered is typed.
+    zhaoling = new QLabel(QStringLiteral("0.00"), prompt);
+    zhaoling->setObjectName("zhaoling");
+    if (!purchase) form->addRow(QStringLiteral("找零："), zhaoling);
+    zhaoling->setVisible(!purchase);
     form->addRow(RzCheckBox1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -139,6 +145,8 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
     connect(zk, &QLineEdit::editingFinished, this, &Tjinhuo_ts_frm::recomputeDue);
     connect(yfjine, &QLineEdit::editingFinished, this, &Tjinhuo_ts_frm::recomputeOwed);
     connect(sfjine, &QLineEdit::editingFinished, this, &Tjinhuo_ts_frm::recomputeOwed);
+    for (QLineEdit* e : {yfjine, sfjine})
+        connect(e, &QLineEdit::textEdited, this, &Tjinhuo_ts_frm::showChange);
     connect(RzCheckBox1, &QCheckBox::clicked, this, &Tjinhuo_ts_frm::recomputeOwed);
 }
 
@@ -151,6 +159,7 @@ void Tjinhuo_ts_frm::showPrompt(const PromptValues& v) {
     sfjine->setText(v.paid);
     RzCheckBox1->setChecked(v.owedIsDiscount);
     qkjine->setText(v.owed);
+    showChange();
     pages->setCurrentIndex(0);
     // What the operator usually changes here is the amount paid.
     sfjine->setFocus();
@@ -197,6 +206,16 @@ void Tjinhuo_ts_frm::recomputeOwed() {
     qkjine->setText(RzCheckBox1->isChecked()
                         ? QStringLiteral("0.00")
                         : moneyText(moneyOf(yfjine->text()) - moneyOf(sfjine->text())));
+    showChange();
+}
+
+double changeFor(const QString& dueText, const QString& paidText) {
+    const double excess = moneyOf(paidText) - moneyOf(dueText);
+    return excess > 0.00005 ? std::round(excess * 10000.0) / 10000.0 : 0.0;
+}
+
+void Tjinhuo_ts_frm::showChange() {
+    zhaoling->setText(moneyText(changeFor(yfjine->text(), sfjine->text())));
 }
 
 void Tjinhuo_ts_frm::storeOption() {

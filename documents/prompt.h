@@ -24,6 +24,8 @@ void setPromptOption(PromptKind kind, int option);
 // Whether the save shows the prompt: option 0 always, 1 when the trimmed texts of due and paid
 // differ, any other value never.
 bool shouldPrompt(int option, const QString& dueText, const QString& paidText);
+// What is tendered beyond the amount due (exact to four decimals), 0 when nothing is.
+double changeFor(const QString& dueText, const QString& paidText);
 
 // What the prompt shows and gives back.
 struct PromptValues {
@@ -50,6 +52,7 @@ public:
     QLineEdit* yfjine = nullptr;       // "应收金额：" / purchase "应付金额："
     QLineEdit* sfjine = nullptr;       // "实收金额：" / purchase "实付金额："
     QLabel* qkjine = nullptr;          // "此单欠款："
+    QLabel* zhaoling = nullptr;        // "找零：" of a sale: what is tendered beyond the due
     QCheckBox* RzCheckBox1 = nullptr;  // "差额为优惠"
     QPushButton* RzBitBtn1 = nullptr;  // "确定"
     QPushButton* RzBitBtn2 = nullptr;  // "取消"
@@ -68,6 +71,8 @@ public:
     void recomputeDue();
     // The owed label: "0" when "差额为优惠" is ticked, else due − paid.
     void recomputeOwed();
+    // "找零：" from due and paid as they are typed.
+    void showChange();
     // Page 1's "确定": the amounts as the fields show them, then closes.
     void confirm();
     // Page 2's "确定": stores the option and closes.

@@ -192,7 +192,16 @@ bool Txs_xs_frm::checkBeforeSave() {
 }
 
 bool Txs_xs_frm::confirmSave() {
-    return promptBeforeSaving(PromptKind::Sales);
+    if (!promptBeforeSaving(PromptKind::Sales)) return false;
+    // Money tendered beyond what is due is the customer's change unless the clerk says it is a
+    // prepayment: the sale is then booked as paid exactly.
+    const double change = changeFor(yfjine->text(), sfjine->text());
+    if (change > 0 &&
+        !askYesNo(QStringLiteral("多收 %1 元，记入客户预存款吗？").arg(moneyText(change)))) {
+        sfjine->setText(yfjine->text());
+        recomputeOwed();
+    }
+    return true;
 }
 
 void Txs_xs_frm::printAfterSaving(const DocumentHeader& header) {

@@ -13,12 +13,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include "core/util/inifile.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/counterpartpicker.h"
 #include "documents/form2.h"
+#include "documents/prompt.h"
 #include "documents/sales_data.h"
 #include "documents/tests/windows/sales_fixture.h"
 #include "documents/xs_xs_frm.h"
@@ -411,6 +413,64 @@ TEST_F(SalesWindowTest, SavingAsksToPrintByTheOptionAndTheDraftWritesNothing) {
               (QStringList{QStringLiteral("添加成功"), QStringLiteral("是否打印单据")}));
     EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
     EXPECT_EQ(messages.verify(), "");
+}
+
+// A cash sale of 5.00 with 10 tendered: the 5.00 over is change unless the clerk says it is a
+// prepayment. Only the prepayment reaches the customer's balance and the account.
+TEST_F(SalesWindowTest, MoneyTenderedBeyondTheDueIsChangeUnlessTheClerkSaysPrepayment) {
+    struct Case {
+        const char* answer;
+        double prepaid;
+        double account;
+    };
+    const Case cases[] = {{"No", 0, 1005}, {"Yes", 5, 1010}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        db().exec("update khinfo set yucunje=0 where bianhao='KH1'");
+        db().exec("update gscc set jine=1000 where bianhao='ZH1'");
+        auto w = openWindow();
+        chooseCustomer(*w, QStringLiteral("李四"), "KH1");
+        scan(*w, "222");
+        ASSERT_EQ(w->yfjine->text(), "5.00");
+        w->sfjine->setText("10");
+        w->recomputeOwed();
+        messages.clear();
+        messages.answer(c.answer);
+        w->RzBitBtn1->click();
+        EXPECT_EQ(messages.shown(), (QStringList{QStringLiteral("多收 5.00 元，记入客户预存款吗？"),
+                                                 QStringLiteral("添加成功")}));
+        EXPECT_EQ(number("select yucunje from khinfo where bianhao='KH1'"), c.prepaid);
+        EXPECT_EQ(number("select jine from gscc where bianhao='ZH1'"), c.account);
+        db().exec("delete from yewuc");
+        db().exec("delete from yewuzhu");
+        w->closeDocument();
+    }
+    EXPECT_EQ(messages.verify(), "");
+}
+
+// The prompt shows the change as the amount tendered is typed.
+TEST_F(SalesWindowTest, ThePromptShowsTheChangeAsTheAmountIsTyped) {
+    using documents::changeFor;
+    using documents::PromptKind;
+    using documents::PromptValues;
+    using documents::Tjinhuo_ts_frm;
+    Tjinhuo_ts_frm prompt(PromptKind::Sales);
+    PromptValues v;
+    v.total = 8.25;
+    v.discount = "1";
+    v.due = "8.25";
+    v.paid = "8.25";
+    v.owed = "0.00";
+    prompt.showPrompt(v);
+    prompt.show();
+    EXPECT_EQ(prompt.zhaoling->text(), "0.00");
+    prompt.sfjine->clear();
+    QTest::keyClicks(prompt.sfjine, "10");
+    EXPECT_EQ(prompt.zhaoling->text(), "1.75");
+    EXPECT_EQ(changeFor("8.25", "10"), 1.75);
+    EXPECT_EQ(changeFor("8.25", "8"), 0);
+    Tjinhuo_ts_frm purchase(PromptKind::Purchase);
+    EXPECT_FALSE(purchase.zhaoling->isVisibleTo(&purchase)) << "a purchase gives no change";
 }
 
 }  // namespace
