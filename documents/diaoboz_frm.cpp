@@ -204,6 +204,7 @@ Tdiaoboz_frm::Tdiaoboz_frm(QWidget* parent) : QDialog(parent) {
     connect(deleteGoodsButton, &QPushButton::clicked, this, &Tdiaoboz_frm::deleteLine);
     connect(addLineAction, &QAction::triggered, this, &Tdiaoboz_frm::addGoods);
     connect(deleteLineAction, &QAction::triggered, this, &Tdiaoboz_frm::deleteLine);
+    DBGridEh1->setDeleteKey([this] { deleteLine(); });
     connect(quantityAction, &QAction::triggered, this, &Tdiaoboz_frm::changeQuantity);
     connect(saveLayoutAction, &QAction::triggered, this,
             [this] { DBGridEh1->saveLayout(objectName()); });

@@ -1,6 +1,7 @@
 #include "documents/documentcounter.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
@@ -47,8 +48,44 @@ int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {
     return -1;
 }
 
+namespace {
+
+// Watches the dialogs the window opens: when one closes, the focus goes back to where the next
+// entry begins, not to the button that opened it. It watches the whole program (a dialog is a
+// window of its own), so it is an object of its own, apart from the counter's own key handling.
+class ClosedDialogWatcher : public QObject {
+public:
+    ClosedDialogWatcher(QDialog* window, std::function<void()> focusFirst)
+        : QObject(window), window_(window), focusFirst_(std::move(focusFirst)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide || watched == window_) return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        QWidget* opener = dialog && dialog->isWindow() && dialog->parentWidget()
+                              ? dialog->parentWidget()->window()
+                              : nullptr;
+        if (opener == window_)
+            QTimer::singleShot(0, this, [this] {
+                QWidget* front = QApplication::activeModalWidget();
+                if (window_->isVisible() && (!front || front == window_)) focusFirst_();
+            });
+        return false;
+    }
+
+private:
+    QDialog* window_;
+    std::function<void()> focusFirst_;
+};
+
+}  // namespace
+
 DocumentCounter::DocumentCounter(QDialog* window, db::ResultSet& lines)
-    : QObject(window), window_(window), lines_(lines) {}
+    : QObject(window), window_(window), lines_(lines) {
+    new ClosedDialogWatcher(window, [this] { focusFirst(); });
+}
 
 DocumentCounter::~DocumentCounter() = default;
 

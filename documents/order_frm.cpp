@@ -222,6 +222,7 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     connect(deleteGoodsButton, &QPushButton::clicked, this, &TOrder_frm::deleteLine);
     connect(addLineAction, &QAction::triggered, this, &TOrder_frm::addGoods);
     connect(deleteLineAction, &QAction::triggered, this, &TOrder_frm::deleteLine);
+    DBGridEh1->setDeleteKey([this] { deleteLine(); });
     connect(editLineAction, &QAction::triggered, this, &TOrder_frm::editLine);
     connect(saveLayoutAction, &QAction::triggered, this,
             [this] { DBGridEh1->saveLayout(objectName()); });

@@ -182,6 +182,9 @@ void TB_ck_frm::build(const ListInfo& info) {
     connect(clearPartnerButton, &QToolButton::clicked, this, [this] { clearHandOver(ghshang); });
     connect(viewAction, &QAction::triggered, this, &TB_ck_frm::viewCurrent);
     connect(deleteAction, &QAction::triggered, this, &TB_ck_frm::deleteCurrent);
+    DBGridEh1->setDeleteKey([this] {
+        if (deleteAction->isVisible() && deleteAction->isEnabled()) deleteCurrent();
+    });
     connect(DBGridEh1->view(), &QTableView::doubleClicked, this, [this] { viewCurrent(); });
 
     DBGridEh1->setLayoutName(objectName());

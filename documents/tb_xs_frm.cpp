@@ -305,6 +305,7 @@ void TB_xs_frm::buildControls() {
     connect(deleteGoodsButton, &QPushButton::clicked, this, &TB_xs_frm::deleteLine);
     connect(addLineAction, &QAction::triggered, this, &TB_xs_frm::addGoods);
     connect(deleteLineAction, &QAction::triggered, this, &TB_xs_frm::deleteLine);
+    DBGridEh1->setDeleteKey([this] { deleteLine(); });
     connect(saveLayoutAction, &QAction::triggered, this,
             [this] { DBGridEh1->saveLayout(objectName()); });
     connect(priceAction, &QAction::triggered, this, [this] { editCurrentLine(LineField::Price); });

@@ -128,6 +128,9 @@ TTB_jiben_frm::TTB_jiben_frm(QWidget* parent) : QDialog(parent) {
     connect(RzToolButton1, &QToolButton::clicked, this, [this] { addRecord(); });
     connect(RzToolButton3, &QToolButton::clicked, this, [this] { editRecord(); });
     connect(RzToolButton2, &QToolButton::clicked, this, [this] { deleteRecord(); });
+    DBGridEh1->setDeleteKey([this] {
+        if (RzToolButton2->isVisible() && RzToolButton2->isEnabled()) deleteRecord();
+    });
     connect(changeTitlesAction, &QAction::triggered, this, [this] { changeTitles(); });
 
     hideTabs();

@@ -76,11 +76,11 @@ void checkDateEdit(const QDateTimeEdit* edit, QStringList& out) {
 // Words that may stand in a Chinese caption: names of formats and devices, units.
 bool allowedWord(const QString& word) {
     static const QStringList allowed{
-        "PDF",  "Excel", "Word",  "JPEG", "JPG",   "BMP", "PNG", "GIF",     "ODT",
-        "HTML", "XLS",   "XLSX",  "SMS",  "GSM",   "AT",  "PDU", "COM",     "USB",
-        "QR",   "ID",    "IP",    "TCP",  "CUPS",  "ESC", "POS", "EAN",     "Code",
-        "Ctrl", "Alt",   "Shift", "Tab",  "Enter", "Esc", "Del", "Space",   "PgUp",
-        "PgDn", "kg",    "mm",    "cm",   "ml",    "km",  "pcs", "Windows", "Qt"};
+        "PDF", "Excel", "Word", "JPEG", "JPG",   "BMP",  "PNG",     "GIF",  "ODT", "HTML",
+        "XLS", "XLSX",  "SMS",  "GSM",  "AT",    "PDU",  "COM",     "USB",  "QR",  "ID",
+        "IP",  "TCP",   "CUPS", "ESC",  "POS",   "EAN",  "Code",    "Ctrl", "Alt", "Shift",
+        "Tab", "Enter", "Esc",  "Del",  "Space", "PgUp", "PgDn",    "KB",   "MB",  "GB",
+        "kg",  "mm",    "cm",   "ml",   "km",    "pcs",  "Windows", "Qt"};
     return allowed.contains(word, Qt::CaseInsensitive);
 }
 

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -20,6 +21,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dberror.h"
+#include "core/widgets/filedialogtexts.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/scanrouter.h"
 
@@ -170,6 +172,7 @@ protected:
                 if (watched->isWidgetType()) {
                     auto* w = static_cast<QWidget*>(watched);
                     if (placedLikeADialog(w)) centre(w);
+                    if (auto* files = qobject_cast<QFileDialog*>(w)) applyChineseFileTexts(files);
                 }
                 break;
             case QEvent::Hide:

@@ -805,6 +805,12 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
             return filterKey(cell, static_cast<QKeyEvent*>(event)) ||
                    QWidget::eventFilter(watched, event);
     }
+    if (watched == view_ && event->type() == QEvent::KeyPress && deleteKey_ &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && currentRow() >= 0) {
+        deleteKey_();
+        return true;
+    }
     if (watched == view_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && filterRowVisible() &&

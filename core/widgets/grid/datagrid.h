@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/util/gridlayout.h"
@@ -145,6 +146,8 @@ public:
     void setFilterText(const QString& field, const QString& text);
     // The filter cell of a column, nullptr when there is none (the row was never shown).
     QLineEdit* filterCell(const QString& field) const;
+    // The Delete key on a row does what the window's "删除" does.
+    void setDeleteKey(std::function<void()> action) { deleteKey_ = std::move(action); }
     // A barcode scanned while the grid's window is in front finds its rows: the filter row
     // shows only that code in the column's cell, and the focus goes to the first row found (Enter
     // there does what the window does with a row).
@@ -193,6 +196,7 @@ private:
     QTableView* view_;
     GridModel* model_;
     FilterHeader* filterHeader_;
+    std::function<void()> deleteKey_;
     bool fillingCells_ = false;  // the cells are being set from the model
     // Reads the rest of a list opened with its first rows only, a slice per turn of the event
     // loop, so that the window stays responsive while it fills.

@@ -1,8 +1,16 @@
 // File names typed into a save dialog: the chosen type's extension is added only when the name
 // has none.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileDialog>
+#include <QTest>
+#include <QTreeView>
+
+#include "core/testsupport/tempfolder.h"
+#include "core/testsupport/uirules.h"
 #include "core/widgets/filefilters.h"
 
 using namespace jxc;
@@ -39,4 +47,34 @@ TEST(FileFilters, EveryFilterNamesItsTypeInChinese) {
             if (c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff) chinese = true;
         EXPECT_TRUE(chinese) << f.toStdString();
     }
+}
+
+// Qt's own file dialog, as the program opens it: folders, types, sizes and dates in Chinese and
+// dates as yyyy-MM-dd, whatever language the system speaks.
+TEST(FileDialogTexts, TypesAndDatesAreShownInChinese) {
+    test::TempFolder folder;
+    QDir(folder.path()).mkdir(QStringLiteral("备份"));
+    folder.write(QStringLiteral("月报.xlsx"), QByteArray(2048, 'x'));
+    QFileDialog dialog(nullptr, QStringLiteral("导出xls"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    QAbstractItemView* view = nullptr;
+    for (QTreeView* v : dialog.findChildren<QTreeView*>())
+        if (v->isVisible()) view = v;
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 200 && view->model()->rowCount(view->rootIndex()) < 2; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 2);
+    QStringList types;
+    for (int r = 0; r < 2; ++r) {
+        types << view->model()->index(r, 2, view->rootIndex()).data().toString();
+        EXPECT_TRUE(QDate::fromString(
+                        view->model()->index(r, 3, view->rootIndex()).data().toString().left(10),
+                        QStringLiteral("yyyy-MM-dd"))
+                        .isValid());
+    }
+    types.sort();
+    EXPECT_EQ(types, (QStringList{QStringLiteral("XLSX 文件"), QStringLiteral("文件夹")}));
+    EXPECT_THAT(test::uiViolations(&dialog, {.keyboard = false}), ::testing::IsEmpty());
 }

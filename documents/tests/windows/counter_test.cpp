@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include "core/util/escposreader.h"
 #include "core/widgets/grid/datagrid.h"
+#include "core/widgets/keystrokes.h"
 #include "core/widgets/windowopener.h"
 #include "documents/diaoboz_frm.h"
 #include "documents/gsth_xs_frm.h"
@@ -493,6 +494,165 @@ TEST_F(CounterTest, TabLeavesTheLineGrid) {
     EXPECT_NE(QApplication::focusWidget(), w->DBGridEh1->view());
     EXPECT_EQ(w->DBGridEh1->view()->currentIndex().row(), row);
     w->closeDocument();
+}
+
+// Keys at the speed they come from the device: a scanner's code and Enter a few milliseconds
+// apart, a person's keys well over a tenth of a second apart.
+void scanAtSpeed(const QString& code) {
+    ASSERT_TRUE(keystrokes::type(code + '\n', keystrokes::kScannerGap));
+    QApplication::processEvents();
+}
+void typeAtSpeed(const QString& text) {
+    ASSERT_TRUE(keystrokes::type(text));
+    keystrokes::settle();
+}
+void keyAtSpeed(int key, const QString& text = {}) {
+    ASSERT_TRUE(keystrokes::send(key, Qt::NoModifier, text));
+    keystrokes::settle();
+}
+
+class KeyboardDayTest : public CounterTest {
+protected:
+    void SetUp() override {
+        CounterTest::SetUp();
+        db().exec(
+            "insert into sp(bianhao,mingcheng,tiaoxingma,jinjia,lsjia,pfjia,jifen,avgPrice,"
+            "ygtc,sfjkc) values('SP9','垫片','6900003',1,2,2,0,1,0,'是')");
+        db().exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP9',500,'CK1')");
+        // The lists a field opens, as plain windows of their names.
+        for (const char* name : {"ck_jiben_frm", "kh_jiben_frm"})
+            if (!WindowOpener::instance().isRegistered(name))
+                WindowOpener::instance().registerWindow(name, [name](QWidget* parent) {
+                    auto* d = new QDialog(parent);
+                    d->setObjectName(name);
+                    return d;
+                });
+    }
+};
+
+// The date, a price, a button, the grid: a scan lands in the barcode field from each, and the
+// date is not re-dated (6900-03-14) by it.
+TEST_F(KeyboardDayTest, AScanLandsInTheBarcodeFieldWhereverTheFocusIs) {
+    auto w = show<Txs_xs_frm>();
+    const QDate today = w->DateTimePicker1->date();
+    QWidget* places[] = {w->DateTimePicker1, w->sfjine, w->addGoodsButton, w->DBGridEh1->view()};
+    double expected = 0;
+    for (QWidget* place : places) {
+        SCOPED_TRACE(place->objectName().toStdString());
+        place->setFocus();
+        scanAtSpeed("6900003");
+        EXPECT_EQ(lineQuantity(w->lines(), "SP9"), ++expected);
+        EXPECT_EQ(w->DateTimePicker1->date(), today);
+        EXPECT_EQ(w->sfjine->text(), "");
+        EXPECT_EQ(focused(), "tiaoxingma");
+    }
+    EXPECT_TRUE(opened.isEmpty()) << "the button was never pressed";
+    // A person's typing still lands where it is typed.
+    w->sfjine->setFocus();
+    typeAtSpeed("1234");
+    EXPECT_EQ(w->sfjine->text(), "1234");
+    EXPECT_EQ(w->lines().recordCount(), 1);
+    w->closeDocument();
+}
+
+// "添加成功" is up when the next customer's first scan comes: the scan closes it and lands in the
+// fresh document, as does a scan over "暂无此商品".
+TEST_F(KeyboardDayTest, AScanClosesTheBoxesInItsWayAndLandsInTheNextDocument) {
+    auto w = show<Txs_xs_frm>();
+    handOver(w->ghshang, "李四", "KH1");
+    w->pickedInto("ghshang", "KH1");
+    scanAtSpeed("6900003");
+    w->sfjine->setText(w->yfjine->text());
+    MessageService::setCurrent(nullptr);  // the program's own message boxes
+    int scansWhileBoxUp = 0;
+    // The scan comes once a box is up, as a clerk's next scan would.
+    const auto scanWhenABoxIsUp = [&](const QString& code) {
+        auto* poll = new QTimer(w.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [&scansWhileBoxUp, poll, code] {
+            if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return;
+            poll->stop();
+            poll->deleteLater();
+            ++scansWhileBoxUp;
+            scanAtSpeed(code);
+        });
+        poll->start();
+    };
+    scanWhenABoxIsUp("6900003");
+    keystrokes::send(Qt::Key_S, Qt::ControlModifier, {});
+    for (int i = 0; i < 100 && w->lines().recordCount() == 0; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(scansWhileBoxUp, 1);
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
+    EXPECT_EQ(lineQuantity(w->lines(), "SP9"), 1) << "the next document has the scan";
+    // A code that finds nothing: its box is closed by the next scan, which lands.
+    scanWhenABoxIsUp("6900003");
+    scanAtSpeed("12345678");
+    for (int i = 0; i < 100 && lineQuantity(w->lines(), "SP9") < 2; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(scansWhileBoxUp, 2);
+    EXPECT_EQ(lineQuantity(w->lines(), "SP9"), 2);
+    EXPECT_EQ(w->tiaoxingma->text(), "");
+    MessageService::setCurrent(&messages);
+    w->closeDocument();
+}
+
+// After the goods picker, a line dialog or a list, the focus is back in the barcode field.
+TEST_F(KeyboardDayTest, AfterAnyDialogTheFocusIsBackInTheBarcodeField) {
+    auto w = show<Txs_xs_frm>();
+    w->addGoodsButton->setFocus();
+    keyAtSpeed(Qt::Key_Space, " ");
+    QApplication::processEvents();
+    EXPECT_EQ(opened, QStringList{"sp_jiben_frm1"});
+    EXPECT_EQ(focused(), "tiaoxingma");
+    scanAtSpeed("6900003");
+    EXPECT_EQ(lineQuantity(w->lines(), "SP9"), 1);
+    w->closeDocument();
+}
+
+// The Delete key on a line does what 删除 does; Enter on a focused 确定 presses it; Tab leaves a
+// date at once; the warehouse opens its list by a key.
+TEST_F(KeyboardDayTest, DeleteEnterAndTabDoWhatTheyShould) {
+    auto w = show<Txs_xs_frm>();
+    scanAtSpeed("6900003");
+    scanAtSpeed("6660");  // unknown: stays selected, and the next scan replaces it
+    EXPECT_TRUE(w->tiaoxingma->hasSelectedText());
+    scanAtSpeed("6900003");
+    EXPECT_EQ(lineQuantity(w->lines(), "SP9"), 2);
+    w->DBGridEh1->view()->setFocus();
+    w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->model()->index(0, 1));
+    keyAtSpeed(Qt::Key_Delete);
+    EXPECT_EQ(w->lines().recordCount(), 0);
+
+    w->DateTimePicker1->setFocus();
+    keyAtSpeed(Qt::Key_Tab, "\t");
+    EXPECT_EQ(focused(), "addGoodsButton") << "one Tab leaves the date";
+
+    w->ck->setFocus();
+    keyAtSpeed(Qt::Key_Return, "\r");
+    EXPECT_EQ(opened.value(0), "ck_jiben_frm");
+
+    messages.clear();
+    w->RzBitBtn1->setFocus();
+    keyAtSpeed(Qt::Key_Return, "\r");
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("请选择客户的名称")})
+        << "确定 was pressed";
+    w->closeDocument();
+}
+
+// The transfer by keys: Tab reaches both warehouses and their buttons; Enter opens the list.
+TEST_F(KeyboardDayTest, TheTransfersWarehousesAreReachedByTab) {
+    auto w = show<Tdiaoboz_frm>();
+    EXPECT_EQ(focused(), "tiaoxingma");
+    QStringList walked;
+    for (int i = 0; i < 4; ++i) {
+        keyAtSpeed(Qt::Key_Tab, "\t");
+        walked << focused();
+    }
+    EXPECT_EQ(walked, (QStringList{"ck0", "ck0Button", "ck1", "ck1Button"}));
+    w->ck0->setFocus();
+    keyAtSpeed(Qt::Key_Return, "\r");
+    EXPECT_EQ(opened, QStringList{"ck_jiben_frm"});
 }
 
 }  // namespace
