@@ -318,7 +318,13 @@ void Tb_xz_frm::addSize() {
 
 bool Tb_xz_frm::eventFilter(QObject* watched, QEvent* event) {
     if (isEnterKey(event)) {
-        focusNextChild();
+        // Enter goes from field to field and accepts from the last one: it never stops on
+        // "添加型号" or the history button on its way to 确定.
+        QWidget* last = sizeBox->isVisibleTo(this) ? static_cast<QWidget*>(sizeBox) : RzEdit2;
+        if (watched == last)
+            confirm();
+        else
+            focusNextChild();
         return true;
     }
     if (watched == RzEdit1 && context_.kind == DocumentKind::Sale &&

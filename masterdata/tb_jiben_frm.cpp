@@ -295,6 +295,8 @@ void TTB_jiben_frm::showEvent(QShowEvent* e) {
     if (!fitted_) {
         fitted_ = true;
         fitToScreen();
+        // A list opens in its search box: type, Down into the rows, Enter chooses.
+        if (RzPanel2->isVisibleTo(this)) RzEdit1->setFocus(Qt::OtherFocusReason);
     }
     QDialog::showEvent(e);
 }
@@ -305,6 +307,14 @@ bool TTB_jiben_frm::eventFilter(QObject* watched, QEvent* e) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             search();
             return true;  // consumed: the window must not take it as its default button
+        }
+        if (key == Qt::Key_Down) {
+            // Into the rows found, on the first one unless one is chosen already.
+            QTableView* rows = DBGridEh1->view();
+            rows->setFocus(Qt::OtherFocusReason);
+            if (!rows->currentIndex().isValid() && rows->model() && rows->model()->rowCount() > 0)
+                DBGridEh1->setCurrentRow(0);
+            return true;
         }
     }
     return QDialog::eventFilter(watched, e);

@@ -230,6 +230,13 @@ DataGrid::DataGrid(QWidget* parent) : QWidget(parent) {
         stretch();
     });
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateEmptySign);
+    // A figure is never shown cut ("100…" for 10001): its column grows to show it whole.
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { widenForFigures(first, last); });
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                widenForFigures(from.row(), to.row());
+            });
     connect(model_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateEmptySign);
     connect(model_, &QAbstractItemModel::layoutChanged, this, &DataGrid::updateEmptySign);
     emptySign_ = new QLabel(QStringLiteral("没有记录"), view_->viewport());
@@ -532,6 +539,26 @@ QString DataGrid::cellToolTip(int row, int column) const {
         view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
     const int needed = view_->fontMetrics().horizontalAdvance(text) + 2 * margin;
     return needed > view_->horizontalHeader()->sectionSize(column) ? text : QString();
+}
+
+void DataGrid::widenForFigures(int first, int last) {
+    // Lines entered one by one, not a whole list: a list's columns are fitted when it opens.
+    if (first < 0 || last < first || last - first > 50) return;
+    QHeaderView* header = view_->horizontalHeader();
+    const int stretch = stretchColumn();
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        if (c == stretch || view_->isColumnHidden(c)) continue;
+        for (int r = first; r <= last && r < model_->rowCount(); ++r) {
+            QString text = model_->text(r, c);
+            bool figure = false;
+            text.remove(',').toDouble(&figure);
+            if (!figure || cellToolTip(r, c).isEmpty()) continue;
+            const int margin =
+                view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1;
+            header->resizeSection(
+                c, view_->fontMetrics().horizontalAdvance(model_->text(r, c)) + 2 * margin + 4);
+        }
+    }
 }
 
 bool DataGrid::showsEmptySign() const {

@@ -189,6 +189,7 @@ private:
     int footerLabelColumn() const;
     void setHidden(int column, bool hidden);
     void rebuildFilterCells();
+    void widenForFigures(int first, int last);
     bool filterKey(QLineEdit* cell, QKeyEvent* key);
     void enterRows();
     void focusBeforeGrid();

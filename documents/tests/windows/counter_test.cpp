@@ -655,5 +655,22 @@ TEST_F(KeyboardDayTest, TheTransfersWarehousesAreReachedByTab) {
     EXPECT_EQ(opened, QStringList{"ck_jiben_frm"});
 }
 
+// A quantity of ten thousand is shown whole in its column, never as "100…".
+TEST_F(KeyboardDayTest, AQuantityOfTenThousandIsShownWhole) {
+    auto w = show<Tjinhuo_xs_frm>();
+    scanAtSpeed("6900003");
+    ASSERT_TRUE(keystrokes::send(Qt::Key_F4, Qt::NoModifier, {}));
+    EXPECT_EQ(focused(), "barcodeQuantity");
+    typeAtSpeed("10000");
+    messages.answer("Yes");  // "数量为 10000，确定吗？"
+    keyAtSpeed(Qt::Key_Return, "\r");
+    scanAtSpeed("6900003");
+    ASSERT_EQ(lineQuantity(w->lines(), "SP9"), 10001);
+    const int column = w->DBGridEh1->columnOf("shuliang");
+    EXPECT_EQ(w->DBGridEh1->cellToolTip(0, column), "") << "not cut";
+    EXPECT_EQ(messages.verify(), "");
+    w->closeDocument();
+}
+
 }  // namespace
 }  // namespace jxc::test
