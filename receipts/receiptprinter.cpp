@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QThreadPool>
 
 #include "core/db/dberror.h"
@@ -128,8 +129,11 @@ void ReceiptPrinter::showFailure(const QString& text, const QString& what,
                                  const QString& failurePrefix, const QString& drawerReason) {
     // A note beside the work, not a question in front of it: the next scan still reaches the
     // sales window.
+    // A window of the dialog in front, if any: a modal dialog blocks every other window, and a
+    // note that cannot be closed while it is open would cover its fields.
     auto* note = new QMessageBox(QMessageBox::Warning, QStringLiteral("小票打印机"), text,
-                                 QMessageBox::NoButton, nullptr);
+                                 QMessageBox::NoButton, QApplication::activeModalWidget());
+    note->setWindowFlag(Qt::Tool);
     note->setObjectName("receiptFailure");
     note->setAttribute(Qt::WA_DeleteOnClose);
     note->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -152,6 +156,12 @@ void ReceiptPrinter::showFailure(const QString& text, const QString& what,
     QWidget* active = QApplication::activeWindow();
     QWidget* focus = QApplication::focusWidget();
     note->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    // In the screen's lower right corner, beside the work, never over a dialog's fields.
+    note->adjustSize();
+    if (const QScreen* screen = active ? active->screen() : QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        note->move(area.right() - note->width() - 16, area.bottom() - note->height() - 48);
+    }
     note->show();
     if (active && active != note) {
         active->activateWindow();

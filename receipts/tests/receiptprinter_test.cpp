@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 
 #include "core/testsupport/uirules.h"
 #include "core/util/escposreader.h"
@@ -156,6 +158,29 @@ TEST_F(PrinterService, AFailureIsANoteWithRetryAndTheSaleStaysSaved) {
 
     printer.reprint(ReceiptKind::Sale, "XS404");
     EXPECT_EQ(messages.last(), u8("单据已不存在：XS404"));
+}
+
+// A test page that fails while the settings dialog is open: its note can be closed by a click
+// then (a modal dialog blocks every other window), and it stands beside the dialog, not over it.
+TEST_F(PrinterService, AFailedTestPagesNoteIsClosedWhileTheSettingsAreOpen) {
+    Txiaopiao_set_frm w;
+    bool closedByClick = false;
+    QTimer::singleShot(0, [&] {
+        w.connection->setCurrentIndex(int(Connection::Network));
+        w.host->setText("127.0.0.1");
+        w.port->setValue(FakeNetworkPrinter::closedPort());
+        w.testButton->click();
+        ASSERT_TRUE(ReceiptPrinter::instance().waitForIdle(5000));
+        ASSERT_EQ(ReceiptPrinter::instance().failureNotes().size(), 1);
+        QMessageBox* note = ReceiptPrinter::instance().failureNotes().first();
+        EXPECT_FALSE(note->frameGeometry().contains(w.frameGeometry().center()));
+        QTest::mouseClick(note->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QApplication::processEvents();
+        closedByClick = ReceiptPrinter::instance().failureNotes().isEmpty();
+        w.reject();
+    });
+    w.exec();
+    EXPECT_TRUE(closedByClick);
 }
 
 TEST_F(PrinterService, TheSettingsDialogKeepsItsValuesAndPrintsATestPage) {
