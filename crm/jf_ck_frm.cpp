@@ -16,6 +16,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -203,6 +204,8 @@ void Tjf_ck_frm::addPoints() {
 }
 
 Tjf_xs_frm::Tjf_xs_frm(QWidget* parent) : QDialog(parent) {
+    // Enter belongs to its fields; 确定 is pressed when focused.
+    setProperty(kEnterHasMeaning, true);
     setObjectName(QStringLiteral("jf_xs_frm"));
     setWindowTitle(u8("积分单据"));
     auto* layout = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/amountwords.h"
+#include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
 #include "finance/paymentfields.h"
@@ -26,6 +27,8 @@ namespace jxc {
 using finance::OtherSide;
 
 OtherEntryWindow::OtherEntryWindow(OtherSide side, QWidget* parent) : QDialog(parent), side_(side) {
+    // Enter belongs to the item list and the remark; 确定 is pressed when focused.
+    setProperty(kEnterHasMeaning, true);
     const bool income = side == OtherSide::Income;
     setObjectName(income ? "gsqtsr_frm" : "gsqtzc_frm");
     setWindowTitle(income ? QStringLiteral("公司其它收入") : QStringLiteral("公司支出"));

@@ -20,6 +20,7 @@
 #include "core/services/dm.h"
 #include "core/util/amountwords.h"
 #include "core/util/money.h"
+#include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -91,6 +92,8 @@ QLineEdit* readOnlyEdit(QWidget* parent, const QString& name) {
 
 PartnerSettlementWindow::PartnerSettlementWindow(PartnerSide side, QWidget* parent)
     : QDialog(parent), side_(side) {
+    // Enter chooses in the lists of partners and sales; 确认打款 is pressed when focused.
+    setProperty(kEnterHasMeaning, true);
     const SideTexts& t = textsOf(side);
     setObjectName(QString::fromUtf8(t.window));
     setWindowTitle(QString::fromUtf8(t.title));

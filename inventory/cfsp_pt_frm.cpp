@@ -21,6 +21,7 @@
 #include "core/pinyin/hzspell.h"
 #include "core/services/dm.h"
 #include "core/util/numerickey.h"
+#include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -270,6 +271,8 @@ void Tcfsp_tj_frm::chooseCategory() {
 // ---- The plain split ----
 
 Tcfsp_pt_frm::Tcfsp_pt_frm(QWidget* parent) : QDialog(parent) {
+    // Enter belongs to the composition grid and its fields; 确定 is pressed when focused.
+    setProperty(kEnterHasMeaning, true);
     setObjectName("cfsp_pt_frm");
     setWindowTitle(QStringLiteral("拆分普通商品"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);

@@ -14,6 +14,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -41,6 +42,8 @@ QLabel* caption(const char* text, QWidget* parent) {
 Tkbcaifen_frm::Tkbcaifen_frm(QWidget* parent) : Tkbcaifen_frm(BundleMove::Split, parent) {}
 
 Tkbcaifen_frm::Tkbcaifen_frm(BundleMove move, QWidget* parent) : QDialog(parent), move_(move) {
+    // Enter belongs to the bundle fields; 确定 is pressed when focused.
+    setProperty(kEnterHasMeaning, true);
     const bool add = move == BundleMove::Add;
     setObjectName(add ? "kbzengjia_frm" : "kbcaifen_frm");
     setWindowTitle(add ? QStringLiteral("捆绑增加") : QStringLiteral("拆分捆绑"));

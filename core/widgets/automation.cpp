@@ -31,8 +31,10 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/widgets/application.h"
 #include "core/widgets/keystrokes.h"
 #include "core/widgets/messageservice.h"
+#include "core/widgets/uirules.h"
 #include "core/widgets/windowopener.h"
 
 #include "core/util/escposreader.h"
@@ -58,6 +60,7 @@ function messages() { return __jxc.messages(); }
 function sql(select) { return __jxc.sql(String(select)); }
 function close() { return __jxc.close(); }
 function caption() { return __jxc.caption(); }
+function violations() { return __jxc.violations(); }
 function screenshot(path, whole) { return __jxc.screenshot(String(path), whole === "screen"); }
 function folder() { return __jxc.folder(); }
 function files(dir) { return __jxc.files(String(dir)); }
@@ -872,6 +875,16 @@ void AutomationDriver::log(const QString& text) {
 
 QString AutomationDriver::caption() {
     return mainWindow_ ? mainWindow_->windowTitle() : QString();
+}
+
+QStringList AutomationDriver::violations() {
+    const QList<QWidget*> windows = windowsInnermostFirst();
+    if (windows.isEmpty()) return {};
+    // Enter belongs to the fields of the windows that say so; the record dialogs' width floor.
+    QWidget* window = windows.first();
+    UiRules rules;
+    rules.enterHasMeaning = window->property(kEnterHasMeaning).toBool();
+    return uiRuleViolations(window, rules);
 }
 
 bool AutomationDriver::screenshot(const QString& path, bool wholeScreen) {

@@ -128,6 +128,8 @@ public:
     Q_INVOKABLE void fail(const QString& text);
     Q_INVOKABLE void log(const QString& text);
     Q_INVOKABLE QString caption();
+    // What the layout and keyboard checker finds in the innermost window, one sentence each.
+    Q_INVOKABLE QStringList violations();
     // A PNG of the innermost window, or of the whole screen with screenshot(path, "screen").
     Q_INVOKABLE bool screenshot(const QString& path, bool wholeScreen = false);
     Q_INVOKABLE QString folder() const;

@@ -79,13 +79,21 @@ var pages = [
     ["warning_frm", "kc_frm", "cfsp_pt_frm", "kbcaifen_frm", "kbzengjia_frm", "khyd_ck_frm", "kh_yuding_frm", "gs_yuding_frm", "gsyd_ck_frm", "diaoboz_ck_frm", "diaoboz_frm"]
 ];
 var skipped = [];
+// The layout and keyboard checker over every window opened.
+var faults = [];
 function openFrom(control, target) {
     if (!exists(control)) { skipped.push(target + " (no button)"); return; }
     var button = find(control);
     if (!button.enabled) { skipped.push(target + " (greyed)"); return; }
     log("open " + control);
     var seen = false;
-    onDialog(target, function (w) { seen = true; wait(200); picture(target); });
+    onDialog(target, function (w) {
+        seen = true;
+        wait(200);
+        picture(target);
+        var found = violations();
+        if (found.length) { faults.push(target); log(target + ": " + found.join(" | ")); }
+    });
     button.click();
     if (!seen) skipped.push(target + " (did not open: " + messages().slice(-1) + ")");
 }
@@ -100,3 +108,4 @@ var menus = ["logpass_frm", "Fbackup", "Company_frm", "updata_frm", "print_optio
              "xiaopiao_set_frm"];
 for (var m = 0; m < menus.length; ++m) openFrom("menu_" + menus[m], menus[m]);
 log("not opened: " + skipped.join(", "));
+log("windows the checker faults: " + (faults.length ? faults.join(", ") : "none"));

@@ -1,4 +1,4 @@
-#include "core/testsupport/uirules.h"
+#include "core/widgets/uirules.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -31,7 +31,7 @@
 
 #include "core/widgets/application.h"
 
-namespace jxc::test {
+namespace jxc {
 namespace {
 
 QString describe(const QWidget* w) {
@@ -126,11 +126,8 @@ void checkCaptions(const QWidget* w, QStringList& out) {
 
 }  // namespace
 
-std::vector<std::string> englishCaptions(const QString& text) {
-    std::vector<std::string> out;
-    for (const QString& w : englishWords(text))
-        out.push_back(w.toStdString());
-    return out;
+QStringList englishCaptionWords(const QString& text) {
+    return englishWords(text);
 }
 
 namespace {
@@ -315,11 +312,8 @@ QStringList collect(const QWidget* window, const UiRules& rules) {
 
 }  // namespace
 
-std::vector<std::string> uiViolations(const QWidget* window, const UiRules& rules) {
-    std::vector<std::string> out;
-    for (const QString& v : collect(window, rules))
-        out.push_back(v.toStdString());
-    return out;
+QStringList uiRuleViolations(const QWidget* window, const UiRules& rules) {
+    return collect(window, rules);
 }
 
-}  // namespace jxc::test
+}  // namespace jxc
