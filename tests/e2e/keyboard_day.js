@@ -14,7 +14,7 @@ function one(select) {
 }
 // Tab until the focus is on the control of that name; fails after a full round.
 function tabTo(name) {
-    for (var i = 0; i < 30 && focused() != name; ++i) press("Tab");
+    for (var i = 0; i < 80 && focused() != name; ++i) press("Tab");
     assert(focused() == name, "Tab reaches " + name + ": " + focused());
 }
 
@@ -75,3 +75,27 @@ var back = one("select khbianhao,spbianhao from thc");
 assert(back.khbianhao == "KH1" && back.spbianhao == "SP2",
        "the nut returned by the customer typed: " + JSON.stringify(back));
 assert(one("select kcshuliang from kc where spbianhao='SP2'").kcshuliang == 100, "the nut is back in stock");
+
+// A supplier return, reached by keys through the main window: Tab to the categories, Down to
+// 进货入库, Space, Tab to 退货单, Space. The supplier typed by its pinyin initials, one screw scanned back.
+onDialog("gsth_xs_frm", function () {
+    assert(focused() == "tiaoxingma", "the supplier return starts in the barcode field: " + focused());
+    press("Tab");
+    type("wjc\n");
+    assert(focused() == "tiaoxingma", "the supplier chosen, the goods come next: " + focused());
+    scan("6900001");
+    press("Ctrl+S");
+    assert(messages().filter(function (m) { return m == "添加成功"; }).length == 3,
+           "the supplier return saved: " + messages());
+    press("Esc");
+});
+tabTo("category0");
+press("Down");
+assert(focused() == "category1", "Down goes to the next category: " + focused());
+press("Space");
+tabTo("page1_gsth_xs_frm");
+press("Space");
+var out = one("select khbianhao,spbianhao,shuliang from gsthc");
+assert(out.khbianhao == "GHS1" && out.spbianhao == "SP1" && out.shuliang == 1,
+       "one screw back to the supplier typed: " + JSON.stringify(out));
+assert(one("select kcshuliang from kc where spbianhao='SP1'").kcshuliang == 197, "the screw left the stock");

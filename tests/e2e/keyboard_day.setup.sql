@@ -12,3 +12,4 @@ insert into sp(bianhao,mingcheng,tiaoxingma,jinjia,lsjia,pfjia,jifen,avgPrice,yg
 insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP1',200,'CK1')
 insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP2',100,'CK1')
 insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP3',50,'CK1')
+insert into gy(bianhao,mingcheng,pinyin,jiesuanje,yucunje,qiankuanje,sfmr) values('GHS1','五金厂','wjc',0,0,0,'否')
