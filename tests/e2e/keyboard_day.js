@@ -99,3 +99,41 @@ var out = one("select khbianhao,spbianhao,shuliang from gsthc");
 assert(out.khbianhao == "GHS1" && out.spbianhao == "SP1" && out.shuliang == 1,
        "one screw back to the supplier typed: " + JSON.stringify(out));
 assert(one("select kcshuliang from kc where spbianhao='SP1'").kcshuliang == 197, "the screw left the stock");
+
+// A transfer between the two warehouses, by keys: each warehouse field opens its list by Enter,
+// the list opens in its search box, Down goes into the rows, Enter chooses.
+onDialog("diaoboz_frm", function () {
+    assert(focused() == "tiaoxingma", "the transfer starts in the barcode field: " + focused());
+    var choose = function (field, name) {
+        tabTo(field);
+        onDialog("ck_jiben_frm", function () {
+            assert(focused() == "RzEdit1", "the list opens in its search box: " + focused());
+            type(name + "\n");
+            press("Down");
+            press("Enter");
+        });
+        press("Enter");
+    };
+    choose("ck0", "一号");
+    choose("ck1", "二号");
+    scan("6900002");
+    scan("6900002");
+    press("Ctrl+S");
+    assert(messages().filter(function (m) { return m == "添加成功"; }).length == 4,
+           "the transfer saved: " + messages());
+    press("Esc");
+});
+tabTo("category1");
+press("Down");
+press("Down");
+press("Down");
+press("Down");
+assert(focused() == "category5", "the last category: " + focused());
+press("Space");
+tabTo("page5_diaoboz_frm");
+press("Space");
+var moved = one("select ckbianhao0,ckbianhao1,shuliang from diaoboc");
+assert(moved.ckbianhao0 == "CK1" && moved.ckbianhao1 == "CK2" && moved.shuliang == 2,
+       "two nuts from the first warehouse to the second: " + JSON.stringify(moved));
+assert(one("select kcshuliang from kc where spbianhao='SP2' and ckbianhao='CK2'").kcshuliang == 2,
+       "the nuts are in the second warehouse");
