@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
@@ -48,43 +49,11 @@ int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {
     return -1;
 }
 
-namespace {
-
-// Watches the dialogs the window opens: when one closes, the focus goes back to where the next
-// entry begins, not to the button that opened it. It watches the whole program (a dialog is a
-// window of its own), so it is an object of its own, apart from the counter's own key handling.
-class ClosedDialogWatcher : public QObject {
-public:
-    ClosedDialogWatcher(QDialog* window, std::function<void()> focusFirst)
-        : QObject(window), window_(window), focusFirst_(std::move(focusFirst)) {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Hide || watched == window_) return false;
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        QWidget* opener = dialog && dialog->isWindow() && dialog->parentWidget()
-                              ? dialog->parentWidget()->window()
-                              : nullptr;
-        if (opener == window_)
-            QTimer::singleShot(0, this, [this] {
-                QWidget* front = QApplication::activeModalWidget();
-                if (window_->isVisible() && (!front || front == window_)) focusFirst_();
-            });
-        return false;
-    }
-
-private:
-    QDialog* window_;
-    std::function<void()> focusFirst_;
-};
-
-}  // namespace
-
 DocumentCounter::DocumentCounter(QDialog* window, db::ResultSet& lines)
     : QObject(window), window_(window), lines_(lines) {
-    new ClosedDialogWatcher(window, [this] { focusFirst(); });
+    // The dialogs the window opens are its children: each is watched once shown, so that its
+    // closing gives the focus back to where the next entry begins.
+    window_->installEventFilter(this);
 }
 
 DocumentCounter::~DocumentCounter() = default;
@@ -223,6 +192,22 @@ void DocumentCounter::quantityEntered() {
 }
 
 bool DocumentCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_) {
+        if (event->type() == QEvent::ChildPolished) {
+            auto* dialog = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
+            if (dialog && dialog->isWindow()) dialog->installEventFilter(this);
+        }
+        return false;
+    }
+    if (event->type() == QEvent::Hide && qobject_cast<QDialog*>(watched)) {
+        // Not to the button that opened the dialog: the barcode field, once the window is in
+        // front again.
+        QTimer::singleShot(0, this, [this] {
+            QWidget* front = QApplication::activeModalWidget();
+            if (window_->isVisible() && (!front || front == window_)) focusFirst();
+        });
+        return false;
+    }
     if (watched == quantity_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

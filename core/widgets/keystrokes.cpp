@@ -27,8 +27,7 @@ ulong stampAfter(int gapMs) {
     return clock;
 }
 
-}  // namespace
-
+// The widget a key goes to now: the focus widget, else the innermost modal or active window.
 QWidget* target() {
     if (QWidget* w = QApplication::activePopupWidget())
         return w->focusWidget() ? w->focusWidget() : w;
@@ -36,6 +35,8 @@ QWidget* target() {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     return QApplication::activeWindow();
 }
+
+}  // namespace
 
 int keyCodeOf(QChar c) {
     const ushort u = c.toUpper().unicode();

@@ -7,16 +7,11 @@
 #include <QString>
 #include <Qt>
 
-class QWidget;
-
 namespace jxc::keystrokes {
 
 // Milliseconds between two keys: a person's typing and a keyboard-wedge scanner's.
 inline constexpr int kPersonGap = 150;
 inline constexpr int kScannerGap = 4;
-
-// The widget a key goes to now: the focus widget, else the innermost modal or active window.
-QWidget* target();
 
 // One key (press and release) to the focus, gapMs after the key before; false when no window
 // takes keys.

@@ -236,7 +236,6 @@ void ScanRouter::takeScan() {
     QWidget* window = keys.first().window;
     if (!window) return;
     waiting_.append({window, code});
-    emit scanned(code, window);
     landWaitingScans();
 }
 

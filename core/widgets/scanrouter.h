@@ -9,7 +9,6 @@
 // Keys that carry no time stamp were sent by the program itself (the automation driver's
 // controls, a window passing a key on) and are never taken for a scan.
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -64,19 +63,9 @@ public:
 
     // Keys held back while it is not yet clear whether they are a scan.
     bool holdingKeys() const { return !held_.isEmpty(); }
-    // Scans waiting for their window to come in front again.
-    int waitingScans() const { return waiting_.size(); }
     // Lands the keys held back in the controls they were typed into (what the end of a key gap
     // does; a test that typed at a person's pace calls it instead of waiting).
     void releaseHeldKeys();
-
-    // The window that takes the scans of keys typed into this widget, nullptr where scans are
-    // keys like any other.
-    QWidget* scanWindowFor(QWidget* receiver) const;
-
-signals:
-    // A scan was taken from the keys and handed to (or queued for) that window.
-    void scanned(const QString& code, QWidget* window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +92,9 @@ private:
     };
 
     const Field* fieldOf(const QWidget* window) const;
+    // The window that takes the scans of keys typed into this widget, nullptr where scans are
+    // keys like any other.
+    QWidget* scanWindowFor(QWidget* receiver) const;
     bool keyPress(QWidget* receiver, QKeyEvent* key);
     void hold(QWidget* receiver, QWidget* window, const QKeyEvent* k);
     void takeScan();
