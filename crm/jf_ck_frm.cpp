@@ -379,6 +379,7 @@ void Tjf_xs_frm::save() {
         showWarning(u8("请选择经办人"));
         return;
     }
+    if (!confirmDocumentDate(dateEdit)) return;
     try {
         crm::postPointsMovement(
             dm().db(), crm::manualMovement(

@@ -387,7 +387,7 @@ bool Tdiaoboz_frm::save() {
         showWarning(refusal);
         return false;
     }
-    if (!confirmDocumentDate(header.date)) return false;
+    if (!confirmDocumentDate(DateTimePicker1)) return false;
     QString number;
     try {
         // Stored under the number the window shows.

@@ -398,7 +398,7 @@ bool TOrder_frm::save() {
         showWarning(QString::fromUtf8(info.noPartner));
         return false;
     }
-    if (!confirmDocumentDate(DateTimePicker1->date())) return false;
+    if (!confirmDocumentDate(DateTimePicker1)) return false;
     OrderHeader h;
     h.number = bianhao->text();
     h.store = dm().settings().readString("db", "bianhao");

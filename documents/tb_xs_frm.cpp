@@ -834,7 +834,7 @@ bool TB_xs_frm::save() {
     if (counterpartPicker_ && counterpartPicker_->isVisible()) counterpartPicker_->cancel();
     syncAmountsWithFields();
     if (!checkBeforeSave()) return false;
-    if (!confirmDocumentDate(DateTimePicker1->date())) return false;
+    if (!confirmDocumentDate(DateTimePicker1)) return false;
     if (!confirmSave()) return false;
     const DocumentHeader header = headerValues();
     PostingResult result;

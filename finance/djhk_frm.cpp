@@ -85,6 +85,7 @@ void Tdjhk_frm::confirmPayment() {
         return;
     }
     const double amount = *finance::paymentAmount(RzEdit5->text());
+    if (!confirmDocumentDate(DateTimePicker1)) return;
     // Money is booked only once the operator has seen whose and how much.
     const auto debt = finance::saleDebt(dm().db(), number_);
     if (!askYesNo(QStringLiteral("确认 %1 打款 %2 元？")

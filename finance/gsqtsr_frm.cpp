@@ -114,7 +114,7 @@ bool OtherEntryWindow::save() {
         showWarning(refusal);
         return false;
     }
-    if (!confirmDocumentDate(DateTimePicker1->date())) return false;
+    if (!confirmDocumentDate(DateTimePicker1)) return false;
     busy_ = true;
     showAmountInWords();
     finance::OtherRecord r;

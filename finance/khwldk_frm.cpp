@@ -256,8 +256,8 @@ PartnerSettlementWindow::PartnerSettlementWindow(PartnerSide side, QWidget* pare
 void PartnerSettlementWindow::load() {
     const QString sql =
         side_ == PartnerSide::Customer
-            ? QStringLiteral("select bianhao,mingcheng,yucunje,qiankuanje,jifen from khinfo")
-            : QStringLiteral("select bianhao,mingcheng,yucunje,qiankuanje from gy");
+            ? QStringLiteral("select bianhao,mingcheng,pinyin,yucunje,qiankuanje,jifen from khinfo")
+            : QStringLiteral("select bianhao,mingcheng,pinyin,yucunje,qiankuanje from gy");
     try {
         partners_ = dm().db().open(sql);
     } catch (const db::DbError& e) {
@@ -351,6 +351,7 @@ void PartnerSettlementWindow::confirmPayment() {
         partners_
             .valueAt(DBGridEh1->currentRow(), partners_.columnIndex(QStringLiteral("mingcheng")))
             .toString();
+    if (!confirmDocumentDate(DateTimePicker1)) return;
     busy_ = true;
     // The one look at whom the money goes to before it moves.
     if (!askYesNo(QStringLiteral("确认 %1 打款 %2 元？").arg(partnerName, moneyText(amount)),

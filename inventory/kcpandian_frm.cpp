@@ -82,6 +82,7 @@ bool Tkcpandian_frm::confirm() {
         RzEdit1->setFocus();
         return false;
     }
+    if (!confirmDocumentDate(pdrq)) return false;
     try {
         countStock(dm().db(), target_.goods, target_.warehouse, *parseCount(RzEdit1->text()),
                    pdrq->date());

@@ -1,6 +1,7 @@
 #include "core/widgets/messageservice.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <memory>
@@ -156,6 +157,13 @@ bool confirmDocumentDate(const QDate& date) {
     if (isPlausibleDocumentDate(date, QDate::currentDate())) return true;
     return askYesNo(
         QStringLiteral("单据日期为 %1，确定吗？").arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+bool confirmDocumentDate(QDateTimeEdit* field) {
+    if (confirmDocumentDate(field->date())) return true;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setSelectedSection(QDateTimeEdit::YearSection);
+    return false;
 }
 
 }  // namespace jxc

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+class QDateTimeEdit;
+
 namespace jxc {
 
 enum class Choice { Yes, No, Cancel };
@@ -115,5 +117,7 @@ inline Choice askYesNoCancel(const QString& text, const QString& caption = {}) {
 // "单据日期为 yyyy-MM-dd，确定吗？" first, No being the default.
 bool isPlausibleDocumentDate(const QDate& date, const QDate& today);
 bool confirmDocumentDate(const QDate& date);
+// The same for the date a field holds; a No puts the focus in that field, to be corrected.
+bool confirmDocumentDate(QDateTimeEdit* field);
 
 }  // namespace jxc

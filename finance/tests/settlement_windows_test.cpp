@@ -81,8 +81,8 @@ protected:
             "insert into khinfo(bianhao,mingcheng,qiankuanje,yucunje,jifen) "
             "values('KH1','张三',100,0,0)");
         db().exec(
-            "insert into khinfo(bianhao,mingcheng,qiankuanje,yucunje,jifen) "
-            "values('KH2','李四',0,0,0)");
+            "insert into khinfo(bianhao,mingcheng,pinyin,qiankuanje,yucunje,jifen) "
+            "values('KH2','李四','ls',0,0,0)");
         db().exec(
             "insert into gy(bianhao,mingcheng,qiankuanje,yucunje) "
             "values('GHS1','供货商甲',0,100)");
@@ -177,6 +177,14 @@ TEST_F(FinanceWindows, APaymentIsBookedOnceAndTheWindowKeepsItsOtherFields) {
     type(w.RzEdit5, "3a-0");  // letters and the minus sign never get in
     EXPECT_EQ(w.RzEdit5->text(), "30");
     w.RzEdit6->setText("现金还款");
+    // A payment dated far from today is asked about first; No books nothing.
+    w.DateTimePicker1->setDate(QDate(6900, 3, 14));
+    messages.answer("No");
+    w.RzBitBtn2->click();
+    EXPECT_EQ(messages.shown(), QStringList{"单据日期为 6900-03-14，确定吗？"});
+    EXPECT_EQ(count("select count(*) from khhk"), 0);
+    w.DateTimePicker1->setDate(QDate::currentDate());
+    messages.clear();
     messages.answer("Yes");  // the partner and the amount
     messages.answer("No");   // no receipt
     w.RzBitBtn2->click();
@@ -229,18 +237,21 @@ TEST_F(FinanceWindows, TheKeyboardBooksThePartnerTheSearchNamed) {
     db().exec(
         "insert into khinfo(bianhao,mingcheng,qiankuanje,yucunje,jifen) "
         "values('KH3','赵六',0,0,0)");
-    db().exec("insert into gy(bianhao,mingcheng,qiankuanje,yucunje) values('GHS2','供货商乙',0,0)");
+    db().exec(
+        "insert into gy(bianhao,mingcheng,pinyin,qiankuanje,yucunje) "
+        "values('GHS2','供货商乙','ghsy',0,0)");
     m.userStaffCode = "YWY1";
     struct Case {
         std::function<PartnerSettlementWindow*()> make;
         const char* name;  // not the first partner of the list
+        const char* typed;  // its name or its pinyin initials
         const char* code;
         const char* partners;
         const char* ledger;
     };
     const Case cases[] = {
-        {[] { return new Tkhwldk_frm; }, "李四", "KH2", "khinfo", "khhk"},
-        {[] { return new Tghswldk_frm; }, "供货商乙", "GHS2", "gy", "gyhk"},
+        {[] { return new Tkhwldk_frm; }, "李四", "ls", "KH2", "khinfo", "khhk"},
+        {[] { return new Tghswldk_frm; }, "供货商乙", "供货商乙", "GHS2", "gy", "gyhk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,8 +266,8 @@ TEST_F(FinanceWindows, TheKeyboardBooksThePartnerTheSearchNamed) {
         ASSERT_EQ(QApplication::focusWidget(), w->RzEdit1) << "a payment starts with its partner";
         EXPECT_EQ(w->ywy->text(), "王五") << "the operator's staff member handles it";
 
-        // The name, then Tab (no Enter) on through the list to the amount.
-        typeKeys(QString::fromUtf8(c.name));
+        // The name or its initials, then Tab (no Enter) on through the list to the amount.
+        typeKeys(QString::fromUtf8(c.typed));
         bool passedTheList = false;
         for (int i = 0; i < 8 && QApplication::focusWidget() != w->RzEdit5; ++i) {
             press(Qt::Key_Tab);

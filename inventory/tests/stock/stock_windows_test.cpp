@@ -266,6 +266,14 @@ TEST_F(StockWindows, CountFromThePopupRecordsAndShowsTheNewQuantity) {
         EXPECT_TRUE(count->isVisible());
         EXPECT_EQ(scalar("select count(*) from kcpd").toInt(), 0);
         count->RzEdit1->setText("7");
+        // A count dated far from today is asked about; No records nothing and goes to the date.
+        count->pdrq->setDate(QDate(6900, 3, 14));
+        messages.answer("No");
+        EXPECT_FALSE(count->confirm());
+        EXPECT_EQ(messages.last(), u8("单据日期为 6900-03-14，确定吗？"));
+        EXPECT_TRUE(count->pdrq->hasFocus() || !count->isActiveWindow());
+        EXPECT_EQ(scalar("select count(*) from kcpd").toInt(), 0);
+        count->pdrq->setDate(QDate::currentDate());
         EXPECT_TRUE(count->confirm());
     }});
     w.countAction->trigger();
