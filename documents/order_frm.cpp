@@ -22,6 +22,7 @@
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "documents/counterpartpicker.h"
 #include "documents/goodscolumns.h"
 #include "documents/orderdialogs.h"
 #include "documents/sales_data.h"
@@ -122,7 +123,6 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     auto* header = new QGridLayout;
     ghshangLabel = label(QString::fromUtf8(info.partnerLabel));
     ghshang = edit("ghshang");
-    ghshang->setReadOnly(true);
     ghshang->setMinimumWidth(180);
     ghshang->installEventFilter(this);
     ghshangButton = button("ghshangButton", QStringLiteral("..."));
@@ -240,8 +240,18 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     counter_->setPickerMenu(addLineAction, saveLayoutAction, pickerLayoutAction,
                             QString::fromUtf8(orderInfo(kind_).pickerLayout));
     counter_->setNumbering(bianhao, QString::fromLatin1(orderInfo(kind_).prefix));
-    // The partner comes first; its list opens from the button (Space) or a double click.
-    counter_->setFirstField(ghshangButton);
+    // The partner is typed (name or pinyin initials) into its field, whose list drops down
+    // under it, or chosen from the whole list by the button. The goods come next: each closed
+    // picker or list gives the focus back to "增加商品".
+    partnerPicker_ = new CounterpartPicker(kind_ == OrderKind::Reservation
+                                               ? CounterpartKind::Customer
+                                               : CounterpartKind::Supplier,
+                                           ghshang, this);
+    connect(partnerPicker_, &CounterpartPicker::choiceMade, this,
+            [this] { pickedInto(QStringLiteral("ghshang"), handedCode(ghshang)); });
+    connect(partnerPicker_, &CounterpartPicker::rowAccepted, counter_,
+            &DocumentCounter::focusFirst);
+    counter_->setFirstField(addGoodsButton);
 
     setMinimumSize(900, 520);
     startNew();
@@ -251,7 +261,10 @@ void TOrder_frm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     if (!stored_ && bianhao->text().isEmpty()) counter_->drawNumber();
-    counter_->focusFirst();
+    if (partnerCode().isEmpty())
+        ghshang->setFocus(Qt::OtherFocusReason);
+    else
+        counter_->focusFirst();
 }
 
 void TOrder_frm::reject() {
@@ -394,6 +407,8 @@ void TOrder_frm::recomputeTotal() {
 
 bool TOrder_frm::save() {
     const OrderInfo& info = orderInfo(kind_);
+    // A half-typed partner never reaches the record: the field shows its chosen one again.
+    if (partnerPicker_->isVisible()) partnerPicker_->cancel();
     if (partnerCode().isEmpty()) {
         showWarning(QString::fromUtf8(info.noPartner));
         return false;

@@ -26,6 +26,8 @@ class ReportEngine;
 
 namespace jxc::documents {
 
+class CounterpartPicker;
+
 // Loads the template of the kind (客户预定.fr3, 预定进货单.fr3) over the stored reservation or
 // order: its header with khmc (frxDBDatasetz), its lines with the goods' names (frxDBDatasetc)
 // and the document variables.
@@ -114,6 +116,7 @@ private:
     bool stored_ = false;
     int priceLevel_ = 0;
     DocumentCounter* counter_ = nullptr;
+    CounterpartPicker* partnerPicker_ = nullptr;
 };
 
 // Customer reservation window (kh_yuding_frm, "客户预定").

@@ -457,8 +457,9 @@ bool LineEditDialog::confirm() {
 }
 
 bool LineEditDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The dialog shows one field: Enter there accepts it, as 确定 does.
     if (isEnterKey(event)) {
-        focusNextChild();
+        confirm();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
@@ -799,6 +800,11 @@ void AutomationDriver::press(const QString& key) {
 }
 
 QString AutomationDriver::focused() const {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        const QAction* item = menu->activeAction();
+        if (!item) return {};
+        return item->objectName().isEmpty() ? item->text() : item->objectName();
+    }
     for (QWidget* w = QApplication::focusWidget(); w;
          w = w->isWindow() ? nullptr : w->parentWidget())
         if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))

@@ -117,7 +117,8 @@ public:
     Q_INVOKABLE void type(const QString& text);
     Q_INVOKABLE void scan(const QString& code);
     Q_INVOKABLE void press(const QString& key);
-    // The name of the control that has the focus (the nearest named one around it), or "".
+    // The name of the control that has the focus (the nearest named one around it), or "";
+    // while a menu is open, the name of its highlighted item (its text when it has no name).
     Q_INVOKABLE QString focused() const;
     Q_INVOKABLE void onDialog(const QString& windowName, const QJSValue& handler);
     Q_INVOKABLE QStringList messages() const;

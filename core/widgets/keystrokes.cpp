@@ -1,6 +1,7 @@
 #include "core/widgets/keystrokes.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
@@ -54,6 +55,13 @@ bool send(int key, Qt::KeyboardModifiers modifiers, const QString& text, int gap
     QWidget* focus = target();
     if (!focus) return false;
     const ulong stamp = stampAfter(gapMs);
+    if (key == Qt::Key_Menu && focus->isEnabled()) {
+        // The window system turns the menu key into a keyboard context menu for the focus,
+        // placed where its text cursor is, before the key itself.
+        const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at), modifiers);
+        QApplication::sendEvent(focus, &menu);
+    }
     if (!qt_sendShortcutOverrideEvent(focus, stamp, key, modifiers, text, false, 1)) {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
         press.setTimestamp(stamp);

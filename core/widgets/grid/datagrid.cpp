@@ -838,6 +838,21 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event) {
         deleteKey_();
         return true;
     }
+    // The menu key (the window system sends it as a keyboard context menu) and Shift+F10 open
+    // the grid's menu under the current cell, where the keyboard is, not where the mouse is.
+    const bool menuByKeys =
+        watched == view_ &&
+        ((event->type() == QEvent::ContextMenu &&
+          static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) ||
+         (event->type() == QEvent::KeyPress &&
+          static_cast<QKeyEvent*>(event)->key() == Qt::Key_F10 &&
+          static_cast<QKeyEvent*>(event)->modifiers() == Qt::ShiftModifier));
+    if (menuByKeys) {
+        const QRect cell = view_->visualRect(view_->currentIndex());
+        const QPoint at = cell.isValid() ? cell.bottomLeft() : QPoint(0, 0);
+        menu_->popup(view_->viewport()->mapToGlobal(at));
+        return true;
+    }
     if (watched == view_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Up &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier && filterRowVisible() &&

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -467,7 +468,15 @@ TEST_F(LineDialogs, EditDialogShowsOneFieldPrefilled) {
         for (QLineEdit* e : {d.RzEdit1, d.RzEdit2, d.RzEdit3})
             EXPECT_EQ(e->isVisible(), e == d.fieldEdit()) << c.name;
         EXPECT_EQ(d.fieldEdit()->text(), c.text) << c.name;
-        d.reject();
+        // Enter in the one field accepts it, as 确定 does.
+        d.fieldEdit()->setText("2");
+        QTest::keyClick(d.fieldEdit(), Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.name;
+        const char* column = c.field == LineField::Quantity ? "shuliang"
+                             : c.field == LineField::Discount ? "zhekou"
+                             : c.kind == DocumentKind::Purchase ? "jinjia"
+                                                                : "danjia";
+        EXPECT_DOUBLE_EQ(ctx.lines.asDouble(column), 2) << c.name;
     }
     LineContext ctx = context(DocumentKind::SupplierReturn);
     addLine(ctx, "SP1", 1);

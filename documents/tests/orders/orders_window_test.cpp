@@ -12,6 +12,7 @@
 
 #include <QApplication>
 
+#include "core/testsupport/keyboard.h"
 #include "core/testsupport/uirules.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/documents.h"
@@ -124,6 +125,47 @@ TEST_F(OrderWindows, TheEntryWindowSavesTheLinesItsDialogsEntered) {
     ASSERT_TRUE(again.save());
     EXPECT_EQ(count("select count(*) from khyd"), 1);
     EXPECT_EQ(count("select count(*) from khydc"), 1);
+}
+
+// The partner is typed into its field as in the sales window (its initials narrow the list that
+// drops under it, Enter chooses), and the goods come next.
+TEST_F(OrderWindows, ThePartnerIsTypedAndTheGoodsComeNext) {
+    db().exec("update khinfo set pinyin='ls' where bianhao='KH1'");
+    db().exec("update gy set pinyin='wjc' where bianhao='GHS1'");
+    db().exec(
+        "insert into khinfo(bianhao,mingcheng,pinyin,jiesuanje,yucunje,qiankuanje,jifen) "
+        "values('KH0','王五','ww',0,0,0,0)");
+    struct Case {
+        std::function<TOrder_frm*()> make;
+        const char* typed;
+        const char* name;
+        const char* code;
+    };
+    const Case cases[] = {
+        {[] { return new Tkh_yuding_frm; }, "ls", "李四", "KH1"},
+        {[] { return new Tgs_yuding_frm; }, "wjc", "五金厂", "GHS1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::unique_ptr<TOrder_frm> w(c.make());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_EQ(QApplication::focusWidget(), w->ghshang) << "a new record starts with its partner";
+        test::typeText(u8(c.typed));
+        test::pressKey(Qt::Key_Return);
+        EXPECT_EQ(w->ghshang->text(), u8(c.name));
+        EXPECT_EQ(w->partnerCode(), c.code);
+        EXPECT_EQ(QApplication::focusWidget(), w->addGoodsButton) << "the goods come next";
+        // A half-typed name is never saved: the record keeps the partner chosen.
+        w->ghshang->setFocus();
+        test::typeText("zz");
+        const QString number = w->bianhao->text();
+        ASSERT_TRUE(w->save());
+        EXPECT_EQ(text(QStringLiteral("select khbianhao from %1 where liushuihao=%2")
+                           .arg(QLatin1String(orderInfo(w->kind()).headerTable),
+                                db::quoted(number))),
+                  c.code);
+    }
 }
 
 TEST_F(OrderWindows, AReservationBecomesASaleOnlyWhenTheSaleIsSaved) {

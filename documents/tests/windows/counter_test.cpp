@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -621,6 +622,16 @@ TEST_F(KeyboardDayTest, DeleteEnterAndTabDoWhatTheyShould) {
     EXPECT_EQ(lineQuantity(w->lines(), "SP9"), 2);
     w->DBGridEh1->view()->setFocus();
     w->DBGridEh1->view()->setCurrentIndex(w->DBGridEh1->model()->index(0, 1));
+    // The menu key and Shift+F10 open the line's menu (修改数量 and the rest); Esc closes it.
+    for (const Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        ASSERT_TRUE(keystrokes::send(mods ? Qt::Key_F10 : Qt::Key_Menu, mods, {}));
+        EXPECT_EQ(QApplication::activePopupWidget(),
+                  static_cast<QWidget*>(w->DBGridEh1->popupMenu()));
+        keyAtSpeed(Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), static_cast<QWidget*>(nullptr));
+        EXPECT_EQ(QApplication::focusWidget(), w->DBGridEh1->view());
+    }
     keyAtSpeed(Qt::Key_Delete);
     EXPECT_EQ(w->lines().recordCount(), 0);
 
