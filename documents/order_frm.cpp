@@ -243,10 +243,9 @@ TOrder_frm::TOrder_frm(OrderKind kind, QWidget* parent) : QDialog(parent), kind_
     // The partner is typed (name or pinyin initials) into its field, whose list drops down
     // under it, or chosen from the whole list by the button. The goods come next: each closed
     // picker or list gives the focus back to "增加商品".
-    partnerPicker_ = new CounterpartPicker(kind_ == OrderKind::Reservation
-                                               ? CounterpartKind::Customer
-                                               : CounterpartKind::Supplier,
-                                           ghshang, this);
+    partnerPicker_ = new CounterpartPicker(
+        kind_ == OrderKind::Reservation ? CounterpartKind::Customer : CounterpartKind::Supplier,
+        ghshang, this);
     connect(partnerPicker_, &CounterpartPicker::choiceMade, this,
             [this] { pickedInto(QStringLiteral("ghshang"), handedCode(ghshang)); });
     connect(partnerPicker_, &CounterpartPicker::rowAccepted, counter_,

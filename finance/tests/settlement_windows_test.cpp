@@ -243,7 +243,7 @@ TEST_F(FinanceWindows, TheKeyboardBooksThePartnerTheSearchNamed) {
     m.userStaffCode = "YWY1";
     struct Case {
         std::function<PartnerSettlementWindow*()> make;
-        const char* name;  // not the first partner of the list
+        const char* name;   // not the first partner of the list
         const char* typed;  // its name or its pinyin initials
         const char* code;
         const char* partners;

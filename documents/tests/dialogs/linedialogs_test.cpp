@@ -6,10 +6,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/testsupport/uirules.h"
 #include "documents/documents.h"
@@ -472,8 +472,8 @@ TEST_F(LineDialogs, EditDialogShowsOneFieldPrefilled) {
         d.fieldEdit()->setText("2");
         QTest::keyClick(d.fieldEdit(), Qt::Key_Return);
         EXPECT_EQ(d.result(), QDialog::Accepted) << c.name;
-        const char* column = c.field == LineField::Quantity ? "shuliang"
-                             : c.field == LineField::Discount ? "zhekou"
+        const char* column = c.field == LineField::Quantity     ? "shuliang"
+                             : c.field == LineField::Discount   ? "zhekou"
                              : c.kind == DocumentKind::Purchase ? "jinjia"
                                                                 : "danjia";
         EXPECT_DOUBLE_EQ(ctx.lines.asDouble(column), 2) << c.name;

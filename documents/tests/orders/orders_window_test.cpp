@@ -150,7 +150,8 @@ TEST_F(OrderWindows, ThePartnerIsTypedAndTheGoodsComeNext) {
         std::unique_ptr<TOrder_frm> w(c.make());
         w->show();
         QApplication::setActiveWindow(w.get());
-        ASSERT_EQ(QApplication::focusWidget(), w->ghshang) << "a new record starts with its partner";
+        ASSERT_EQ(QApplication::focusWidget(), w->ghshang)
+            << "a new record starts with its partner";
         test::typeText(u8(c.typed));
         test::pressKey(Qt::Key_Return);
         EXPECT_EQ(w->ghshang->text(), u8(c.name));
@@ -161,10 +162,10 @@ TEST_F(OrderWindows, ThePartnerIsTypedAndTheGoodsComeNext) {
         test::typeText("zz");
         const QString number = w->bianhao->text();
         ASSERT_TRUE(w->save());
-        EXPECT_EQ(text(QStringLiteral("select khbianhao from %1 where liushuihao=%2")
-                           .arg(QLatin1String(orderInfo(w->kind()).headerTable),
-                                db::quoted(number))),
-                  c.code);
+        EXPECT_EQ(
+            text(QStringLiteral("select khbianhao from %1 where liushuihao=%2")
+                     .arg(QLatin1String(orderInfo(w->kind()).headerTable), db::quoted(number))),
+            c.code);
     }
 }
 

@@ -6,10 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
