@@ -156,7 +156,13 @@ void CounterpartPicker::cancel() {
 
 bool CounterpartPicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_) {
-        if (event->type() == QEvent::FocusIn && !isVisible()) {
+        // The list drops when the user goes to the field (Tab, a click) or types into it; a
+        // window that opens with the focus there shows it closed.
+        const auto reason = event->type() == QEvent::FocusIn
+                                ? static_cast<QFocusEvent*>(event)->reason()
+                                : Qt::OtherFocusReason;
+        if (event->type() == QEvent::FocusIn && !isVisible() && field_->isActiveWindow() &&
+            reason != Qt::OtherFocusReason && reason != Qt::ActiveWindowFocusReason) {
             drop();
         } else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
