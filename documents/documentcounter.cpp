@@ -264,7 +264,22 @@ bool DocumentCounter::mayClose() {
         closingOnPurpose_ = false;
         return true;
     }
+    if (storedState_ && currentState() == *storedState_) return true;
     return lines_.isEmpty() || askYesNo(QStringLiteral("单据尚未保存，确定要关闭吗？"));
+}
+
+void DocumentCounter::markStored(std::function<QString()> headerState) {
+    headerState_ = std::move(headerState);
+    storedState_ = currentState();
+}
+
+QString DocumentCounter::currentState() const {
+    QStringList parts;
+    if (headerState_) parts << headerState_();
+    for (int row = 0; row < lines_.recordCount(); ++row)
+        for (int column = 0; column < lines_.columnCount(); ++column)
+            parts << lines_.valueAt(row, column).toString();
+    return parts.join(QChar(0x1f));
 }
 
 void DocumentCounter::setPickerMenu(QAction* add, QAction* saveLayout, QAction* pickerSaveLayout,

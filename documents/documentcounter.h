@@ -98,8 +98,12 @@ public:
     // The close question: with lines entered, Esc and the close button ask
     // "单据尚未保存，确定要关闭吗？" first. closeOnPurpose() lets the next close pass ("取消",
     // "临时保存", a converted document saved).
+    // A stored record opened to look at is closed without the question while its lines and
+    // its header (as headerState gives it) are as they were stored.
     bool mayClose();
     void closeOnPurpose() { closingOnPurpose_ = true; }
+    void markStored(std::function<QString()> headerState);
+    void forgetStored() { storedState_.reset(); }
 
     // The goods picker over the window: while it is open the window's menu shows only the
     // picker's "保存布局" (which saves the picker's line grid under pickerLayoutName), and lines
@@ -135,6 +139,10 @@ private:
     QLineEdit* numberField_ = nullptr;
     QString prefix_;
     bool closingOnPurpose_ = false;
+    // The record as it was stored: its header and lines; empty for a new record.
+    QString currentState() const;
+    std::function<QString()> headerState_;
+    std::optional<QString> storedState_;
     Tsp_jiben_frm1* picker_ = nullptr;  // while runPicker() runs it
     int linesAtPickerOpen_ = 0;
     db::ResultSet* goodsLookup_ = nullptr;

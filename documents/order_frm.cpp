@@ -297,6 +297,7 @@ QList<GridColumnDef> TOrder_frm::lineColumns() const {
 
 void TOrder_frm::startNew() {
     stored_ = false;
+    counter_->forgetStored();
     lines_.cancelUpdates();
     clearHandOver(ghshang);
     priceLevel_ = 0;
@@ -349,6 +350,17 @@ bool TOrder_frm::openStored(const QString& number) {
         lines_.post();
     }
     lines_.first();
+    // Looked at and left unchanged, the record closes without asking.
+    counter_->markStored([this] {
+        return QStringList{zbianhao->text(),
+                           DateTimePicker1->date().toString(Qt::ISODate),
+                           qhriqi->date().toString(Qt::ISODate),
+                           partnerCode(),
+                           zk->text(),
+                           sfjine->text(),
+                           bz->text()}
+            .join(QChar(0x1f));
+    });
     DBGridEh1->setColumnVisible("sdsl", true);
     printOptionsLink->setVisible(false);
     printButton->setVisible(true);

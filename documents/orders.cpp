@@ -8,6 +8,7 @@
 #include "core/db/quote.h"
 #include "core/db/resultset.h"
 #include "core/services/dm.h"
+#include "core/util/money.h"
 
 namespace jxc::documents {
 
@@ -275,7 +276,7 @@ DocumentPrefill conversionPrefill(Tdm& dm, OrderKind kind, const QString& number
     // The partner of the header: a reservation's lines may carry no customer at all.
     p.partner = h->partner;
     p.partnerName = nameOf(db, orderInfo(kind).partnerTable, h->partner).value_or(QString());
-    p.note = QStringLiteral("预付款：") + QString::number(h->deposit, 'f', 2);
+    p.note = QStringLiteral("预付款：") + moneyText(h->deposit);
     const bool sale = kind == OrderKind::Reservation;
     for (const OrderLine& l : readOrderLines(dm, kind, number)) {
         QHash<QString, QVariant> row;

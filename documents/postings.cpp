@@ -13,7 +13,7 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/services/stock.h"
-#include "core/util/amountwords.h"
+#include "core/util/money.h"
 #include "crm/points.h"
 #include "finance/balances.h"
 #include "finance/movementkinds.h"
@@ -435,7 +435,7 @@ PostingResult post(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
                                                      : 1;
     result.statusText = QStringLiteral("账号") + header.accountText +
                         (direction < 0 ? QStringLiteral("减去了") : QStringLiteral("加上了")) +
-                        formatAmount(std::abs(result.accountChange));
+                        moneyText(std::abs(result.accountChange));
     return result;
 }
 

@@ -32,8 +32,7 @@
 
 #include "security/security.h"
 
-#include "receipts/drawer.h"
-#include "receipts/receiptprinter.h"
+#include "receipts/xiaopiao_set_frm.h"
 
 namespace jxc {
 
@@ -254,11 +253,9 @@ void TMainjc_frm::registerOwnActions() {
             main->refreshStatusLine();
         }
     };
-    // The permission of the menu item is checked before; every opening is logged.
-    registerShellAction(kOpenDrawerAction, [](QWidget*) {
-        receipts::ReceiptPrinter::instance().openDrawer(
-            QString::fromUtf8(receipts::kManualOpening));
-    });
+    // The drawer opens by hand through the one function the sales windows use too: it checks
+    // the key and logs every opening.
+    registerShellAction(kOpenDrawerAction, [](QWidget*) { receipts::openDrawerByHand(); });
     registerShellAction(kLockAction, lock);
     registerShellAction(kLoginAction, lock);
 }

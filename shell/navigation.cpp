@@ -58,6 +58,11 @@ NavItem action(NavItem item, const char* key = nullptr) {
     return item;
 }
 
+NavItem asking(NavItem item) {
+    item.checksItself = true;
+    return item;
+}
+
 NavItem goods(NavItem item) {
     item.needsWarehouse = true;
     return item;
@@ -196,8 +201,8 @@ const QList<NavItem>& navigationItems() {
         menu(0, "权限管理", "logpass_frm"),
         withKey(menu(0, "备份恢复", "Fbackup"), "FBackup"),
         menu(0, "公司信息", "Company_frm"),
-        action(menu(0, "清除数据", kClearAllAction, kYouNone), "MainForm_frm_N7"),
-        action(menu(0, "保留基本数据", kClearKeepBasicAction, kYouNone), "MainForm_frm_N7"),
+        asking(action(menu(0, "清除数据", kClearAllAction, kYouNone), "MainForm_frm_N7")),
+        asking(action(menu(0, "保留基本数据", kClearKeepBasicAction, kYouNone), "MainForm_frm_N7")),
         action(menu(0, "登陆", kLoginAction)),
         withoutKey(menu(0, "升级数据库", "updata_frm")),
         withoutKey(menu(0, "单据设置", "print_option_frm")),
@@ -211,7 +216,14 @@ const QList<NavItem>& navigationItems() {
 }
 
 void registerShellAction(const QString& name, ShellAction action) {
-    actions().insert(name, std::move(action));
+    if (action)
+        actions().insert(name, std::move(action));
+    else
+        actions().remove(name);
+}
+
+ShellAction shellAction(const QString& name) {
+    return actions().value(name);
 }
 
 bool isShellActionRegistered(const QString& name) {
@@ -234,8 +246,12 @@ bool isAvailable(const NavItem& item) {
 
 int openNavItem(const NavItem& item, QWidget* mainWindow) {
     if (!isAvailable(item)) return -1;
-    // The clearing actions ask their own question before they check the permission.
+    // Every way to an item (its button, menu item, function key, a script) comes through here,
+    // so its key is checked here once, for actions as for windows. The clearing actions ask
+    // their own question before they check it.
     if (item.isAction) {
+        if (!item.key.isEmpty() && !item.checksItself && !checkPermission(item.key, item.refusal))
+            return -1;
         runShellAction(item.target, mainWindow);
         return 0;
     }

@@ -24,6 +24,9 @@ struct NavItem {
     QString refusal;        // shown when the check refuses
     bool isAction = false;  // target names a shell action rather than a window
     bool needsWarehouse = false;  // the goods list opens only once a warehouse exists
+    // The action asks its own question first and checks the key after it (the clearing); every
+    // other item's key is checked before its window or action, however it is reached.
+    bool checksItself = false;
 
     // The objectName of the control: unique, so scripts can tell the three "库存" apart.
     QString objectName() const;
@@ -61,8 +64,10 @@ QString navigationToolTip(const NavItem& item);
 // window registers the ones it performs; registerShellWindows() registers the clearing. An item
 // whose action or window is not registered stays disabled.
 using ShellAction = std::function<void(QWidget* mainWindow)>;
+// Registering an empty action takes it away again (tests put back what they replaced).
 void registerShellAction(const QString& name, ShellAction action);
 bool isShellActionRegistered(const QString& name);
+ShellAction shellAction(const QString& name);
 // Runs the action; false when none is registered under that name.
 bool runShellAction(const QString& name, QWidget* mainWindow);
 

@@ -171,18 +171,9 @@ void StatsWindow::showCount(int rows) {
     statusBar->showMessage(QStringLiteral("共 %1 条记录").arg(rows));
 }
 
-QList<int> shownRows(const DataGrid* grid) {
-    QList<int> out;
-    const GridModel* model = grid->model();
-    out.reserve(model->rowCount());
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->sourceRow(r);
-    return out;
-}
-
 void setNamedDataset(reports::ReportEngine& engine, const QString& datasetName,
                      const db::ResultSet& rows, const NameBook& names, Trade trade,
-                     const QStringList& moneyColumns, const std::optional<QList<int>>& only) {
+                     const QStringList& moneyColumns) {
     QStringList columns = rows.columnNames();
     const QStringList added{"mingcheng", "guige", "xinghao", "yanse", "ckmc", "khmc", "ywymc"};
     for (const QString& name : added)
@@ -196,16 +187,9 @@ void setNamedDataset(reports::ReportEngine& engine, const QString& datasetName,
     const auto code = [&rows](int r, int c) {
         return c < 0 ? QString() : rows.valueAt(r, c).toString();
     };
-    QList<int> which;
-    if (only) {
-        which = *only;
-    } else {
-        for (int r = 0; r < rows.recordCount(); ++r)
-            which << r;
-    }
     QList<QVariantList> data;
-    data.reserve(which.size());
-    for (const int r : std::as_const(which)) {
+    data.reserve(rows.recordCount());
+    for (int r = 0; r < rows.recordCount(); ++r) {
         QVariantList row;
         for (int c = 0; c < own; ++c)
             row << rows.valueAt(r, c);

@@ -88,14 +88,10 @@ private:
 
 // The names of a statistics dataset: each row of the result set with the readable names the
 // templates read beside the codes (mingcheng, guige, xinghao, yanse, ckmc, khmc, ywymc).
-// Money columns print as money. only: the rows to print, in this order (default: every row).
+// Money columns print as money. Every row is printed, whatever a grid's filter row hides.
 void setNamedDataset(reports::ReportEngine& engine, const QString& datasetName,
                      const db::ResultSet& rows, const NameBook& names, Trade trade,
-                     const QStringList& moneyColumns,
-                     const std::optional<QList<int>>& only = std::nullopt);
-
-// The rows of a grid's source that the grid shows (its filter row may hide some), in order.
-QList<int> shownRows(const DataGrid* grid);
+                     const QStringList& moneyColumns);
 
 // The report variables of a statistics print: "开始日期" and "结束日期" as given, the company
 // and the operator's staff name as the lists answer them.

@@ -255,8 +255,9 @@ void TradeSummaryForm::fillReport(reports::ReportEngine& engine) const {
     const int index = int(std::find(std::begin(kGroupings), std::end(kGroupings), lastGrouping_) -
                           std::begin(kGroupings));
     const std::shared_ptr<NameBook> names = names_ ? names_ : NameBook::read(dm());
+    // The report is of every group, as the chart is: the filter row narrows what is looked at.
     setNamedDataset(engine, QStringLiteral("frxDBDataset%1").arg(index), rows_, *names, side_.trade,
-                    {QStringLiteral("金额"), QStringLiteral("毛利")}, shownRows(DBGridEh1));
+                    {QStringLiteral("金额"), QStringLiteral("毛利")});
     engine.setVariables(statsVariables(fromText(lastFrom_), toText(lastTo_)));
 }
 

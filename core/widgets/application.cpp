@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QDateTimeEdit>
+#include <QDebug>
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -204,13 +205,20 @@ void showBusyCursor() {
 
 }  // namespace
 
-bool loadQtTranslations(QCoreApplication* app) {
+bool loadQtTranslations(QCoreApplication* app, const QString& folder) {
     // Qt's own texts: message-box buttons, file dialogs, print preview, context menus.
+    const QString from =
+        folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
     auto* translator = new QTranslator(app);
     if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                          QStringLiteral("_"), from)) {
         delete translator;
+        // Without it Qt's dialogs speak English; whoever starts the program from a terminal
+        // (a build-tree run) is told why.
+        qWarning().noquote() << QStringLiteral(
+                                    "jxc: %1/qtbase_zh_CN.qm 不存在，Qt 自带的按钮和对话框将显示"
+                                    "英文（安装 qt6-translations-l10n 软件包即可）")
+                                    .arg(from);
         return false;
     }
     return QCoreApplication::installTranslator(translator);

@@ -25,9 +25,10 @@ private:
     bool qtTranslated_ = false;
 };
 
-// Loads Qt's own Chinese translations (qtbase_zh_CN) into the application; false when they are
-// not installed.
-bool loadQtTranslations(QCoreApplication* app);
+// Loads Qt's own Chinese translations (qtbase_zh_CN, from Qt's translations folder unless
+// another is named) into the application; false when they are not installed, after one
+// warning on standard error that says which file is missing and which package brings it.
+bool loadQtTranslations(QCoreApplication* app, const QString& folder = {});
 
 // The date format of every date field, and of date-time fields followed by kTimeFormat.
 inline constexpr char kDateFormat[] = "yyyy-MM-dd";

@@ -34,6 +34,11 @@ WindowOpener& WindowOpener::instance() {
 }
 
 void WindowOpener::registerWindow(const QString& name, WindowFactory factory) {
+    if (!factory) {
+        factories_.remove(name);
+        order_.removeAll(name);
+        return;
+    }
     if (!factories_.contains(name)) order_ << name;
     factories_.insert(name, std::move(factory));
 }

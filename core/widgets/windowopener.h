@@ -30,6 +30,9 @@ public:
     // registers its windows from one function that the program entry calls.
     void registerWindow(const QString& name, WindowFactory factory);
     bool isRegistered(const QString& name) const;
+    // The factory of a window, empty when none is registered; registering an empty factory
+    // takes the window away again (tests put back what they replaced).
+    WindowFactory factory(const QString& name) const { return factories_.value(name); }
     QStringList registeredNames() const;
 
     // Opens a window for the current user: refused with refusalText ("没有权限" when empty)

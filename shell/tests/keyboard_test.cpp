@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 
 #include "core/widgets/messageservice.h"
@@ -131,6 +132,20 @@ TEST_F(MainWindowKeys, AKeyIsRefusedAsItsButtonIs) {
     // Only the refused window stays closed.
     press(Qt::Key_F5);
     EXPECT_EQ(openedNames(), "kc_frm");
+}
+
+// The drawer's key guards its function key and its menu item in the main window as in the sales
+// window: a clerk without it gets "没有权限", no pulse goes out and nothing is logged.
+TEST_F(MainWindowKeys, TheDrawerRefusesAClerkWithoutItsKeyByKeyAndByMenu) {
+    home.dm.userId = 7;
+    home.dm.db().exec(QStringLiteral("insert into logpass(logid,passid,enable) values(7,%1,0)")
+                          .arg(home.dm.permissionIdOf("kqx_frm")));
+    press(Qt::Key_F9);
+    w.findChild<QAction*>("menu_openCashDrawer")->trigger();
+    QThreadPool::globalInstance()->waitForDone();
+    QApplication::processEvents();
+    EXPECT_EQ(messages.shown(), (QStringList{"没有权限", "没有权限"}));
+    EXPECT_EQ(home.dm.db().scalar("select count(*) from qxjl").toInt(), 0);
 }
 
 TEST_F(MainWindowKeys, F1OpensTheHelpAndTheMenuShowsTheKey) {

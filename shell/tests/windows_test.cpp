@@ -122,6 +122,54 @@ TEST(Navigation, RefusalShowsTheItemsTextAndOpensNothing) {
     EXPECT_EQ(Probe::ran, QStringList{"gsccmx_frm"});
 }
 
+// Every item with a key, window or action, refuses a user without that key with its own text and
+// opens or runs nothing, whichever way it is reached (buttons, menu items and function keys all
+// come through openNavItem). Only the clearing asks its question before it checks.
+TEST(Navigation, EveryKeyedItemRefusesAUserWithoutItsKey) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    QStringList ran;
+    // Every target answers with a probe; what was registered before comes back at the end.
+    QHash<QString, ShellAction> actionsBefore;
+    QHash<QString, WindowFactory> windowsBefore;
+    for (const NavItem& i : navigationItems()) {
+        if (i.isAction) {
+            actionsBefore.insert(i.target, shellAction(i.target));
+            registerShellAction(i.target, [&ran, name = i.target](QWidget*) { ran << name; });
+        } else {
+            windowsBefore.insert(i.target, WindowOpener::instance().factory(i.target));
+            Probe::registerAs(i.target);
+        }
+    }
+    Probe::ran.clear();
+    home.dm.db().exec("insert into ck(bianhao,mingcheng) values('CK1','一号库')");
+    int user = 100;
+    QStringList askingFirst;
+    for (const NavItem& i : navigationItems()) {
+        if (i.key.isEmpty()) continue;
+        if (i.checksItself) {
+            askingFirst << i.target;
+            continue;
+        }
+        SCOPED_TRACE(i.objectName().toStdString());
+        refuse(home, ++user, i.key);
+        messages.clear();
+        EXPECT_EQ(openNavItem(i, nullptr), -1);
+        EXPECT_EQ(messages.shown(), QStringList{i.refusal});
+        EXPECT_TRUE(Probe::ran.isEmpty()) << Probe::ran.join(',').toStdString();
+        EXPECT_TRUE(ran.isEmpty()) << ran.join(',').toStdString();
+    }
+    EXPECT_EQ(askingFirst, (QStringList{kClearAllAction, kClearKeepBasicAction}));
+    // The drawer is one of them, and runs for a user who holds its key.
+    home.dm.userId = ++user;
+    EXPECT_EQ(openNavItem(item("menu_openCashDrawer"), nullptr), 0);
+    EXPECT_EQ(ran, QStringList{kOpenDrawerAction});
+    for (auto it = actionsBefore.cbegin(); it != actionsBefore.cend(); ++it)
+        registerShellAction(it.key(), it.value());
+    for (auto it = windowsBefore.cbegin(); it != windowsBefore.cend(); ++it)
+        WindowOpener::instance().registerWindow(it.key(), it.value());
+}
+
 TEST(Navigation, GoodsListNeedsAWarehouseAfterThePermission) {
     test::ProgramFolder home;
     ScriptedMessageService messages;

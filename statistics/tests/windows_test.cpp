@@ -229,8 +229,8 @@ TEST_F(StatsWindows, SummaryGridChartAndPrintFollowTheChoices) {
     EXPECT_TRUE(messages.last().startsWith(u8("导出失败：")));
 }
 
-// The ranking is of every group of the query; the filter row narrows only what the grid shows,
-// and what is printed.
+// The ranking and the printed report are of every group of the query; the filter row narrows
+// only what the grid shows.
 TEST_F(StatsWindows, TheRankingHoldsEveryGroupWhateverTheFilterRowHides) {
     Ttj_fl_frm w;
     w.fromDate->setDate(kDay1);
@@ -251,8 +251,8 @@ TEST_F(StatsWindows, TheRankingHoldsEveryGroupWhateverTheFilterRowHides) {
     EXPECT_EQ(column(w.DBGridEh1, "keyName"), QStringList{u8("螺丝")}) << "the filter holds";
     EXPECT_EQ(w.chart->labels().first(), u8("螺母"));
     const QString text = printed([&](reports::ReportEngine& e) { w.fillReport(e); });
-    EXPECT_TRUE(text.contains(u8("螺丝"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(u8("螺母"))) << text.toStdString();
+    for (const char* group : {"螺丝", "螺母", "安装"})
+        EXPECT_TRUE(text.contains(u8(group))) << group << text.toStdString();
 }
 
 // The save dialogs name what they write, and a name typed without its extension gets it.

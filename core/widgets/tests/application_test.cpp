@@ -122,6 +122,20 @@ TEST(Application, WaitingForAnotherProgramsLockShowsTheBusyCursor) {
     other.rollback();
 }
 
+// Without Qt's translation file the program says so once, naming the file and the package.
+TEST(Application, AMissingQtTranslationIsReported) {
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    const bool loaded = loadQtTranslations(qApp, QStringLiteral("/nonexistent/translations"));
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(loaded);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("/nonexistent/translations/qtbase_zh_CN.qm"));
+    EXPECT_TRUE(warnings[0].contains("qt6-translations-l10n"));
+}
+
 TEST(Application, QtsOwnTextsSpeakChinese) {
     auto* app = qobject_cast<Application*>(qApp);
     ASSERT_NE(app, nullptr);

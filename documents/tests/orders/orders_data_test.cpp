@@ -198,6 +198,9 @@ TEST_P(Orders, ConversionTakesTheHeadersPartnerAndTheOrderedPrice) {
     EXPECT_EQ(p.partnerName, kind() == OrderKind::Reservation ? u8("李四") : u8("五金厂"));
     EXPECT_EQ(p.warehouseName, u8("二号仓"));
     EXPECT_EQ(p.note, u8("预付款：10.00"));
+    // A deposit of four decimals is shown as kept, as every amount is.
+    db().exec(QStringLiteral("update %1 set sfjine=22.185").arg(QLatin1String(info().headerTable)));
+    EXPECT_EQ(conversionPrefill(m, kind(), h.number, "CK2").note, u8("预付款：22.185"));
     ASSERT_EQ(p.lines.size(), 2);
     const char* price = kind() == OrderKind::Reservation ? "danjia" : "jinjia";
     EXPECT_DOUBLE_EQ(p.lines[0].value(price).toDouble(), 7.5);  // not sp.jinjia 8

@@ -169,6 +169,35 @@ TEST_F(OrderWindows, ThePartnerIsTypedAndTheGoodsComeNext) {
     }
 }
 
+// A stored record opened to look at closes without a question while unchanged; a changed
+// remark or line asks as a new record's lines do.
+TEST_F(OrderWindows, AStoredRecordLookedAtClosesWithoutAsking) {
+    const QString doc = storeOrder(OrderKind::Reservation, {{"SP1", 6, 1, 2, 12, 0}});
+    const std::function<void(TOrder_frm&)> changes[] = {
+        [](TOrder_frm&) {},
+        [](TOrder_frm& w) { w.bz->setText(u8("改了")); },
+        [](TOrder_frm& w) {
+            w.lines().first();
+            w.lines().setValue("shuliang", 3);
+            w.lines().post();
+        },
+    };
+    int asked = 0;
+    for (const auto& change : changes) {
+        Tkh_yuding_frm w;
+        ASSERT_TRUE(w.openStored(doc));
+        w.show();
+        change(w);
+        messages.clear();
+        messages.answer("No");
+        w.reject();
+        const bool wasAsked = messages.shown() == QStringList{u8("单据尚未保存，确定要关闭吗？")};
+        EXPECT_EQ(w.isVisible(), wasAsked) << asked;
+        asked += wasAsked;
+    }
+    EXPECT_EQ(asked, 2) << "the unchanged record closed at once, each changed one asked";
+}
+
 TEST_F(OrderWindows, AReservationBecomesASaleOnlyWhenTheSaleIsSaved) {
     const QString doc = storeOrder(OrderKind::Reservation, {{"SP1", 6, 1, 2, 12, 0}});
     // Lines parked earlier stay parked through the conversion, saved or not.

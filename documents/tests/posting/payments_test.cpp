@@ -68,6 +68,8 @@ const PaymentCase kCases[] = {
      90, nullptr},
     {"other charges of 5 on a payment of 100", Sale, 100, false, 5, 0, 0, 0, 0, nullptr, 0, "销售",
      95, "账号现金0加上了95.00"},
+    {"a charge of four decimals is shown as the account keeps it", Sale, 100, false, 0.0025, 0, 0,
+     0, 0, nullptr, 0, "销售", 99.9975, "账号现金0加上了99.9975"},
     {"other charges above the payment take money out", Sale, 0, true, 5, 0, 0, 0, 0, nullptr, 0,
      "优惠销售", -5, "账号现金0减去了5.00"},
     // Customer returns: the company refunds the customer.

@@ -153,6 +153,33 @@ TEST_F(FrameFixture, BarcodeTwiceGivesOneLineOfTwo) {
     EXPECT_EQ(messages.shown().size(), 2);
 }
 
+// A scan grows the line of its goods that has no size; a sized line (a board cut to a size is
+// another article) is left as it is and the scan starts a line of its own.
+TEST_F(FrameFixture, AScanGrowsOnlyTheUnsizedLineOfItsGoods) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    db::ResultSet& lines = w.lines();
+    lines.append();
+    lines.setValue("spbianhao", "SP1");
+    lines.setValue("ckbianhao", "CK1");
+    lines.setValue("jinjia", 2.5);
+    lines.setValue("zhekou", 1);
+    lines.setValue("shuliang", 3);
+    lines.setValue("xjjine", 15);
+    lines.setValue("xh", "100*200");
+    lines.setValue("xhsl", 2);
+    lines.post();
+    scan(w.tiaoxingma, "690001");
+    scan(w.tiaoxingma, "690001");
+    ASSERT_EQ(lines.recordCount(), 2);
+    QStringList shown;
+    for (int row = 0; row < 2; ++row) {
+        lines.setPosition(row);
+        shown << lines.asString("xh") + "×" + QString::number(lines.asDouble("shuliang"));
+    }
+    EXPECT_EQ(shown, (QStringList{"100*200×3", "×2"}));
+}
+
 TEST_F(FrameFixture, SharedBarcodeAddsOnceToEachOpenWindow) {
     TB_xs_frm purchase(DocumentKind::Purchase);
     TB_xs_frm sale(DocumentKind::Sale);
