@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/db/dberror.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/util/programfolder.h"
@@ -25,6 +26,7 @@
 #include "core/widgets/windowopener.h"
 #include "crm/crm.h"
 #include "documents/documents.h"
+#include "documents/parkedsales.h"
 #include "finance/finance.h"
 #include "inventory/inventory.h"
 #include "masterdata/goods.h"
@@ -158,6 +160,17 @@ int main(int argc, char** argv) {
         ~StopPhone() { jxc::phone::PhoneService::instance().stop(); }
     } stopPhone;
 
+    // A sale parked on an earlier day at this workstation is not forgotten.
+    jxc::TMainjc_frm::afterLogin = [&dm] {
+        try {
+            jxc::documents::ParkedSales store(dm.db());
+            const QString notice =
+                jxc::documents::earlierParkedSalesNotice(store, QDate::currentDate());
+            if (!notice.isEmpty()) jxc::showInfo(notice);
+        } catch (const jxc::db::DbError&) {
+            // The notice is a reminder only; the sales window reports a database that fails.
+        }
+    };
     jxc::TMainjc_frm mainWindow;
     // The SMS window lives as long as the main window and stays hidden until it is shown.
     jxc::sms::createSmsForm(&mainWindow);

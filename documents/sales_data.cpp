@@ -103,59 +103,12 @@ bool earnsPoints(DocumentKind kind) {
 
 // ---- parked lines ----
 
-ParkedSales& ParkedSales::instance() {
-    static ParkedSales store;
-    return store;
-}
-
-void ParkedSales::park(const db::ResultSet& lines) {
-    db::ResultSet rs = lines;
-    QList<QHash<QString, QVariant>> rows;
-    const int position = rs.position();
-    for (rs.first(); !rs.eof(); rs.next()) {
-        QHash<QString, QVariant> row;
-        for (int c = 0; c < rs.columnCount(); ++c)
-            row.insert(rs.column(c).name.toLower(), rs.value(c));
-        rows << row;
-    }
-    if (position >= 0) rs.setPosition(position);
-    rows_ = std::move(rows);
-}
-
-void ParkedSales::setRows(QList<QHash<QString, QVariant>> rows) {
-    for (auto& row : rows) {
-        QHash<QString, QVariant> lower;
-        for (auto it = row.cbegin(); it != row.cend(); ++it)
-            lower.insert(it.key().toLower(), it.value());
-        row = lower;
-    }
-    rows_ = std::move(rows);
-}
-
-int ParkedSales::restoreInto(db::ResultSet& lines) const {
-    for (const auto& row : rows_) {
-        lines.append();
-        for (auto it = row.cbegin(); it != row.cend(); ++it)
-            if (lines.columnIndex(it.key()) >= 0) lines.setValue(it.key(), it.value());
-        lines.post();
-    }
-    return int(rows_.size());
-}
-
-QString ParkedSales::warehouse() const {
-    return rows_.isEmpty() ? QString()
-                           : rows_.first().value(QStringLiteral("ckbianhao")).toString();
-}
-
-QString ParkedSales::customer() const {
-    return rows_.isEmpty() ? QString()
-                           : rows_.first().value(QStringLiteral("khbianhao")).toString();
-}
-
-ParkedHeader parkedHeader(Tdm& dm, const ParkedSales& parked) {
+ParkedHeader parkedHeader(Tdm& dm, const QList<QHash<QString, QVariant>>& rows) {
     ParkedHeader h;
-    h.warehouse = parked.warehouse();
-    h.customer = parked.customer();
+    if (!rows.isEmpty()) {
+        h.warehouse = rows.first().value(QStringLiteral("ckbianhao")).toString();
+        h.customer = rows.first().value(QStringLiteral("khbianhao")).toString();
+    }
     h.warehouseName = nameOf(dm, "ck", h.warehouse);
     h.customerName = nameOf(dm, "khinfo", h.customer);
     return h;

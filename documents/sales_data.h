@@ -21,34 +21,6 @@ class Tdm;
 
 namespace jxc::documents {
 
-// The lines parked by the sales window's "临时保存" (ADOQxs): they live in memory for the rest of
-// the process, until a sales window takes them over and saves them, or "取消" drops them. A sale
-// made from a customer reservation neither takes them over nor drops them. They are never
-// written to the database by themselves.
-class ParkedSales {
-public:
-    // The one store of the process.
-    static ParkedSales& instance();
-
-    // Replaces the parked lines by copies of every row of the set (all of its columns).
-    void park(const db::ResultSet& lines);
-    // Replaces the parked lines by rows given as column → value.
-    void setRows(QList<QHash<QString, QVariant>> rows);
-    const QList<QHash<QString, QVariant>>& rows() const { return rows_; }
-    bool isEmpty() const { return rows_.isEmpty(); }
-    void clear() { rows_.clear(); }
-
-    // Appends the parked lines to a line set (batch cached: nothing reaches the database);
-    // columns the set lacks are skipped. Returns the number of lines appended.
-    int restoreInto(db::ResultSet& lines) const;
-    // The warehouse (ckbianhao) and customer (khbianhao) of the first parked line.
-    QString warehouse() const;
-    QString customer() const;
-
-private:
-    QList<QHash<QString, QVariant>> rows_;
-};
-
 // The warehouse and customer a sales window takes over with parked lines, with their names.
 struct ParkedHeader {
     QString warehouse, warehouseName;
@@ -56,7 +28,8 @@ struct ParkedHeader {
 };
 // Looks the names up ("select * from ck where bianhao = ", "select * from khinfo where
 // bianhao = "); a code whose record is gone keeps an empty name.
-ParkedHeader parkedHeader(Tdm& dm, const ParkedSales& parked);
+// The warehouse and customer are those of the first line.
+ParkedHeader parkedHeader(Tdm& dm, const QList<QHash<QString, QVariant>>& rows);
 
 // The first failed check before saving a sale or a return, empty when all pass: the warehouse,
 // counterpart ("请选择客户的名称" or "请选择供货商名称"), staff and account fields, filled when

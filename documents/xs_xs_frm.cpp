@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
 #include "core/widgets/grid/datagrid.h"
@@ -18,7 +19,9 @@
 #include "core/widgets/windowopener.h"
 #include "documents/counterpartpicker.h"
 #include "documents/form2.h"
+#include "documents/parkedsales.h"
 #include "documents/prompt.h"
+#include "documents/qudan_frm.h"
 #include "documents/sales_data.h"
 #include "documents/sales_widgets.h"
 #include "masterdata/kh_data.h"
@@ -49,9 +52,12 @@ Txs_xs_frm::Txs_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::Sale, parent) 
 
     parkButton = new QPushButton(QStringLiteral("临时保存"), this);
     parkButton->setObjectName(QStringLiteral("parkButton"));
+    takeButton = new QPushButton(QStringLiteral("取单"), this);
+    takeButton->setObjectName(QStringLiteral("takeButton"));
     draftButton = new QPushButton(QStringLiteral("打印草稿"), this);
     draftButton->setObjectName(QStringLiteral("draftButton"));
     placeBeside(RzBitBtn2, draftButton);
+    placeBeside(RzBitBtn2, takeButton);
     placeBeside(RzBitBtn2, parkButton);
 
     statusPane->setText(kOtherChargesText);
@@ -92,11 +98,8 @@ Txs_xs_frm::Txs_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::Sale, parent) 
     gridMenu->insertAction(pickerLayoutAction, remarkAction);
 
     connect(parkButton, &QPushButton::clicked, this, &Txs_xs_frm::park);
+    connect(takeButton, &QPushButton::clicked, this, &Txs_xs_frm::takeParked);
     connect(draftButton, &QPushButton::clicked, this, &Txs_xs_frm::printDraft);
-    // The frame closes the window on "取消"; the parked lines go with it.
-    connect(RzBitBtn2, &QPushButton::clicked, this, [this] {
-        if (!isPrefilled()) ParkedSales::instance().clear();
-    });
     connect(documentTypeAction, &QAction::triggered, this, &Txs_xs_frm::openDocumentType);
     connect(remarkAction, &QAction::triggered, this, &Txs_xs_frm::editRemark);
     connect(gridMenu, &QMenu::aboutToShow, this, &Txs_xs_frm::updateMenuItems);
@@ -112,16 +115,54 @@ void Txs_xs_frm::toggleSalesMode() {
     setSalesMode(otherSalesMode(salesMode_));
 }
 
+bool Txs_xs_frm::parkLines() {
+    // Parked as the window holds it: lines taken back and deleted here stay deleted.
+    ParkedSales store(dm().db());
+    try {
+        store.park(ParkedSales::rowsOf(lines_),
+                   counterpartCode().isEmpty() ? QString() : ghshang->text(), dm().userName());
+    } catch (const db::DbError& e) {
+        showWarning(QStringLiteral("临时保存失败：") + e.message());
+        return false;
+    }
+    return true;
+}
+
 void Txs_xs_frm::park() {
-    // The parked lines become exactly what the window holds: lines taken over from an earlier
-    // park and then deleted here must not come back in the next window.
-    ParkedSales::instance().park(lines_);
+    if (!parkLines()) return;
     closeDocument();
 }
 
+void Txs_xs_frm::takeParked() {
+    if (!lines_.isEmpty()) {
+        if (!askYesNo(QStringLiteral("先把当前的销售单临时保存吗？"))) return;
+        if (!parkLines()) return;
+        lines_.cancelUpdates();
+        recomputeAmounts();
+    }
+    ParkedSales store(dm().db());
+    Tqudan_frm list(store, this);
+    if (WindowOpener::instance().onCreated) WindowOpener::instance().onCreated(&list);
+    if (list.rowCount() == 0) {
+        showInfo(QStringLiteral("本机没有临时保存的销售单"));
+        return;
+    }
+    if (list.exec() != QDialog::Accepted) return;
+    QList<ParkedRow> rows;
+    try {
+        rows = store.take(list.chosen());
+    } catch (const db::DbError& e) {
+        showWarning(QStringLiteral("取单失败：") + e.message());
+        return;
+    }
+    if (rows.isEmpty()) {
+        showWarning(QStringLiteral("这张销售单已被取走"));
+        return;
+    }
+    restoreParked(rows);
+}
+
 void Txs_xs_frm::cancelDocument() {
-    // A sale made from a reservation never held the parked lines.
-    if (!isPrefilled()) ParkedSales::instance().clear();
     closeDocument();
 }
 
@@ -241,7 +282,6 @@ bool Txs_xs_frm::allowScan(const db::ResultSet& goods, double quantity) {
 }
 
 void Txs_xs_frm::afterSave() {
-    if (!isPrefilled()) ParkedSales::instance().clear();
     // The sale has added the customer's points.
     showMembership();
 }
@@ -271,10 +311,20 @@ void Txs_xs_frm::showEvent(QShowEvent* event) {
     if (!restored_) {
         restored_ = true;
         // A sale made from a reservation leaves the parked lines for the next sales window.
-        if (isPrefilled())
+        if (isPrefilled()) {
             parkButton->setVisible(false);
-        else
-            restoreParkedLines();
+            takeButton->setVisible(false);
+        } else {
+            // The window opens with the sale parked last at this workstation, taken out of the
+            // store: a second window cannot take it too.
+            ParkedSales store(dm().db());
+            try {
+                const QList<ParkedSale> parked = store.list();
+                if (!parked.isEmpty()) restoreParked(store.take(parked.first().id));
+            } catch (const db::DbError& e) {
+                showWarning(QStringLiteral("取单失败：") + e.message());
+            }
+        }
     }
 }
 
@@ -295,17 +345,16 @@ bool Txs_xs_frm::eventFilter(QObject* watched, QEvent* event) {
     return TB_xs_frm::eventFilter(watched, event);
 }
 
-void Txs_xs_frm::restoreParkedLines() {
-    ParkedSales& parked = ParkedSales::instance();
-    if (parked.isEmpty()) return;
-    const ParkedHeader header = parkedHeader(dm(), parked);
+void Txs_xs_frm::restoreParked(const QList<QHash<QString, QVariant>>& rows) {
+    if (rows.isEmpty()) return;
+    const ParkedHeader header = parkedHeader(dm(), rows);
     setWarehouse(header.warehouseName, header.warehouse);
     if (!header.customer.isEmpty()) {
         handOver(ghshang, header.customerName, header.customer);
         counterpartChanged();
     }
     lines_.cancelUpdates();
-    parked.restoreInto(lines_);
+    restoreRows(rows, lines_);
     lines_.first();
     recomputeAmounts();
 }

@@ -10,8 +10,9 @@ class QPushButton;
 namespace jxc::documents {
 
 // Sales document window (xs_xs_frm, "销售单"): goods sold to a customer from one warehouse, in
-// retail or wholesale mode, paid in full, in part or on credit. Lines can be parked ("临时保存")
-// for the next sales window and printed as a draft before saving.
+// retail or wholesale mode, paid in full, in part or on credit. A sale can be parked ("临时保存")
+// while its customer fetches one more thing, and taken back ("取单"); the next sales window opens
+// with the sale parked last. It can be printed as a draft before saving.
 class Txs_xs_frm : public TB_xs_frm {
     Q_OBJECT
 public:
@@ -19,6 +20,7 @@ public:
 
     QLabel* salesModePane = nullptr;        // status pane 2: the sales mode
     QPushButton* parkButton = nullptr;      // "临时保存"
+    QPushButton* takeButton = nullptr;      // "取单"
     QPushButton* draftButton = nullptr;     // "打印草稿"
     QAction* documentTypeAction = nullptr;  // "单据类型"
     QAction* remarkAction = nullptr;        // "修改备注"
@@ -34,10 +36,13 @@ public:
     Q_INVOKABLE void setSalesMode(const QString& mode);
     // A double click on the mode pane: "零售" ↔ "批发".
     void toggleSalesMode();
-    // "临时保存": parks the lines for the next sales window (replacing what was parked) and
-    // closes.
+    // "临时保存": parks the sale at this workstation and closes; the window stays open with its
+    // lines when the database refuses.
     void park();
-    // "取消": drops the parked lines and closes.
+    // "取单": takes a parked sale of this workstation back into the window; a window with lines
+    // of its own parks them first, when the clerk agrees.
+    void takeParked();
+    // "取消": closes; a sale taken back from the parked ones is then gone, as a cancelled one.
     void cancelDocument();
     // "打印草稿": the unsaved document in the preview; nothing is written.
     void printDraft();
@@ -74,8 +79,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Takes over parked lines with their warehouse and customer.
-    void restoreParkedLines();
+    // Parks the window's lines; false (with the reason shown) when the database refuses.
+    bool parkLines();
+    // The window takes over parked lines with their warehouse and customer.
+    void restoreParked(const QList<QHash<QString, QVariant>>& rows);
     void updateMenuItems();
 
     QString salesMode_;

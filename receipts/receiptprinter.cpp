@@ -29,13 +29,6 @@ ReceiptSettings currentSettings() {
     return s;
 }
 
-QString userName() {
-    return dm()
-        .db()
-        .scalar(QStringLiteral("select name from log where id=?"), {dm().userId})
-        .toString();
-}
-
 }  // namespace
 
 ReceiptPrinter& ReceiptPrinter::instance() {
@@ -112,7 +105,7 @@ void ReceiptPrinter::finished(const QString& what, const ReceiptSettings& settin
     --pending_;
     if (!drawerReason.isEmpty()) {
         try {
-            logDrawerOpening(dm().db(), QDateTime::currentDateTime(), userName(), drawerReason,
+            logDrawerOpening(dm().db(), QDateTime::currentDateTime(), dm().userName(), drawerReason,
                              error.isEmpty() ? QString::fromUtf8(kDrawerOpened) : error);
         } catch (const db::DbError&) {
             // The opening itself happened or failed as reported; a log the books cannot take

@@ -43,6 +43,11 @@ void clearTables(db::Database& db, const QStringList& tables) {
             db.exec("delete * from " + table);
         }
     }
+    // Sales parked at the workstations go with every clearing: their goods and customers may
+    // be gone. The table is there only once a sale was parked.
+    for (const QString& name : db.tables())
+        if (name.compare(QLatin1String("gdxs"), Qt::CaseInsensitive) == 0)
+            db.exec(QStringLiteral("delete * from gdxs"));
     if (accounts) db.exec("update log set [password]= \"\" ");
 }
 

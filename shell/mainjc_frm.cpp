@@ -284,6 +284,7 @@ bool TMainjc_frm::runStartup() {
     }
     refreshAvailability();
     refreshStatusLine();
+    if (afterLogin) afterLogin();
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     static inline bool quitOnEnd = true;
     // Opens a file with the desktop's default handler ("使用说明").
     static inline std::function<bool(const QUrl&)> openExternal;
+    // Run once after a successful login at start-up: the subsystems' notices for the user (a
+    // sale parked on an earlier day).
+    static inline std::function<void()> afterLogin;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -146,6 +146,14 @@ QList<Table> buildTables() {
     // Every opening of the cash drawer: when, by whom, why (a document's number or "手动") and
     // whether the printer took the pulse.
     t << table("qxjl", {counter("id"), date("rq"), text("czy"), text("yy"), text("jg")}, "id");
+    // Sales parked at a workstation ("临时保存"): when, where, by whom, under which name, the
+    // customer and warehouse, how many lines worth how much, and the lines themselves as the
+    // window held them. They count nowhere until taken back and saved.
+    t << table(
+        "gdxs",
+        {counter("id"), date("riqi"), text("zhanzhao", 100), text("czy"), text("mingcheng", 100),
+         text("khbianhao"), text("ckbianhao"), integer("hangshu"), money("jine"), memo("neirong")},
+        "id");
 
     // Stock.
     t << table("kc", {text("spbianhao"), real("kcshuliang"), text("ckbianhao")});
@@ -395,6 +403,18 @@ QStringList createIndexSql(const Table& table) {
     const QString day = dayIndexSql(table.name);
     if (!day.isEmpty()) statements << day;
     return statements;
+}
+
+void ensureTable(Database& db, const QString& name) {
+    for (const QString& existing : db.tables())
+        if (existing.compare(name, Qt::CaseInsensitive) == 0) return;
+    const Table* table = findTable(name);
+    Q_ASSERT(table);
+    Transaction tx(db);
+    db.exec(createTableSql(*table));
+    for (const QString& index : createIndexSql(*table))
+        db.exec(index);
+    tx.commit();
 }
 
 void createSchema(Database& db) {

@@ -55,6 +55,9 @@ QString dayIndexSql(const QString& table);
 // ckbianhao) that the table has, and for its day column; none for the work tables of the
 // statistics.
 QStringList createIndexSql(const Table& table);
+// Creates a table of the schema, with its indexes, in a file made before it was added (tables
+// the program adds on first use: the drawer log, the parked sales); nothing when it is there.
+void ensureTable(Database& db, const QString& name);
 
 // Creates every table and index on an empty database, in one transaction.
 void createSchema(Database& db);

@@ -156,6 +156,10 @@ void Tdm::execTemp(const QString& sql) {
     db_.exec(sql);
 }
 
+QString Tdm::userName() {
+    return db().scalar(QStringLiteral("select name from log where id=?"), {userId}).toString();
+}
+
 QString Tdm::nextNumber(const QString& prefix) {
     // One row per number drawn: the AutoNumber of tceshi is the one counter of the database,
     // so numbers never repeat across kinds of documents.

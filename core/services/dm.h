@@ -66,6 +66,8 @@ public:
     // The logged-in user's id (log.id) and staff code, set by the login.
     int userId = 0;
     QString userStaffCode;
+    // The logged-in user's name (log.name), empty before the login.
+    QString userName();
 
     // Shared lookups (ADOQywy, ADOsp, ADOQck, ADOQgscc, adoqgy, ADOQkh), opened on first use;
     // refreshLookups() reads them again.

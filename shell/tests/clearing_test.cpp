@@ -146,9 +146,10 @@ protected:
     int count(const QString& table) { return home.count("select count(*) from " + table); }
     double number(const QString& sql) { return db().scalar(sql).toDouble(); }
 
-    // Tables of the list are empty (bar the exceptions given); every other table kept its rows.
+    // Tables of the list are empty (bar the exceptions given), and the parked sales, which go
+    // with every clearing; every other table kept its rows.
     void expectOnlyListed(const QStringList& list, const QSet<QString>& exceptions = {}) {
-        QSet<QString> listed;
+        QSet<QString> listed{QStringLiteral("gdxs")};
         for (const QString& t : list)
             listed.insert(t.toLower());
         for (auto it = before.cbegin(); it != before.cend(); ++it) {

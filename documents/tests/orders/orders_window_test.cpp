@@ -20,6 +20,7 @@
 #include "documents/order_frm.h"
 #include "documents/orderdialogs.h"
 #include "documents/orders.h"
+#include "documents/parkedsales.h"
 #include "documents/sales_data.h"
 #include "documents/tb_xs_frm.h"
 #include "documents/tests/lists/lists_fixture.h"
@@ -43,12 +44,8 @@ protected:
             m.settings().writeString("printshow", key, "2");
         m.settings().writeString("xs_ts_pas", "ts", "2");
         m.settings().writeString("jinhuo_ts_pas", "ts", "2");
-        ParkedSales::instance().clear();
     }
-    void TearDown() override {
-        ParkedSales::instance().clear();
-        ListsFixture::TearDown();
-    }
+    void TearDown() override { ListsFixture::TearDown(); }
 
     QString storeOrder(OrderKind kind, QList<OrderLine> lines) {
         OrderHeader h;
@@ -200,8 +197,9 @@ TEST_F(OrderWindows, AStoredRecordLookedAtClosesWithoutAsking) {
 
 TEST_F(OrderWindows, AReservationBecomesASaleOnlyWhenTheSaleIsSaved) {
     const QString doc = storeOrder(OrderKind::Reservation, {{"SP1", 6, 1, 2, 12, 0}});
-    // Lines parked earlier stay parked through the conversion, saved or not.
-    ParkedSales::instance().setRows({{{"spbianhao", "SP2"}, {"shuliang", 1.0}}});
+    // A sale parked earlier stays parked through the conversion, saved or not.
+    ParkedSales parked(m.db());
+    parked.park({{{"spbianhao", "SP2"}, {"shuliang", 1.0}}}, {}, {});
     Tkhyd_ck_frm list;
     list.show();
     list.showAll();
@@ -221,7 +219,7 @@ TEST_F(OrderWindows, AReservationBecomesASaleOnlyWhenTheSaleIsSaved) {
     EXPECT_FALSE(list.convertCurrent());
     EXPECT_FALSE(isOrderDone(m, OrderKind::Reservation, doc));
     EXPECT_DOUBLE_EQ(stockOf("SP1", "CK2"), 5);
-    EXPECT_EQ(ParkedSales::instance().rows().size(), 1);
+    EXPECT_EQ(parked.list().size(), 1);
 
     // Saved: the reservation is delivered and the stock went down.
     onDialogs({chooseWarehouse("二号仓", "CK2"), [this](QDialog* d) {
@@ -233,7 +231,7 @@ TEST_F(OrderWindows, AReservationBecomesASaleOnlyWhenTheSaleIsSaved) {
     EXPECT_TRUE(isOrderDone(m, OrderKind::Reservation, doc));
     EXPECT_DOUBLE_EQ(stockOf("SP1", "CK2"), 3);
     EXPECT_EQ(text("select sfpf from yewuc"), u8("客户预定"));
-    EXPECT_EQ(ParkedSales::instance().rows().size(), 1);
+    EXPECT_EQ(parked.list().size(), 1);
 
     // A delivered reservation is refused before any window opens.
     opened.clear();

@@ -92,7 +92,6 @@ protected:
             "insert into sp(bianhao,mingcheng,tiaoxingma,jinjia,lsjia,pfjia,jifen,avgPrice,"
             "ygtc,sfjkc) values('SP6','挂钩','666',5,7.395,7,0,5,0,'是')");
         db().exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP6',50,'CK1')");
-        ParkedSales::instance().clear();
         // A window the program opens modally (a chooser, a prompt) runs the next step; one
         // beyond the steps is closed at once.
         WindowOpener::instance().onCreated = [this](QDialog* d) {
@@ -107,7 +106,6 @@ protected:
     }
     void TearDown() override {
         WindowOpener::instance().onCreated = {};
-        ParkedSales::instance().clear();
         SalesShopFixture::TearDown();
     }
 

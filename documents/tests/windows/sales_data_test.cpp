@@ -2,9 +2,15 @@
 // of the sales and return windows, without any window.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "core/db/database.h"
 #include "core/db/quote.h"
 #include "core/util/inifile.h"
+#include "core/util/programfolder.h"
+#include "documents/parkedsales.h"
 #include "documents/sales_data.h"
 #include "documents/tests/windows/sales_fixture.h"
 #include "reports/reportengine.h"
@@ -15,15 +21,11 @@ namespace {
 using documents::DocumentHeader;
 using documents::DocumentKind;
 using documents::DocumentLine;
+using documents::ParkedSale;
 using documents::ParkedSales;
 
 class SalesDataTest : public SalesShopFixture {
 protected:
-    void TearDown() override {
-        ParkedSales::instance().clear();
-        SalesShopFixture::TearDown();
-    }
-
     // An empty, batch-cached sales line set as a window holds it.
     db::ResultSet emptyLines() {
         db::ResultSet rs = db().open("select * from yewuc where 1=2");
@@ -54,38 +56,86 @@ protected:
     }
 };
 
-TEST_F(SalesDataTest, ParkedLinesComeBackWithTheirWarehouseAndCustomerAndNeverReachTheDatabase) {
+// Parked sales are kept in the database under their workstation, newest first, with every
+// column of their lines (types included), and taken back once: never by two windows, never into
+// the documents.
+TEST_F(SalesDataTest, ParkedSalesAreKeptPerWorkstationAndTakenBackOnce) {
     db::ResultSet lines = emptyLines();
     addLine(lines, "SP1", 2, 10, "CK2", "KH2");
-    addLine(lines, "SP2", 3, 5, "CK2", "KH2");
-    ParkedSales& parked = ParkedSales::instance();
-    parked.park(lines);
+    addLine(lines, "SP2", 3, 5.125, "CK2", "KH2");
+    ParkedSales here(db(), "POS1"), there(db(), "POS2");
+    const QDateTime morning(QDate(2026, 12, 13), QTime(9, 5));
+    const int first =
+        here.park(ParkedSales::rowsOf(lines), QStringLiteral("王五"), "admin", morning);
+    const int second =
+        here.park({{{"spbianhao", "SP1"}, {"shuliang", 1.0}}}, {}, "admin", morning.addSecs(3600));
+    EXPECT_EQ(here.park({}, {}, "admin"), 0) << "an empty sale is not parked";
+    there.park({{{"spbianhao", "SP3"}}}, {}, "admin");
     lines.cancelUpdates();
 
-    ASSERT_EQ(parked.rows().size(), 2);
-    EXPECT_EQ(parked.warehouse(), "CK2");
-    EXPECT_EQ(parked.customer(), "KH2");
-    const documents::ParkedHeader header = documents::parkedHeader(m, parked);
-    EXPECT_EQ(header.warehouseName, QStringLiteral("二号仓"));
-    EXPECT_EQ(header.customerName, QStringLiteral("王五"));
-
-    db::ResultSet restored = emptyLines();
-    EXPECT_EQ(parked.restoreInto(restored), 2);
-    ASSERT_EQ(restored.recordCount(), 2);
-    restored.first();
-    EXPECT_EQ(restored.asString("spbianhao"), "SP1");
-    EXPECT_EQ(restored.asDouble("shuliang"), 2);
-    EXPECT_EQ(restored.asString("zdyms"), QStringLiteral("带'引号的备注"));
-    restored.next();
-    EXPECT_EQ(restored.asDouble("xjjine"), 15);
+    const QList<ParkedSale> parked = here.list();
+    ASSERT_EQ(parked.size(), 2);
+    EXPECT_EQ(parked[0].id, second);
+    EXPECT_EQ(parked[0].label, QStringLiteral("散客 10:05"));
+    EXPECT_EQ(parked[1].label, QStringLiteral("王五"));
+    EXPECT_EQ(parked[1].customer, "KH2");
+    EXPECT_EQ(parked[1].warehouse, "CK2");
+    EXPECT_EQ(parked[1].lineCount, 2);
+    EXPECT_DOUBLE_EQ(parked[1].amount, 35.375);
+    EXPECT_EQ(there.list().size(), 1) << "each workstation sees its own";
     EXPECT_EQ(count("select count(*) from yewuc"), 0);
 
+    const QList<documents::ParkedRow> rows = here.take(first);
+    EXPECT_TRUE(here.take(first).isEmpty()) << "taken once only";
+    ASSERT_EQ(rows.size(), 2);
+    const documents::ParkedHeader header = documents::parkedHeader(m, rows);
+    EXPECT_EQ(header.warehouseName, QStringLiteral("二号仓"));
+    EXPECT_EQ(header.customerName, QStringLiteral("王五"));
+    db::ResultSet restored = emptyLines();
+    EXPECT_EQ(documents::restoreRows(rows, restored), 2);
+    restored.first();
+    EXPECT_EQ(restored.asString("spbianhao"), "SP1");
+    EXPECT_EQ(restored.asString("zdyms"), QStringLiteral("带'引号的备注"));
+    restored.next();
+    EXPECT_DOUBLE_EQ(restored.asDouble("danjia"), 5.125);
+    EXPECT_DOUBLE_EQ(restored.asDouble("xjjine"), 15.375);
+
+    // A sale left from an earlier day is named at start-up; today's are not.
+    EXPECT_EQ(documents::earlierParkedSalesNotice(here, QDate(2026, 12, 14)),
+              QStringLiteral("本机有 1 张以前临时保存的销售单：散客 10:05（12-13 10:05）。"
+                             "可在销售单中按“取单”取回。"));
+    EXPECT_EQ(documents::earlierParkedSalesNotice(here, QDate(2026, 12, 13)), "");
+    here.discard(second);
+    EXPECT_TRUE(here.list().isEmpty());
     // A customer deleted meanwhile keeps its code but shows no name.
     db().exec("delete from khinfo where bianhao='KH2'");
-    EXPECT_TRUE(documents::parkedHeader(m, parked).customerName.isEmpty());
-    parked.clear();
-    EXPECT_TRUE(parked.isEmpty());
-    EXPECT_TRUE(parked.warehouse().isEmpty());
+    EXPECT_TRUE(documents::parkedHeader(m, rows).customerName.isEmpty());
+}
+
+// A parked sale is in the file once "临时保存" returns: a program killed right after loses
+// nothing.
+TEST_F(SalesDataTest, AParkedSaleSurvivesTheProgramKilledRightAfter) {
+    if (m.db().isServer()) GTEST_SKIP() << "the file engine's own test";
+    const QString file = databasePath(dir.path());
+    ParkedSales(db(), "POS1").list();  // the table made before the child writes
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        db::Database other;
+        other.openAny(file);
+        ParkedSales(other, "POS1")
+            .park({{{"spbianhao", "SP1"}, {"shuliang", 2.0}}}, QStringLiteral("李四"), "admin");
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ParkedSales here(db(), "POS1");
+    ASSERT_EQ(here.list().size(), 1);
+    const QList<documents::ParkedRow> rows = here.take(here.list().first().id);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_DOUBLE_EQ(rows.first().value("shuliang").toDouble(), 2);
 }
 
 TEST_F(SalesDataTest, BarcodeFindsOnlyGoodsWithAStockRowInTheWarehouse) {

@@ -13,14 +13,18 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include "core/util/inifile.h"
 #include "core/widgets/grid/datagrid.h"
+#include "core/widgets/windowopener.h"
 #include "documents/counterpartpicker.h"
 #include "documents/form2.h"
+#include "documents/parkedsales.h"
 #include "documents/prompt.h"
+#include "documents/qudan_frm.h"
 #include "documents/sales_data.h"
 #include "documents/tests/windows/sales_fixture.h"
 #include "documents/xs_xs_frm.h"
@@ -39,11 +43,6 @@ protected:
         m.userStaffCode = "YWY1";
         m.settings().writeString("printshow", "xs_xs_pas", "2");
         m.settings().writeString("xs_ts_pas", "ts", "2");
-        ParkedSales::instance().clear();
-    }
-    void TearDown() override {
-        ParkedSales::instance().clear();
-        SalesShopFixture::TearDown();
     }
 
     std::unique_ptr<Txs_xs_frm> openWindow() {
@@ -311,7 +310,8 @@ TEST_F(SalesWindowTest, ParkedLinesOpenTheNextWindowWithTheirWarehouseAndCustome
         w->parkButton->click();
         EXPECT_FALSE(w->isVisible()) << "parking closes the window";
     }
-    EXPECT_EQ(count("select count(*) from yewuc"), 0) << "parked lines stay in memory";
+    EXPECT_EQ(count("select count(*) from yewuc"), 0) << "a parked sale is no sale";
+    EXPECT_EQ(count("select count(*) from gdxs"), 1) << "kept in the database";
 
     auto next = openWindow();
     EXPECT_EQ(next->ck->text(), QStringLiteral("二号仓"));
@@ -322,34 +322,83 @@ TEST_F(SalesWindowTest, ParkedLinesOpenTheNextWindowWithTheirWarehouseAndCustome
     EXPECT_EQ(column(*next, "spbianhao"), QStringList{"SP3"});
     EXPECT_EQ(column(*next, "shuliang"), QStringList{"2"});
     EXPECT_EQ(next->yfjine->text(), "3.00") << "two units at the wholesale price 1.5";
+    EXPECT_EQ(count("select count(*) from gdxs"), 0) << "taken out by the window";
 
     next->RzBitBtn2->click();
-    EXPECT_TRUE(ParkedSales::instance().isEmpty()) << "\"取消\" drops the parked lines";
+    EXPECT_EQ(count("select count(*) from gdxs"), 0) << "\"取消\" drops the sale it took";
 
-    ParkedSales::instance().setRows({{{"spbianhao", "SP1"}, {"ckbianhao", "CK1"}}});
+    ParkedSales(m.db()).park({{{"spbianhao", "SP1"}, {"ckbianhao", "CK1"}}}, {}, {});
     {
         auto emptied = openWindow();
         ASSERT_EQ(emptied->lines().recordCount(), 1);
         emptied->deleteLine();
         emptied->parkButton->click();
     }
-    EXPECT_TRUE(ParkedSales::instance().isEmpty()) << "deleted lines are not parked again";
+    EXPECT_EQ(count("select count(*) from gdxs"), 0) << "deleted lines are not parked again";
     auto empty = openWindow();
     EXPECT_EQ(empty->lines().recordCount(), 0);
     EXPECT_EQ(empty->ck->text(), QStringLiteral("一号仓"));
 }
 
+// Several sales parked at once: "取单" parks the window's own sale first (when the clerk
+// agrees) and takes the chosen one back by keys; the list offers this workstation's only.
+TEST_F(SalesWindowTest, SeveralParkedSalesAreTakenBackByKeys) {
+    ParkedSales(m.db()).park({{{"spbianhao", "SP1"},
+                               {"ckbianhao", "CK1"},
+                               {"khbianhao", "KH2"},
+                               {"danjia", 10.0},
+                               {"shuliang", 4.0},
+                               {"xjjine", 40.0}}},
+                             QStringLiteral("王五"), {});
+    ParkedSales(m.db()).park({{{"spbianhao", "SP2"},
+                               {"ckbianhao", "CK1"},
+                               {"danjia", 2.0},
+                               {"shuliang", 1.0},
+                               {"xjjine", 2.0}}},
+                             {}, {});
+    ParkedSales(m.db(), "OTHER").park({{{"spbianhao", "SP3"}}}, {}, {});
+    auto w = openWindow();
+    EXPECT_EQ(column(*w, "spbianhao"), QStringList{"SP2"}) << "opens with the one parked last";
+
+    QStringList listed;
+    WindowOpener::instance().onCreated = [&listed](QDialog* d) {
+        QTimer::singleShot(0, d, [d, &listed] {
+            auto* list = qobject_cast<documents::Tqudan_frm*>(d);
+            ASSERT_NE(list, nullptr);
+            QApplication::setActiveWindow(list);
+            for (int r = 0; r < list->rowCount(); ++r)
+                listed << list->DBGridEh1->model()->index(r, 0).data().toString();
+            EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(list->DBGridEh1->view()));
+            QTest::keyClick(list->DBGridEh1->view(), Qt::Key_Down);
+            QTest::keyClick(list->DBGridEh1->view(), Qt::Key_Return);
+            if (list->isVisible()) list->reject();
+        });
+    };
+    messages.answer("Yes");  // "先把当前的销售单临时保存吗？"
+    w->takeButton->click();
+    WindowOpener::instance().onCreated = {};
+    ASSERT_EQ(listed.size(), 2) << "this workstation's: the window's own sale, just parked, first";
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("散客 ")));
+    EXPECT_EQ(listed[1], QStringLiteral("王五"));
+    EXPECT_EQ(column(*w, "spbianhao"), QStringList{"SP1"}) << "Down, Enter: 王五's sale";
+    EXPECT_EQ(w->counterpartCode(), "KH2");
+    EXPECT_EQ(w->yfjine->text(), "40.00");
+    EXPECT_EQ(count("select count(*) from gdxs"), 2) << "the 散客 sale and the other workstation's";
+    EXPECT_EQ(messages.verify(), "");
+}
+
 TEST_F(SalesWindowTest, ASaveLandsResetsTheWindowAndEmptiesTheParkedLines) {
-    ParkedSales::instance().setRows({{{"spbianhao", "SP1"},
-                                      {"ckbianhao", "CK1"},
-                                      {"khbianhao", "KH1"},
-                                      {"danjia", 10},
-                                      {"zhekou", 1},
-                                      {"shuliang", 3},
-                                      {"xjjine", 30},
-                                      {"sfpf", QStringLiteral("零售")},
-                                      {"xh", ""},
-                                      {"xhsl", 1}}});
+    ParkedSales(m.db()).park({{{"spbianhao", "SP1"},
+                               {"ckbianhao", "CK1"},
+                               {"khbianhao", "KH1"},
+                               {"danjia", 10},
+                               {"zhekou", 1},
+                               {"shuliang", 3},
+                               {"xjjine", 30},
+                               {"sfpf", QStringLiteral("零售")},
+                               {"xh", ""},
+                               {"xhsl", 1}}},
+                             {}, {});
     auto w = openWindow();
     ASSERT_EQ(w->lines().recordCount(), 1);
     scan(*w, "222");
@@ -372,7 +421,7 @@ TEST_F(SalesWindowTest, ASaveLandsResetsTheWindowAndEmptiesTheParkedLines) {
     EXPECT_EQ(number("select jine from gscc where bianhao='ZH1'"), 1020);
     EXPECT_EQ(w->statusPane->text(), QStringLiteral("账号现金001加上了20.00"));
 
-    EXPECT_TRUE(ParkedSales::instance().isEmpty());
+    EXPECT_EQ(count("select count(*) from gdxs"), 0);
     EXPECT_EQ(w->lines().recordCount(), 0);
     EXPECT_NE(w->bianhao->text(), saved);
     EXPECT_TRUE(w->yfjine->text().isEmpty());
