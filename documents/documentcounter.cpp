@@ -18,6 +18,7 @@
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/util/money.h"
+#include "core/util/scalecode.h"
 #include "core/widgets/application.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/scanrouter.h"
@@ -42,11 +43,20 @@ std::optional<NextQuantity> readNextQuantity(const QString& text) {
 int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {
     const int code = lines.columnIndex(QStringLiteral("spbianhao"));
     const int size = lines.columnIndex(QStringLiteral("xh"));
+    const int remark = lines.columnIndex(QStringLiteral("zdyms"));
+    const QString weighed = QString::fromUtf8(kScaleLineMark);
     for (int r = 0; r < lines.recordCount(); ++r)
         if (lines.valueAt(r, code).toString().compare(goods, Qt::CaseInsensitive) == 0 &&
-            (size < 0 || lines.valueAt(r, size).toString().isEmpty()))
+            (size < 0 || lines.valueAt(r, size).toString().isEmpty()) &&
+            (remark < 0 || !lines.valueAt(r, remark).toString().startsWith(weighed)))
             return r;
     return -1;
+}
+
+bool ScanTarget::addWeighed(const db::ResultSet& goods, const ScaleCode& label) {
+    if (label.value == ScaleLayout::Value::Weight) return addScanned(goods, label.kilograms);
+    showWarning(QStringLiteral("此窗口不能按金额条码添加商品"));
+    return false;
 }
 
 DocumentCounter::DocumentCounter(QDialog* window, db::ResultSet& lines)
@@ -114,6 +124,17 @@ void DocumentCounter::scan() {
         showWarning(refusal);
         return keepCode();
     }
+    const ScaleCode label = readScaleCode(text, readScaleLayout(dm().settings()));
+    if (label.kind == ScaleCode::Kind::WrongCheckDigit) {
+        showWarning(QStringLiteral("条码 %1 的校验位不对，请重新扫描").arg(text));
+        return keepCode();
+    }
+    if (label.kind == ScaleCode::Kind::Weighed) {
+        if (!weigh(text, label)) return keepCode();
+        barcode_->clear();
+        barcode_->setFocus();
+        return;
+    }
     db::ResultSet goods;
     try {
         goods = dm().db().open(target_->barcodeQuery(text));
@@ -139,6 +160,25 @@ void DocumentCounter::scan() {
     if (!receive(goods)) return keepCode();
     barcode_->clear();
     barcode_->setFocus();
+}
+
+bool DocumentCounter::weigh(const QString& code, const ScaleCode& label) {
+    // The scale's goods number is the goods' code, or its barcode.
+    db::ResultSet goods;
+    try {
+        goods = dm().db().open(
+            QStringLiteral("select * from sp where bianhao=? or tiaoxingma=? order by bianhao"),
+            {label.plu, label.plu});
+    } catch (const db::DbError& e) {
+        showWarning(QStringLiteral("查找商品失败：") + e.message());
+        return false;
+    }
+    if (goods.isEmpty()) {
+        showWarning(QStringLiteral("秤码 %1 的商品编号 %2 在商品表里没有").arg(code, label.plu));
+        return false;
+    }
+    goods.first();
+    return target_->addWeighed(goods, label);
 }
 
 bool DocumentCounter::receive(const db::ResultSet& goods) {

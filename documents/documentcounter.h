@@ -23,7 +23,8 @@ class QWidget;
 
 namespace jxc {
 class Tsp_jiben_frm1;
-}
+struct ScaleCode;
+}  // namespace jxc
 
 namespace jxc::documents {
 
@@ -40,6 +41,11 @@ public:
     // the same goods without a size grows, else a new line) and updates what depends on the
     // lines; false when the window refused it (its message was shown).
     virtual bool addScanned(const db::ResultSet& goods, double quantity) = 0;
+    // A label of the shop's scale for the current row of goods: a line of its own with the
+    // weight as quantity (a price label: the quantity the price buys, the line worth the price
+    // printed). By default a weight label adds the weight as a scan would, a price label is
+    // refused with a message; false when the window refused it.
+    virtual bool addWeighed(const db::ResultSet& goods, const ScaleCode& label);
 
 protected:
     ~ScanTarget() = default;
@@ -55,8 +61,11 @@ struct NextQuantity {
 std::optional<NextQuantity> readNextQuantity(const QString& text);
 
 // The row of the lines holding this goods without a size (letter case ignored), -1 when none:
-// a scan adds to that line, never to a line entered with a size.
+// a scan adds to that line, never to a line entered with a size nor to one weighed by the scale
+// (its description starts with kScaleLineMark).
 int unsizedLineOf(const db::ResultSet& lines, const QString& goods);
+// The description of a line a scale label added: "秤码" and the label's code.
+inline constexpr char kScaleLineMark[] = "秤码";
 
 class DocumentCounter : public QObject {
     Q_OBJECT
@@ -80,6 +89,8 @@ public:
     // The quantity for the next scan; asks "数量为 N，确定吗？" first when it is implausible, and
     // gives nothing (the quantity back to 1) when the answer is No.
     std::optional<double> takeQuantity();
+    // A scale label: its goods found by the scale's number and handed to the window.
+    bool weigh(const QString& code, const ScaleCode& label);
     void resetQuantity();
 
     // Where the next entry begins: the barcode field, or the field given for windows without one.

@@ -16,6 +16,7 @@
 #include "documents/order_ck_frm.h"
 #include "documents/order_frm.h"
 #include "documents/pricehistory.h"
+#include "documents/scale_set_frm.h"
 #include "documents/xiangxijh_frm.h"
 #include "documents/xs_ck_frm.h"
 #include "documents/xs_ckxx_frm.h"
@@ -33,6 +34,9 @@ void registerDocumentWindows(WindowOpener& opener) {
                           [](QWidget* parent) -> QDialog* { return new Tkhth_xs_frm(parent); });
     opener.registerWindow("gsth_xs_frm",
                           [](QWidget* parent) -> QDialog* { return new Tgsth_xs_frm(parent); });
+    // The counter's label scale, from the document settings.
+    opener.registerWindow("scale_set_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tscale_set_frm(parent); });
 
     // The lists of stored documents and the views they, the fund movements and the partner
     // ledgers open.

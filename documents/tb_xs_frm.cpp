@@ -24,6 +24,7 @@
 #include "core/db/quote.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/util/scalecode.h"
 #include "core/widgets/application.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
@@ -790,19 +791,48 @@ bool TB_xs_frm::addByBarcode(const db::ResultSet& goods, double added) {
         return true;
     }
     const double price = newLinePrice(goods);
+    appendLine(goods, price, added, lineAmount(price, added, 1), {});
+    return true;
+}
+
+void TB_xs_frm::appendLine(const db::ResultSet& goods, double price, double quantity, double amount,
+                           const QString& remark) {
     lines_.append();
-    lines_.setValue("spbianhao", code);
+    lines_.setValue("spbianhao", goods.asString("bianhao"));
     lines_.setValue("ckbianhao", warehouseCode());
-    lines_.setValue(priceColumn, price);
+    lines_.setValue(QString::fromUtf8(kindInfo(kind_).priceColumn), price);
     lines_.setValue("zhekou", 1);
-    lines_.setValue("shuliang", added);
-    lines_.setValue("xjjine", lineAmount(price, added, 1));
+    lines_.setValue("shuliang", quantity);
+    lines_.setValue("xjjine", amount);
     lines_.setValue("ywybianhao", staffCode());
     lines_.setValue("khbianhao", counterpartCode());
     lines_.setValue("xh", QString());
     lines_.setValue("xhsl", 1);
     fillNewLine(lines_, goods);
+    if (!remark.isEmpty() && lines_.columnIndex(QStringLiteral("zdyms")) >= 0)
+        lines_.setValue("zdyms", remark);
     lines_.post();
+}
+
+bool TB_xs_frm::addWeighed(const db::ResultSet& goods, const ScaleCode& label) {
+    if (!acceptGoods(goods)) return false;
+    const double price = newLinePrice(goods);
+    double quantity = label.kilograms;
+    double amount = lineAmount(price, quantity, 1);
+    if (label.value == ScaleLayout::Value::Price) {
+        // The price printed is what the customer pays; the quantity is what it buys, to the gram.
+        if (!(price > 0)) {
+            showWarning(QStringLiteral("商品 %1 没有单价，不能由金额算出重量")
+                            .arg(goods.asString("mingcheng")));
+            return false;
+        }
+        quantity = std::round(label.price / price * 1000) / 1000;
+        amount = label.price;
+    }
+    if (!(quantity > 0) || !allowScan(goods, quantity)) return false;
+    // A line of its own: another package of the same goods weighs something else.
+    appendLine(goods, price, quantity, amount, QString::fromUtf8(kScaleLineMark) + label.code);
+    recomputeAmounts();
     return true;
 }
 

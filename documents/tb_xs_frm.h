@@ -155,10 +155,15 @@ public:
     // chooser) by this window's rules: the window's checks, then the quantity added to an
     // existing line without a size, or a new line. Does not recompute the amounts.
     bool addByBarcode(const db::ResultSet& goods, double quantity = 1);
+    // A new line of the goods at the window's place (warehouse, staff, counterpart), with the
+    // window's own columns filled; remark goes to the line's description where it has one.
+    void appendLine(const db::ResultSet& goods, double price, double quantity, double amount,
+                    const QString& remark);
     // The barcode chooser's choice, with the next scan's quantity.
     bool receiveBarcodeGoods(const db::ResultSet& goods) override;
     // A scan: addByBarcode, then the amounts.
     bool addScanned(const db::ResultSet& goods, double quantity) override;
+    bool addWeighed(const db::ResultSet& goods, const ScaleCode& label) override;
     QString scanRefusal() const override;
     // "确定": checks, prompt, posting, messages, printing, reset. True when saved.
     bool save();

@@ -23,16 +23,6 @@ struct SymbolDeleter {
 
 }  // namespace
 
-QChar eanCheckDigit(QStringView body) {
-    // Weights 3 and 1 from the digit next to the check digit leftwards.
-    int sum = 0;
-    for (int i = 0; i < body.size(); ++i) {
-        const int digit = body[body.size() - 1 - i].digitValue();
-        sum += (i % 2 == 0) ? 3 * digit : digit;
-    }
-    return QChar('0' + (10 - sum % 10) % 10);
-}
-
 BarcodeChoice chooseBarcode(const QString& code) {
     const QString c = code.trimmed();
     if (c.isEmpty()) return {Symbology::Code128, BarcodeFault::Empty};

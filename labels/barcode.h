@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <QString>
 
+#include "core/util/scalecode.h"
+
 class QPainter;
 
 namespace jxc::labels {
@@ -28,9 +30,6 @@ struct BarcodeChoice {
 // A code of 13 or 8 digits is an EAN-13 or EAN-8 and must carry its check digit; anything else
 // of printable ASCII prints as Code 128. Spaces around the code do not count.
 BarcodeChoice chooseBarcode(const QString& code);
-
-// The EAN check digit ('0'..'9') of the digits before it (12 for EAN-13, 7 for EAN-8).
-QChar eanCheckDigit(QStringView body);
 
 // The minimum bar width a printed symbol may have, in millimetres: narrower bars are no longer
 // read reliably by shop scanners.

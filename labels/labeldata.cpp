@@ -131,8 +131,22 @@ void writeLabelSettings(IniFile& ini, const LabelSettings& settings) {
     ini.replaceSection(s, pairs);
 }
 
-int giveStoreBarcodes(db::Database& db, const QStringList& codes, int prefixDigit) {
-    const QString prefix = QStringLiteral("2") + QString::number(std::clamp(prefixDigit, 0, 9));
+QString storeBarcodePrefix(int prefixDigit, const QStringList& scaleFlags) {
+    // The scale's flags are its own: a goods code starting with one would read as a weight.
+    const int first = std::clamp(prefixDigit, 0, 9);
+    for (int step = 0; step < 10; ++step) {
+        const QString prefix = QStringLiteral("2") + QString::number((first + step) % 10);
+        if (!scaleFlags.contains(prefix)) return prefix;
+    }
+    return {};
+}
+
+int giveStoreBarcodes(db::Database& db, const QStringList& codes, int prefixDigit,
+                      const QStringList& scaleFlags) {
+    const QString prefix = storeBarcodePrefix(prefixDigit, scaleFlags);
+    if (prefix.isEmpty())
+        throw db::DbError(
+            QStringLiteral("20 到 29 开头的条码都已设为条码秤的标志，不能生成店内条码"));
     const QStringList wanted = distinctCodes(codes);
     // The write lock comes first: what is read below stays true until the commit.
     db::Transaction t(db);

@@ -33,11 +33,15 @@ LabelSettings readLabelSettings(const IniFile& ini);
 // Writes the dialog's choices; the in-store prefix is set by hand in the file and left as it is.
 void writeLabelSettings(IniFile& ini, const LabelSettings& settings);
 
-// Gives every goods item of these codes that has no barcode the next in-store EAN-13: "2", the
-// prefix digit, a ten-digit number above every number of that prefix any goods item holds, and
-// the check digit. One transaction, which takes the write lock before it reads, so two programs
-// doing it at once never hand out the same code. Returns how many goods got one. Throws
-// db::DbError; nothing is changed then.
-int giveStoreBarcodes(db::Database& db, const QStringList& codes, int prefixDigit);
+// The prefix of the store codes: "2" and the digit, or the next digit whose two digits the
+// label scale does not claim as a flag; empty when it claims all ten.
+QString storeBarcodePrefix(int prefixDigit, const QStringList& scaleFlags);
+// Gives every goods item of these codes that has no barcode the next in-store EAN-13: the
+// prefix (storeBarcodePrefix), a ten-digit number above every number of that prefix any goods
+// item holds, and the check digit. One transaction, which takes the write lock before it reads,
+// so two programs doing it at once never hand out the same code. Returns how many goods got
+// one. Throws db::DbError; nothing is changed then.
+int giveStoreBarcodes(db::Database& db, const QStringList& codes, int prefixDigit,
+                      const QStringList& scaleFlags = {});
 
 }  // namespace jxc::labels

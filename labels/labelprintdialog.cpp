@@ -23,6 +23,7 @@
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
 #include "core/util/money.h"
+#include "core/util/scalecode.h"
 #include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -426,8 +427,9 @@ int runStoreBarcodes(const QStringList& goodsCodes) {
         if (!askYesNo(QStringLiteral("为所选的 %1 种没有条形码的商品生成店内条码？").arg(without),
                       caption))
             return 0;
-        const int given = giveStoreBarcodes(dm().db(), goodsCodes,
-                                            readLabelSettings(dm().settings()).prefixDigit);
+        const int given =
+            giveStoreBarcodes(dm().db(), goodsCodes, readLabelSettings(dm().settings()).prefixDigit,
+                              readScaleLayout(dm().settings()).flags);
         showInfo(QStringLiteral("已为 %1 种商品生成条形码").arg(given), caption);
         return given;
     } catch (const db::DbError& e) {

@@ -37,7 +37,17 @@ Tprint_option_frm::Tprint_option_frm(QWidget* parent) : QDialog(parent) {
     receiptPrinter->setAutoDefault(false);
     connect(receiptPrinter, &QPushButton::clicked, this,
             [this] { WindowOpener::instance().run("xiaopiao_set_frm", this); });
-    layout->addWidget(receiptPrinter, 0, Qt::AlignLeft);
+    // So has the label scale of a fresh-food counter.
+    auto* scale = new QPushButton("条码秤设置…", this);
+    scale->setObjectName("scaleButton");
+    scale->setAutoDefault(false);
+    connect(scale, &QPushButton::clicked, this,
+            [this] { WindowOpener::instance().run("scale_set_frm", this); });
+    auto* devices = new QHBoxLayout;
+    devices->addWidget(receiptPrinter);
+    devices->addWidget(scale);
+    devices->addStretch();
+    layout->addLayout(devices);
     layout->addLayout(reports::makeOkCancelRow(this, [this] { confirm(); }));
     setMinimumWidth(reports::kOptionFormWidth);
 

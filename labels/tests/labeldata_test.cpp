@@ -110,7 +110,19 @@ TEST_P(LabelData, StoreBarcodesNumberOnAboveEveryCodeOfThePrefixAndSkipGoodsThat
     addGoods("SP20", QVariant());
     EXPECT_EQ(giveStoreBarcodes(db, {"SP20"}, 5), 1);
     EXPECT_EQ(barcodeOf("SP20"), withCheck("250000000001"));
-    for (const QString& c : {"SP10", "SP11", "SP12", "SP20"})
+    // A prefix the label scale claims as its flag is passed over: its codes would read as
+    // weighed goods.
+    addGoods("SP21", QVariant());
+    EXPECT_EQ(giveStoreBarcodes(db, {"SP21"}, 0, {"20", "21", "28"}), 1);
+    EXPECT_EQ(barcodeOf("SP21"), withCheck("220000000001"));
+    EXPECT_EQ(storeBarcodePrefix(8, {"28", "29"}), "20");
+    QStringList all;
+    for (int d = 0; d < 10; ++d)
+        all << QStringLiteral("2%1").arg(d);
+    EXPECT_EQ(storeBarcodePrefix(0, all), "");
+    addGoods("SP22", QVariant());
+    EXPECT_THROW(giveStoreBarcodes(db, {"SP22"}, 0, all), db::DbError);
+    for (const QString& c : {"SP10", "SP11", "SP12", "SP20", "SP21"})
         EXPECT_EQ(chooseBarcode(barcodeOf(c)).symbology, Symbology::Ean13) << c.toStdString();
 }
 

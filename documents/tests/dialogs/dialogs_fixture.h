@@ -18,6 +18,7 @@
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/linedialogs.h"
+#include "documents/tb_xz_frm.h"
 
 namespace jxc::test {
 

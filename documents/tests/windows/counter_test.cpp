@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include "core/util/escposreader.h"
+#include "core/util/money.h"
+#include "core/util/scalecode.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/keystrokes.h"
 #include "core/widgets/windowopener.h"
@@ -662,6 +664,51 @@ TEST_F(KeyboardDayTest, TheTransfersWarehousesAreReachedByTab) {
     w->ck0->setFocus();
     keyAtSpeed(Qt::Key_Return, "\r");
     EXPECT_EQ(opened, QStringList{"ck_jiben_frm"});
+}
+
+// The labels of the shop's scale, scanned at scanner speed: a price label adds a line of its
+// own worth the printed price to the fen, with the quantity that price buys; a weight label adds
+// the weight; a wrong check digit or an unknown goods number is refused naming the code.
+TEST_F(KeyboardDayTest, ScaleLabelsAddWeighedLinesAtThePrintedPrice) {
+    db().exec(
+        "insert into sp(bianhao,mingcheng,tiaoxingma,jinjia,lsjia,pfjia,jifen,avgPrice,ygtc,"
+        "sfjkc) values('12','猪肉','',18,25.8,25.8,0,18,0,'是')");
+    db().exec("insert into kc(spbianhao,kcshuliang,ckbianhao) values('12',100,'CK1')");
+    const auto ean = [](const QString& body) { return body + eanCheckDigit(body); };
+    ScaleLayout layout;
+    layout.flags = QStringList{"21"};
+    writeScaleLayout(m.settings(), layout);
+    auto w = show<Txs_xs_frm>();
+    const QString label = ean("210001201234");  // goods 12 at 12.34 元
+    scanAtSpeed(label);
+    scanAtSpeed(label);
+    scanAtSpeed("6900003");
+    messages.clear();
+    scanAtSpeed("2100012012340");  // the check digit should be 5
+    scanAtSpeed(ean("210009900500"));
+    EXPECT_EQ(
+        messages.shown(),
+        (QStringList{
+            QStringLiteral("条码 2100012012340 的校验位不对，请重新扫描"),
+            QStringLiteral("秤码 %1 的商品编号 99 在商品表里没有").arg(ean("210009900500"))}));
+    layout.flags = QStringList{"28"};
+    layout.value = ScaleLayout::Value::Weight;
+    writeScaleLayout(m.settings(), layout);
+    scanAtSpeed(ean("280001201250"));  // goods 12, 1.250 kg
+
+    db::ResultSet& lines = w->lines();
+    QStringList shown;
+    for (int r = 0; r < lines.recordCount(); ++r) {
+        lines.setPosition(r);
+        shown << QStringLiteral("%1 %2 %3")
+                     .arg(lines.asString("spbianhao"), quantityText(lines.asDouble("shuliang")),
+                          moneyText(lines.asDouble("xjjine")));
+    }
+    EXPECT_EQ(shown,
+              (QStringList{"12 0.478 12.34", "12 0.478 12.34", "SP9 1 2.00", "12 1.25 32.25"}))
+        << "each label a line of its own, the scanned goods a line it grows";
+    EXPECT_EQ(w->yfjine->text(), "58.93");
+    w->closeDocument();
 }
 
 // A quantity of ten thousand is shown whole in its column, never as "100…".
