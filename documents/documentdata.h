@@ -55,6 +55,14 @@ struct DocumentLine {
 QList<DocumentLine> linesFrom(DocumentKind kind, const db::ResultSet& lines);
 
 // The header values as the window shows them.
+// One part of what a document paid, into one fund account (a sale paid partly in cash and partly
+// by WeChat has two).
+struct Tender {
+    QString account;      // gscc code
+    QString accountText;  // the account as shown ("微信001")
+    double amount = 0;    // the part of paid
+};
+
 struct DocumentHeader {
     QString number;        // liushuihao, drawn when the window was shown
     QString store;         // fdbianhao
@@ -74,6 +82,9 @@ struct DocumentHeader {
     bool owedIsDiscount = false;  // "欠款为优惠" / "差额为优惠"
     QString remark;               // beizhu
     QString salesWay;             // sfpf of a sale: "零售" or "批发"
+    // Two or more: the parts of paid, the first into account (it also bears the other charges);
+    // none: all of paid went into account, and the document is stored exactly as one paid so.
+    QList<Tender> tenders;
 };
 
 // Changes of the sized stock (floor rows with a warehouse) made while lines were entered. The

@@ -11,6 +11,7 @@
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
+#include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/services/stock.h"
 #include "core/util/money.h"
@@ -122,6 +123,23 @@ struct Settlement {
     movement::Payment payment = movement::Payment::Exact;
     std::optional<double> points;  // jifen; none under an unknown points rule
 };
+
+// Several tenders add up to what was paid, each into an account, the first into the header's.
+void checkTenders(const QList<Tender>& tenders, const DocumentHeader& h, double paid) {
+    if (tenders.size() < 2) return;
+    double sum = 0;
+    for (const Tender& t : tenders) {
+        if (t.account.isEmpty() || !(t.amount > 0))
+            throw db::DbError(
+                QStringLiteral("收款方式有误：%1 %2").arg(t.accountText, moneyText(t.amount)));
+        sum += money(t.amount);
+    }
+    if (std::abs(money(sum) - money(paid)) > 0.00005)
+        throw db::DbError(QStringLiteral("各收款方式合计 %1 元，与实收金额 %2 元不符")
+                              .arg(moneyText(sum), moneyText(paid)));
+    if (tenders.first().account != h.account)
+        throw db::DbError(QStringLiteral("第一种收款方式应为单据的账号"));
+}
 
 Settlement settle(const DocumentHeader& h, const QList<DocumentLine>& lines) {
     Settlement s;
@@ -417,25 +435,41 @@ PostingResult post(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
     insertHeader(db, kind, header, s);
     settlePartner(db, r, header, s);
 
-    result.accountChange = money(movement::documentSign(r.fund) * s.paid - header.other);
-    finance::recordMovement(
-        db, {header.account, result.accountChange,
-             QString::fromUtf8(movement::documentKind(r.fund, s.payment)), header.staff,
-             header.partnerName, QString::fromLatin1(movement::documentTable(r.fund)),
-             header.number, header.date});
+    // Each tender goes into its own account; the first bears the other charges.
+    const QList<Tender> tenders = header.tenders.size() >= 2
+                                      ? header.tenders
+                                      : QList<Tender>{{header.account, header.accountText, s.paid}};
+    checkTenders(tenders, header, s.paid);
+    const QString table = QString::fromLatin1(movement::documentTable(r.fund));
+    QStringList moved;
+    for (qsizetype i = 0; i < tenders.size(); ++i) {
+        const double change = money(movement::documentSign(r.fund) * money(tenders[i].amount) -
+                                    (i == 0 ? header.other : 0));
+        finance::recordMovement(
+            db, {tenders[i].account, change,
+                 QString::fromUtf8(movement::documentKind(r.fund, s.payment)), header.staff,
+                 header.partnerName, table, header.number, header.date});
+        result.accountChange += change;
+        // The verb follows the way the money went: other charges above a sale's payment take
+        // money out of the account, and the text says so instead of "加上了-5.00".
+        const int direction = change == 0 ? movement::documentSign(r.fund) : change < 0 ? -1 : 1;
+        moved << QStringLiteral("账号") + tenders[i].accountText +
+                     (direction < 0 ? QStringLiteral("减去了") : QStringLiteral("加上了")) +
+                     moneyText(std::abs(change));
+    }
+    result.accountChange = money(result.accountChange);
+    if (tenders.size() >= 2) {
+        db::schema::ensureTable(db, QStringLiteral("zfmx"));
+        for (const Tender& t : tenders)
+            db.exec(QStringLiteral("insert into zfmx(gl,liushuihao,zhanghao,zhmc,jine) "
+                                   "values(?,?,?,?,?)"),
+                    {table, header.number, t.account, t.accountText, money(t.amount)});
+    }
 
     applySizedStock(db, sizes.changes());
     insertLines(dm, kind, r, header, lines, goods);
     tx.commit();
-
-    // The verb follows the way the money went: other charges above a sale's payment take money out
-    // of the account, and the text says so instead of "加上了-5.00".
-    const int direction = result.accountChange == 0  ? movement::documentSign(r.fund)
-                          : result.accountChange < 0 ? -1
-                                                     : 1;
-    result.statusText = QStringLiteral("账号") + header.accountText +
-                        (direction < 0 ? QStringLiteral("减去了") : QStringLiteral("加上了")) +
-                        moneyText(std::abs(result.accountChange));
+    result.statusText = moved.join(QStringLiteral("，"));
     return result;
 }
 

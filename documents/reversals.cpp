@@ -78,12 +78,33 @@ void restorePartner(db::Database& db, const Rules& r, const StoredHeader& h) {
     finance::netPartnerBalances(db, table, h.partner);
 }
 
-// The fund account gives back what the posting's movement put in or took out.
-void restoreAccount(db::Database& db, const Rules& r, const StoredHeader& h) {
-    const double change = money(movement::documentSign(r.fund) * money(h.paid) - h.other);
+// The tenders of a document paid into several accounts, the first first; none for a document
+// paid into its header's account alone.
+QList<Tender> storedTenders(db::Database& db, const Rules& r, const QString& number) {
+    QList<Tender> out;
+    if (!db.tableExists(QStringLiteral("zfmx"))) return out;
+    db::ResultSet rs =
+        db.open(QStringLiteral("select zhanghao,zhmc,jine from zfmx where gl=? and liushuihao=? "
+                               "order by id"),
+                {QString::fromLatin1(movement::documentTable(r.fund)), number});
+    for (rs.first(); !rs.eof(); rs.next())
+        out << Tender{rs.asString("zhanghao"), rs.asString("zhmc"), rs.asDouble("jine")};
+    return out;
+}
+
+// Each fund account gives back what the posting's movement put in or took out: the header's
+// account all of it, or each tender's account its part (the first also the other charges).
+void restoreAccount(db::Database& db, const Rules& r, const StoredHeader& h,
+                    const QString& number) {
+    QList<Tender> tenders = storedTenders(db, r, number);
+    if (tenders.size() < 2) tenders = {{h.account, {}, h.paid}};
     const QString update = QStringLiteral("update gscc set jine = jine - ? where bianhao=?");
-    if (db.exec(update, {change, h.account}) == 0)
-        throw db::DbError(QStringLiteral("没有这个账号：%1").arg(h.account), update);
+    for (qsizetype i = 0; i < tenders.size(); ++i) {
+        const double change = money(movement::documentSign(r.fund) * money(tenders[i].amount) -
+                                    (i == 0 ? h.other : 0));
+        if (db.exec(update, {change, tenders[i].account}) == 0)
+            throw db::DbError(QStringLiteral("没有这个账号：%1").arg(tenders[i].account), update);
+    }
 }
 
 // The js of a size as the goods defines it, for a sized-stock row that has to be created again.
@@ -134,6 +155,9 @@ void deleteRows(db::Database& db, DocumentKind kind, const Rules& r, const QStri
             {number});
     db.exec(QStringLiteral("delete from gsccmx where gl = ? and lsh = ?"),
             {QString::fromLatin1(movement::documentTable(r.fund)), number});
+    if (db.tableExists(QStringLiteral("zfmx")))
+        db.exec(QStringLiteral("delete from zfmx where gl = ? and liushuihao = ?"),
+                {QString::fromLatin1(movement::documentTable(r.fund)), number});
     if (r.pointsSign != 0) db.exec(QStringLiteral("delete from jfmx where djh = ?"), {number});
 }
 
@@ -157,7 +181,7 @@ void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number) {
                                     .arg(QLatin1String(kindInfo(kind).lineTable)),
                                 {number}));
     restorePartner(db, r, h);
-    restoreAccount(db, r, h);
+    restoreAccount(db, r, h, number);
     restoreLines(dm, kind, r, h, lines);
     deleteRows(db, kind, r, number);
     tx.commit();

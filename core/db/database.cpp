@@ -1358,6 +1358,7 @@ bool Database::isServer() const {
 }
 
 void Database::close() {
+    knownTables_.clear();
     e_->close();
 }
 
@@ -1433,8 +1434,15 @@ bool Database::indexExists(const QString& name) {
 }
 
 bool Database::tableExists(const QString& table) {
+    // Tables are added, never dropped, while a connection is open: one found stays known, one
+    // missing is looked for again (another workstation may add it).
+    const QString key = table.toLower();
+    if (knownTables_.contains(key)) return true;
     for (const QString& t : tables())
-        if (t.compare(table, Qt::CaseInsensitive) == 0) return true;
+        if (t.compare(table, Qt::CaseInsensitive) == 0) {
+            knownTables_.insert(key);
+            return true;
+        }
     return false;
 }
 

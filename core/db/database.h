@@ -1,6 +1,7 @@
 #pragma once
 // The one database connection: Jet-dialect statements run on an SQLite file.
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -94,6 +95,7 @@ public:
     // Schema discovery: user tables and the columns of one table, in their physical order.
     QStringList tables();
     QList<ColumnInfo> columns(const QString& table);
+    // Whether the table exists (a table once found is remembered until the connection closes).
     bool tableExists(const QString& table);
     // Whether an index of that name exists (names compare without regard to case).
     bool indexExists(const QString& name);
@@ -126,6 +128,7 @@ public:
 private:
     SqliteEngine& embedded();
     std::unique_ptr<Engine> e_;
+    QSet<QString> knownTables_;
 };
 
 // Rolls back unless commit() was reached; every posting, reversal and clearing uses one.

@@ -146,6 +146,13 @@ QList<Table> buildTables() {
     // Every opening of the cash drawer: when, by whom, why (a document's number or "手动") and
     // whether the printer took the pulse.
     t << table("qxjl", {counter("id"), date("rq"), text("czy"), text("yy"), text("jg")}, "id");
+    // The tenders of a document paid into several fund accounts (cash, WeChat, card...): one
+    // row per account with the part paid into it, under the document's table and number. A
+    // document paid into one account has none: its header's account took all of it.
+    t << table("zfmx",
+               {counter("id"), text("gl"), text("liushuihao"), text("zhanghao"), text("zhmc", 100),
+                money("jine")},
+               "id");
     // Sales parked at a workstation ("临时保存"): when, where, by whom, under which name, the
     // customer and warehouse, how many lines worth how much, and the lines themselves as the
     // window held them. They count nowhere until taken back and saved.
@@ -406,8 +413,7 @@ QStringList createIndexSql(const Table& table) {
 }
 
 void ensureTable(Database& db, const QString& name) {
-    for (const QString& existing : db.tables())
-        if (existing.compare(name, Qt::CaseInsensitive) == 0) return;
+    if (db.tableExists(name)) return;
     const Table* table = findTable(name);
     Q_ASSERT(table);
     Transaction tx(db);
