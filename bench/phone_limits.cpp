@@ -5,7 +5,8 @@
 //
 //   chunked-1/50/200  a POST /login of 1, 50 or 200 MB in chunks (no length given beforehand)
 //   headers-100k      a GET /login with 100 000 header lines (3 MB)
-//   silent-10/50      10 or 50 TCP connections opened and left silent, then GET /today
+//   silent-N          N TCP connections opened from another address and left silent, then
+//                     GET /today
 //   today             GET /today alone, for comparison
 //
 // Peak: VmHWM after the case less VmRSS before it (the peak is reset first); kept: VmRSS after
@@ -137,8 +138,10 @@ Outcome headers(PageClient::Options o) {
 
 Outcome today(PageClient::Options o, const std::string& cookie, int silent) {
     std::vector<std::unique_ptr<PageClient>> sleepers;
+    // From another device on the network (another loopback address).
     PageClient::Options plainTcp = o;
     plainTcp.tls = false;
+    plainTcp.source = "127.0.0.2";
     for (int i = 0; i < silent; ++i) {
         sleepers.push_back(std::make_unique<PageClient>(plainTcp));
         sleepers.back()->connect();
@@ -210,7 +213,7 @@ int main(int argc, char** argv) {
         cases.emplace_back(argv[i]);
     if (cases.empty())
         cases = {"today",        "chunked-1", "chunked-50", "chunked-200",
-                 "headers-100k", "silent-10", "silent-50"};
+                 "headers-100k", "silent-10", "silent-50", "silent-200"};
     test::TempFolder dir;
     setPasswordHashCost(PasswordHashCost::Minimum);
     makeShop(dir.path());

@@ -23,6 +23,16 @@ QByteArray Response::header(const QByteArray& name) const {
     return {};
 }
 
+void addSecurityHeaders(Response& r) {
+    r.add("Content-Security-Policy",
+          "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
+          "frame-ancestors 'none'; base-uri 'none'");
+    r.add("X-Content-Type-Options", "nosniff");
+    r.add("X-Frame-Options", "DENY");
+    r.add("Referrer-Policy", "same-origin");
+    if (r.header("Cache-Control").isEmpty()) r.add("Cache-Control", "no-store");
+}
+
 // ---------------------------------------------------------------------------------------------
 // ReaderPool
 
@@ -142,16 +152,6 @@ QString firstPage(const Access& a) {
     return QStringLiteral("/today");
 }
 
-void secure(Response& r) {
-    r.add("Content-Security-Policy",
-          "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
-          "frame-ancestors 'none'; base-uri 'none'");
-    r.add("X-Content-Type-Options", "nosniff");
-    r.add("X-Frame-Options", "DENY");
-    r.add("Referrer-Policy", "same-origin");
-    if (r.header("Cache-Control").isEmpty()) r.add("Cache-Control", "no-store");
-}
-
 QByteArray sessionCookie(const QString& token, bool plain, bool end) {
     QByteArray c =
         QByteArray(Site::kCookie) + '=' + token.toLatin1() + "; Path=/; HttpOnly; SameSite=Strict";
@@ -189,7 +189,7 @@ Response Site::handle(const Request& request) {
     } catch (const std::exception&) {
         r = message(500, QStringLiteral("出错了"), QStringLiteral("程序出错，请稍后再试。"));
     }
-    secure(r);
+    addSecurityHeaders(r);
     return r;
 }
 
