@@ -85,9 +85,9 @@ struct Fixture {
         QString error;
         if (!server->start(&error)) qFatal("%s", qPrintable(error));
         test::PageClient client({.port = server->port()});
-        const test::HttpReply res =
-            client.request("POST", "/login", {{"Content-Type", "application/x-www-form-urlencoded"}},
-                           "name=admin&password=");
+        const test::HttpReply res = client.request(
+            "POST", "/login", {{"Content-Type", "application/x-www-form-urlencoded"}},
+            "name=admin&password=");
         if (res.status != 303) qFatal("no login");
         const std::string c = res.header("Set-Cookie");
         cookie = c.substr(0, c.find(';'));

@@ -74,9 +74,10 @@ void makeShop(const QString& folder) {
                       QString("CK%1").arg(i % 5), price, quantity, price * quantity, price * 0.7,
                       QString("YWY%1").arg(i % 12), QString("KH%1").arg(i % 300), day});
         if (i % 4 == 0)
-            db.exec("insert into gsccmx(kahao,jine,mx,khmc,gl,lsh,rq) "
-                    "values('ZH1',?,'客户销售','客户','yewuzhu',?,?)",
-                    {price * 4, QString("XS%1").arg(document), day});
+            db.exec(
+                "insert into gsccmx(kahao,jine,mx,khmc,gl,lsh,rq) "
+                "values('ZH1',?,'客户销售','客户','yewuzhu',?,?)",
+                {price * 4, QString("XS%1").arg(document), day});
     }
     tx.commit();
     db.exec("analyze");
@@ -97,8 +98,9 @@ Outcome chunked(PageClient::Options o, int megabytes) {
     const auto start = Clock::now();
     if (!c.connect()) return {"no connection"};
     const std::string piece = "10000\r\n" + std::string(65536, 'a') + "\r\n";
-    c.send("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
-           "application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n");
+    c.send(
+        "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+        "application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n");
     int left = megabytes * 16;
     bool ended = false;
     c.stream([&]() -> std::string_view {
@@ -174,9 +176,9 @@ int runCase(const QString& folder, const std::string& name) {
     std::string cookie;
     {
         PageClient c(o);
-        const test::HttpReply r = c.request(
-            "POST", "/login", {{"Content-Type", "application/x-www-form-urlencoded"}},
-            "name=admin&password=");
+        const test::HttpReply r =
+            c.request("POST", "/login", {{"Content-Type", "application/x-www-form-urlencoded"}},
+                      "name=admin&password=");
         cookie = r.header("Set-Cookie").substr(0, r.header("Set-Cookie").find(';'));
         if (r.status != 303 || cookie.empty()) {
             std::cerr << "no login\n";
@@ -213,12 +215,11 @@ int main(int argc, char** argv) {
         cases.emplace_back(argv[i]);
     if (cases.empty())
         cases = {"today",        "chunked-1", "chunked-50", "chunked-200",
-                 "headers-100k", "silent-10", "silent-50", "silent-200"};
+                 "headers-100k", "silent-10", "silent-50",  "silent-200"};
     test::TempFolder dir;
     setPasswordHashCost(PasswordHashCost::Minimum);
     makeShop(dir.path());
-    std::printf("%-14s %-8s %10s %10s %10s\n", "case", "answer", "time ms", "peak MB",
-                "kept MB");
+    std::printf("%-14s %-8s %10s %10s %10s\n", "case", "answer", "time ms", "peak MB", "kept MB");
     std::fflush(stdout);
     for (const std::string& name : cases) {
         QProcess p;

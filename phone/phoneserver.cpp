@@ -25,7 +25,8 @@ struct PhoneServer::Listener {
     int fd = -1;
     MHD_Daemon* daemon = nullptr;
 
-    bool dispatch(std::function<void()> job) { return server->dispatch(std::move(job)); }
+    bool admit() { return server->admit(); }
+    void post(std::function<void()> job) { server->post(std::move(job)); }
     Site& site() { return server->site(); }
 
     ~Listener() {
@@ -48,6 +49,7 @@ struct Link {
 struct Exchange {
     Request request;
     std::size_t received = 0;  // bytes of body, counted also past the limit
+    bool tooLarge = false;     // over kMaxBody: read, dropped, and answered 413
     bool dispatched = false;
     std::optional<Response> reply;  // written by the thread that answered it, before resuming
 };
@@ -133,9 +135,9 @@ int readHead(MHD_Connection* c, const char* method, const std::string& target, b
     HeadCheck check{&r};
     MHD_get_connection_values(c, MHD_HEADER_KIND, &readHeader, &check);
     if (check.count > PhoneServer::kMaxHeaders || check.tooLong) return 431;
-    // A body announced larger than any page takes is refused before it is read.
+    // A body announced larger than what is read at all is refused before any of it comes.
     if (const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Content-Length"))
-        if (std::strtoull(length, nullptr, 10) > PhoneServer::kMaxBody) return 413;
+        if (std::strtoull(length, nullptr, 10) > PhoneServer::kMaxDropped) return 413;
     r.method = m;
     const std::size_t q = target.find('?');
     r.path = QUrl::fromPercentEncoding(QByteArray::fromStdString(target.substr(0, q)));
@@ -148,8 +150,8 @@ int readHead(MHD_Connection* c, const char* method, const std::string& target, b
     return 0;
 }
 
-MHD_Result onRequest(void* cls, MHD_Connection* c, const char*, const char* method,
-                     const char*, const char* data, std::size_t* size, void** context) {
+MHD_Result onRequest(void* cls, MHD_Connection* c, const char*, const char* method, const char*,
+                     const char* data, std::size_t* size, void** context) {
     auto& listener = *static_cast<PhoneServer::Listener*>(cls);
     auto* x = static_cast<Exchange*>(*context);
     if (!x) {
@@ -163,22 +165,28 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char*, const char* meth
         return MHD_YES;
     }
     if (*size > 0) {
-        // A body that outgrows the limit though no length announced it: the connection is
-        // dropped without reading the rest.
         x->received += *size;
-        if (x->received > PhoneServer::kMaxBody) return MHD_NO;
-        x->request.body.append(data, qsizetype(*size));
+        // Past what is read at all, the rest is not read: the connection is closed.
+        if (x->received > PhoneServer::kMaxDropped) return MHD_NO;
+        if (x->received > PhoneServer::kMaxBody) {
+            x->tooLarge = true;
+            x->request.body.clear();
+        } else {
+            x->request.body.append(data, qsizetype(*size));
+        }
         *size = 0;
         return MHD_YES;
     }
+    if (x->tooLarge) return queue(c, refusal(413));
     if (x->reply) return queue(c, *x->reply);
     if (x->dispatched) return MHD_YES;
     // The whole request: answered on one of the server's threads while this loop goes on with
     // the other connections; the connection waits, suspended, for its answer.
+    if (!listener.admit()) return queue(c, refusal(503));
     x->dispatched = true;
     MHD_suspend_connection(c);
     Site* site = &listener.site();
-    const bool taken = listener.dispatch([site, x, c] {
+    listener.post([site, x, c] {
         try {
             x->reply = site->handle(x->request);
         } catch (...) {
@@ -186,10 +194,6 @@ MHD_Result onRequest(void* cls, MHD_Connection* c, const char*, const char* meth
         }
         MHD_resume_connection(c);
     });
-    if (!taken) {
-        x->reply = refusal(503);
-        MHD_resume_connection(c);
-    }
     return MHD_YES;
 }
 
@@ -217,8 +221,7 @@ int listenOn(const std::string& host, int port, QString* error) {
         }
     }
     ::freeaddrinfo(found);
-    if (fd < 0)
-        *error = QStringLiteral("端口 %1 不能使用（可能已被其它程序占用）").arg(port);
+    if (fd < 0) *error = QStringLiteral("端口 %1 不能使用（可能已被其它程序占用）").arg(port);
     return fd;
 }
 
@@ -263,18 +266,18 @@ bool PhoneServer::listen(Listener& listener, const std::string& host, int port, 
     const MHD_OptionItem none[] = {{MHD_OPTION_END, 0, nullptr}};
     unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
     if (tls) flags |= MHD_USE_TLS;
-    listener.daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &onRequest, &listener,  //
-        MHD_OPTION_LISTEN_SOCKET, listener.fd,              //
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,
-        MHD_OPTION_CONNECTION_LIMIT, unsigned(limits.connections),
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(limits.perAddress),
-        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(limits.idleSeconds),
-        MHD_OPTION_NOTIFY_CONNECTION, &onConnection, nullptr,  //
-        MHD_OPTION_URI_LOG_CALLBACK, &onTarget, nullptr,       //
-        MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, nullptr,    //
-        MHD_OPTION_ARRAY, tls ? tlsOptions : none,             //
-        MHD_OPTION_END);
+    listener.daemon =
+        MHD_start_daemon(flags, 0, nullptr, nullptr, &onRequest, &listener,                //
+                         MHD_OPTION_LISTEN_SOCKET, listener.fd,                            //
+                         MHD_OPTION_CONNECTION_MEMORY_LIMIT, kConnectionMemory,            //
+                         MHD_OPTION_CONNECTION_LIMIT, unsigned(limits.connections),        //
+                         MHD_OPTION_PER_IP_CONNECTION_LIMIT, unsigned(limits.perAddress),  //
+                         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(limits.idleSeconds),      //
+                         MHD_OPTION_NOTIFY_CONNECTION, &onConnection, nullptr,             //
+                         MHD_OPTION_URI_LOG_CALLBACK, &onTarget, nullptr,                  //
+                         MHD_OPTION_NOTIFY_COMPLETED, &onCompleted, nullptr,               //
+                         MHD_OPTION_ARRAY, tls ? tlsOptions : none,                        //
+                         MHD_OPTION_END);
     if (!listener.daemon) {
         listener.fd = -1;  // closed by the library
         *error = tls ? QStringLiteral("不能使用证书：%1")
@@ -358,19 +361,24 @@ void PhoneServer::stop() {
     localPort_ = 0;
 }
 
-bool PhoneServer::dispatch(std::function<void()> job) {
+bool PhoneServer::admit() {
     std::lock_guard lock(mutex_);
     if (stopping_) return false;
     ++inFlight_;
+    return true;
+}
+
+void PhoneServer::post(std::function<void()> job) {
+    std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
     wake_.notify_one();
-    return true;
 }
 
 void PhoneServer::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        // A request admitted but not yet posted keeps the threads until it has been answered.
+        wake_.wait(lock, [this] { return !jobs_.empty() || (stopping_ && inFlight_ == 0); });
         if (jobs_.empty()) return;
         std::function<void()> job = std::move(jobs_.front());
         jobs_.pop_front();
@@ -379,6 +387,7 @@ void PhoneServer::work() {
         lock.lock();
         --inFlight_;
         idle_.notify_all();
+        wake_.notify_all();
     }
 }
 

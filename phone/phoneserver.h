@@ -42,6 +42,10 @@ public:
     static constexpr std::size_t kMaxHeaderLine = 8 * 1024;  // one header: else 431
     static constexpr int kMaxHeaders = 100;                  // else 431
     static constexpr std::size_t kMaxBody = 16 * 1024;       // the login form is the largest
+    // A body over kMaxBody is read and dropped up to this size, so that its sender reads the
+    // 413 instead of a connection reset; a larger one is refused at once (its length known)
+    // or cut off (chunks), and the connection closed.
+    static constexpr std::size_t kMaxDropped = 1024 * 1024;
 
     struct Options {
         QString programFolder;  // where the certificate is kept (data/phone/)
@@ -74,8 +78,10 @@ public:
 private:
     friend struct Listener;
     bool listen(Listener& listener, const std::string& host, int port, bool tls, QString* error);
-    // Hands a request to the threads; false when the server is stopping.
-    bool dispatch(std::function<void()> job);
+    // Counts a request in before its connection waits for the threads; false when the server
+    // is stopping. Each request admitted is then posted: its job gives the connection back.
+    bool admit();
+    void post(std::function<void()> job);
     void work();
 
     Options options_;

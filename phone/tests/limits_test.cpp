@@ -73,11 +73,12 @@ TEST_F(Limits, HugeBodiesAreCutOffWithoutGrowingTheProcess) {
         ASSERT_TRUE(peak.reset()) << "the kernel's peak of this process cannot be reset";
         PageClient client(clientOptions());
         ASSERT_TRUE(client.connect());
-        client.send("POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                    "Content-Type: application/x-www-form-urlencoded\r\n" +
-                    (c.chunked ? std::string("Transfer-Encoding: chunked\r\n")
-                               : "Content-Length: " + std::to_string(c.megabytes << 20) + "\r\n") +
-                    "\r\n");
+        client.send(
+            "POST /login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\n" +
+            (c.chunked ? std::string("Transfer-Encoding: chunked\r\n")
+                       : "Content-Length: " + std::to_string(c.megabytes << 20) + "\r\n") +
+            "\r\n");
         long pieces = c.megabytes * 16;
         const std::string raw(0x10000, 'a');
         client.stream([&]() -> std::string_view {
@@ -186,6 +187,35 @@ TEST_F(Limits, SlowPagesHoldUpNoOtherConnection) {
         t.join();
     EXPECT_EQ(late.readReply().status, 200);
     server->site().onRequest = {};
+}
+
+// A stop while a page is being read waits for it (a connection waiting for its answer cannot
+// be closed before it is given back) and then closes everything; the server starts again.
+TEST_F(Limits, StopWaitsForThePageBeingReadAndEndsEveryConnection) {
+    const std::string cookie = login("admin", "");
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    server->site().onRequest = [&](const phone::Request& r) {
+        if (r.path != QLatin1String("/today")) return;
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+    };
+    PageClient silent(clientOptions());
+    ASSERT_TRUE(silent.connect());
+    std::thread phone([&] { get("/today", cookie); });
+    while (!held)
+        std::this_thread::sleep_for(1ms);
+    std::thread stopper([&] { server->stop(); });
+    release = true;
+    stopper.join();
+    phone.join();
+    server->site().onRequest = {};
+    EXPECT_FALSE(server->isRunning());
+    EXPECT_TRUE(silent.closedByServer());
+    QString error;
+    ASSERT_TRUE(server->start(&error)) << error.toStdString();
+    EXPECT_EQ(get("/login").status, 200);
 }
 
 }  // namespace

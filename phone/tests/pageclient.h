@@ -54,9 +54,9 @@ public:
     struct Options {
         int port = 0;
         bool tls = true;
-        std::string caFile;       // verify the server's certificate against it (else no check)
+        std::string caFile;  // verify the server's certificate against it (else no check)
         std::string host = "127.0.0.1";
-        std::string source;       // the local address to connect from (another "device")
+        std::string source;  // the local address to connect from (another "device")
         int timeoutMs = 10000;
     };
     explicit PageClient(Options options) : o_(std::move(options)) {
@@ -81,8 +81,7 @@ public:
             sockaddr_in local{};
             local.sin_family = AF_INET;
             ::inet_pton(AF_INET, o_.source.c_str(), &local.sin_addr);
-            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-                return fail();
+            if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return fail();
         }
         sockaddr_in to{};
         to.sin_family = AF_INET;
@@ -95,12 +94,12 @@ public:
         // A server may close without a TLS goodbye; that reads as the end, not as an error.
         SSL_CTX_set_options(ctx_, SSL_OP_IGNORE_UNEXPECTED_EOF);
         if (!o_.caFile.empty()) {
-            if (SSL_CTX_load_verify_locations(ctx_, o_.caFile.c_str(), nullptr) != 1)
-                return fail();
+            if (SSL_CTX_load_verify_locations(ctx_, o_.caFile.c_str(), nullptr) != 1) return fail();
             SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
         }
         ssl_ = SSL_new(ctx_);
-        if (!o_.caFile.empty()) X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), o_.host.c_str());
+        if (!o_.caFile.empty())
+            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), o_.host.c_str());
         SSL_set_fd(ssl_, fd_);
         if (SSL_connect(ssl_) != 1) return fail();
         return true;
@@ -119,9 +118,9 @@ public:
     // Sends the bytes; false when the server has closed the connection (or it broke).
     bool send(std::string_view bytes) {
         while (!bytes.empty()) {
-            const int n = ssl_ ? SSL_write(ssl_, bytes.data(), int(std::min<size_t>(bytes.size(),
-                                                                                   1 << 20)))
-                               : int(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL));
+            const int n =
+                ssl_ ? SSL_write(ssl_, bytes.data(), int(std::min<size_t>(bytes.size(), 1 << 20)))
+                     : int(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL));
             if (n <= 0) return false;
             bytes.remove_prefix(size_t(n));
         }
@@ -171,9 +170,8 @@ public:
         const int status = std::atoi(statusLine.c_str() + 9);
         while (at != std::string::npos) {
             const size_t next = top.find("\r\n", at + 2);
-            const std::string line = top.substr(at + 2, next == std::string::npos
-                                                            ? std::string::npos
-                                                            : next - at - 2);
+            const std::string line =
+                top.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2);
             const size_t colon = line.find(':');
             if (colon != std::string::npos) {
                 std::string value = line.substr(colon + 1);
@@ -245,8 +243,8 @@ private:
     // Reads what has come; false at the close or the time-out.
     bool fill() {
         char chunk[16384];
-        const int n = ssl_ ? SSL_read(ssl_, chunk, sizeof chunk)
-                           : int(::recv(fd_, chunk, sizeof chunk, 0));
+        const int n =
+            ssl_ ? SSL_read(ssl_, chunk, sizeof chunk) : int(::recv(fd_, chunk, sizeof chunk, 0));
         if (n <= 0) {
             const int error = errno;
             // Anything but a time-out means the connection is over.

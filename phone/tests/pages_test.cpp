@@ -103,11 +103,10 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
     }
 }
 
+// A page refused is no link of the menu and answers 403; a grant taken away applies at the
+// next request. Which figure shows to whom: access_test.cpp.
 TEST_F(Pages, EachPageNeedsTheKeyOfItsWindow) {
-    // A clerk without the sales statistics and the goods prices.
-    addUser(u8("店员"), "pw",
-            {"tj_fl_frm", "xs_xs_frm_price", "kcjine", "warning_frm", "ghswldk_frm",
-             "jinhuo_ck_frm", "gsth_ck_frm"});
+    addUser(u8("店员"), "pw", {"tj_fl_frm", "warning_frm"});
     const std::string cookie = login(u8("店员"), "pw");
     ASSERT_FALSE(cookie.empty());
     auto today = get("/today", cookie);
@@ -117,25 +116,12 @@ TEST_F(Pages, EachPageNeedsTheKeyOfItsWindow) {
     EXPECT_EQ(today.body.find("268"), std::string::npos);
     EXPECT_NE(today.body.find("data-account=\"ZH1\""), std::string::npos);
 
-    auto goods = get("/goods?q=SP1", cookie);
-    EXPECT_NE(goods.body.find(u8("零售价").toStdString()), std::string::npos);
-    EXPECT_EQ(goods.body.find(u8("进价").toStdString()), std::string::npos);
-    EXPECT_EQ(goods.body.find(u8("移动平均价").toStdString()), std::string::npos);
-
     auto alarm = get("/alarm", cookie);
     EXPECT_EQ(alarm.status, 403);
     EXPECT_NE(alarm.body.find(u8("您没有权限").toStdString()), std::string::npos);
     EXPECT_EQ(alarm.body.find("href=\"/alarm\""), std::string::npos) << "not in the menu";
+    EXPECT_NE(alarm.body.find("href=\"/goods\""), std::string::npos);
 
-    auto partners = get("/partners", cookie);
-    EXPECT_NE(partners.body.find("id=\"customers\""), std::string::npos);
-    EXPECT_EQ(partners.body.find("id=\"suppliers\""), std::string::npos);
-
-    auto documents = get("/documents", cookie);
-    EXPECT_NE(documents.body.find(u8("销售单").toStdString()), std::string::npos);
-    EXPECT_EQ(documents.body.find(u8("进货单").toStdString()), std::string::npos);
-
-    // A grant taken away applies at the next request of a logged-in user.
     db().exec(
         "insert into logpass(logid,passid,enable) select l.id,p.id,0 from log l, pass p "
         "where l.name='店员' and p.compass='tj_cwtj_frm'");
@@ -189,6 +175,7 @@ TEST_F(Pages, FiveWrongPasswordsLockTheUserForAQuarterOfAnHour) {
     login(u8("没有这个人"), "x", &status, &unknown);
     EXPECT_EQ(status, 401);
     login(u8("老板"), "wrong", &status, &body);
+    EXPECT_EQ(row(unknown, "id=\"message\""), u8("用户名或密码不对。"));
     EXPECT_EQ(row(unknown, "id=\"message\""), row(body, "id=\"message\""));
 }
 
@@ -253,7 +240,7 @@ TEST_F(Pages, MalformedRequestsAreRefused) {
     const struct {
         const char* why;
         std::string raw;
-        int status;  // 0: the connection is closed without an answer
+        int status;                  // 0: the connection is closed without an answer
         const char* text = nullptr;  // the server's own page, in Chinese
     } cases[] = {
         {"no request line", "GARBAGE\r\n\r\n", 0},
@@ -272,8 +259,8 @@ TEST_F(Pages, MalformedRequestsAreRefused) {
          }(),
          431, "请求头太大"},
         {"a body announced over 16 KB",
-         "POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: 40000\r\n\r\nname=" +
-             std::string(39995, 'c'),
+         "POST /login HTTP/1.1\r\nHost: x\r\n" + close +
+             "Content-Length: 40000\r\n\r\nname=" + std::string(39995, 'c'),
          413, "请求太大"},
         {"a method that writes", "PUT /today HTTP/1.1\r\nHost: x\r\n" + close + "\r\n", 405,
          "只能查看"},
@@ -281,8 +268,8 @@ TEST_F(Pages, MalformedRequestsAreRefused) {
          "只能查看"},
         {"a length that is no number",
          "POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: x\r\n\r\n", 400},
-        {"broken chunks", "GET /today HTTP/1.1\r\nHost: x\r\n" + close +
-                              "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+        {"broken chunks",
+         "GET /today HTTP/1.1\r\nHost: x\r\n" + close + "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
          400},
     };
     for (const auto& c : cases) {

@@ -94,13 +94,20 @@ protected:
         return client()->request("POST", path, headers, form);
     }
 
-    // The text of the element with that attribute value ("data-row=\"net\"") up to its row's end.
+    // The text of the element that carries the attribute ("data-row=\"net\"", "id=\"message\""),
+    // up to that element's own end tag and no further: the rest of the page (its footer shows
+    // the time of day) never takes part in a comparison. Empty when there is no such element.
     static QString row(const std::string& body, const QString& marker) {
         const QString page = QString::fromStdString(body);
         int at = page.indexOf(marker);
         if (at < 0) return {};
+        const int open = page.lastIndexOf('<', at);
+        const QString tag =
+            page.mid(open + 1, at - open - 1).section(QLatin1Char(' '), 0, 0).trimmed();
         at = page.indexOf('>', at) + 1;
-        QString r = page.mid(at, page.indexOf("</tr>", at) - at);
+        const int end = page.indexOf("</" + tag + ">", at);
+        if (open < 0 || tag.isEmpty() || end < 0) return {};
+        QString r = page.mid(at, end - at);
         r.replace(QRegularExpression("<[^>]*>"), " ");
         return r.simplified();
     }
