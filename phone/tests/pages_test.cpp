@@ -78,6 +78,11 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
     EXPECT_EQ(row(today.body, "data-account=\"ZH1\""),
               u8("现金0 收入 12.00 · 支出 20.00 -8.00 330.00 322.00"));
     EXPECT_NE(today.body.find(u8("五金店").toStdString()), std::string::npos);
+    // HEAD: the head of the same page, without its body.
+    const HttpReply head = client()->request("HEAD", "/today", {{"Cookie", cookie}});
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("Content-Length"), std::to_string(today.body.size()));
+    EXPECT_TRUE(head.body.empty());
 
     struct Case {
         const char* path;
