@@ -17,7 +17,7 @@ namespace jxc::phone {
 // What a user may see: each figure only where the same user sees it in the windows that show
 // it, by those windows' own keys.
 struct Access {
-    bool sales = false;  // 销售统计 tj_fl_frm: sales, returns, gross profit, documents per day
+    bool sales = false;     // 销售统计 tj_fl_frm: sales, returns, profit, documents a day
     bool accounts = false;  // 财务统计 tj_cwtj_frm: the money of each fund account
     bool stock = false;     // 库存 kc_frm: goods with their stock per warehouse
     // The goods list shows every price of the goods: as 产品信息 (sp_jiben_frm), and as the
