@@ -4,7 +4,6 @@
 // page answers within 100 ms.
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -17,6 +16,7 @@
 #include "core/util/programfolder.h"
 #include "phone/phonedata.h"
 #include "phone/phoneserver.h"
+#include "phone/tests/pageclient.h"
 
 using namespace jxc;
 
@@ -84,12 +84,12 @@ struct Fixture {
         server = std::make_unique<phone::PhoneServer>(o);
         QString error;
         if (!server->start(&error)) qFatal("%s", qPrintable(error));
-        httplib::SSLClient client("127.0.0.1", server->port());
-        client.enable_server_certificate_verification(false);
-        auto res =
-            client.Post("/login", "name=admin&password=", "application/x-www-form-urlencoded");
-        if (!res || res->status != 303) qFatal("no login");
-        const std::string c = res->get_header_value("Set-Cookie");
+        test::PageClient client({.port = server->port()});
+        const test::HttpReply res = client.request(
+            "POST", "/login", {{"Content-Type", "application/x-www-form-urlencoded"}},
+            "name=admin&password=");
+        if (res.status != 303) qFatal("no login");
+        const std::string c = res.header("Set-Cookie");
         cookie = c.substr(0, c.find(';'));
     }
 };
@@ -113,14 +113,12 @@ void BM_TodayFigures(benchmark::State& state) {
 // The whole page over HTTPS, on a phone's kept-alive connection.
 void BM_TodayPage(benchmark::State& state) {
     Fixture& f = fixture();
-    httplib::SSLClient client("127.0.0.1", f.server->port());
-    client.enable_server_certificate_verification(false);
-    client.set_keep_alive(true);
-    const httplib::Headers headers{{"Cookie", f.cookie}};
+    test::PageClient client({.port = f.server->port()});
+    const test::HttpHeaders headers{{"Cookie", f.cookie}};
     for (auto _ : state) {
-        auto res = client.Get("/today", headers);
-        if (!res || res->status != 200) state.SkipWithError("no page");
-        benchmark::DoNotOptimize(res->body.size());
+        const test::HttpReply res = client.request("GET", "/today", headers);
+        if (res.status != 200) state.SkipWithError("no page");
+        benchmark::DoNotOptimize(res.body.size());
     }
 }
 

@@ -65,9 +65,17 @@ Access readAccess(db::Database& db, int userId) {
     a.sales = may("tj_fl_frm");
     a.accounts = may("tj_cwtj_frm");
     a.stock = may("kc_frm");
-    a.salePrices = may("sp_jiben_frm") || may("xs_xs_frm");
-    a.purchasePrice = may("xs_xs_frm_price");
-    a.stockValue = may("kcjine");
+    const bool goodsWindow = may("sp_jiben_frm");
+    const bool picker =
+        std::any_of(std::begin(kGoodsPickerWindows), std::end(kGoodsPickerWindows), may);
+    a.salePrices = goodsWindow || picker;
+    a.purchasePrice = goodsWindow || (picker && may("xs_xs_frm_price"));
+    // 库存 reads kcjine as a value shown unless a row of the user refuses it, also when the
+    // item itself is missing.
+    const bool stockValues =
+        db.open(QStringLiteral("select id from pass where compass='kcjine'")).isEmpty() ||
+        may("kcjine");
+    a.averageCost = goodsWindow || picker || (a.stock && stockValues);
     a.alarm = may("warning_frm");
     a.customers = may("khwldk_frm");
     a.suppliers = may("ghswldk_frm");

@@ -14,22 +14,33 @@ class Database;
 
 namespace jxc::phone {
 
-// What a user may see, by the permission keys of the windows that show the same data.
+// What a user may see: each figure only where the same user sees it in the windows that show
+// it, by those windows' own keys.
 struct Access {
-    bool sales = false;          // tj_fl_frm: sales, returns, gross profit, documents per day
-    bool accounts = false;       // tj_cwtj_frm: the money of each fund account
-    bool stock = false;          // kc_frm: goods with their stock per warehouse
-    bool salePrices = false;     // sp_jiben_frm or xs_xs_frm: retail and wholesale prices
-    bool purchasePrice = false;  // xs_xs_frm_price: the purchase price
-    bool stockValue = false;     // kcjine: the average cost the stock view shows
-    bool alarm = false;          // warning_frm
-    bool customers = false;      // khwldk_frm: customers' balances
-    bool suppliers = false;      // ghswldk_frm: suppliers' balances
-    QList<documents::DocumentKind> documents;  // the kinds whose list the user may open
+    bool sales = false;     // 销售统计 tj_fl_frm: sales, returns, profit, documents a day
+    bool accounts = false;  // 财务统计 tj_cwtj_frm: the money of each fund account
+    bool stock = false;     // 库存 kc_frm: goods with their stock per warehouse
+    // The goods list shows every price of the goods: as 产品信息 (sp_jiben_frm), and as the
+    // goods picker of the windows in kGoodsPickerWindows, which hides its purchase price unless
+    // the user has xs_xs_frm_price. 库存 shows the average cost only with kcjine.
+    bool salePrices = false;     // retail and wholesale prices: the goods list
+    bool purchasePrice = false;  // the goods window, or the picker with xs_xs_frm_price
+    bool averageCost = false;    // the goods list, or 库存 with kcjine
+    bool alarm = false;          // 库存报警 warning_frm
+    bool customers = false;      // 客户往来打款 khwldk_frm: customers' balances
+    bool suppliers = false;      // 供应商往来打款 ghswldk_frm: suppliers' balances
+    // The kinds whose list the user may open; a list shows its documents' lines with their
+    // prices, whatever other keys the user has.
+    QList<documents::DocumentKind> documents;
 
     bool today() const { return sales || accounts; }
+    bool goods() const { return stock || salePrices || purchasePrice || averageCost; }
     bool partners() const { return customers || suppliers; }
 };
+// The windows that open the goods picker to add lines.
+inline constexpr const char* kGoodsPickerWindows[] = {
+    "xs_xs_frm",     "khth_xs_frm",   "jinhuo_xs_frm", "gsth_xs_frm",  "diaoboz_frm",
+    "kh_yuding_frm", "gs_yuding_frm", "kbzengjia_frm", "kbcaifen_frm", "cfsp_pt_frm"};
 Access readAccess(db::Database& db, int userId);
 
 // The sales of some days, net of nothing: sales and returns side by side.

@@ -23,6 +23,16 @@ QByteArray Response::header(const QByteArray& name) const {
     return {};
 }
 
+void addSecurityHeaders(Response& r) {
+    r.add("Content-Security-Policy",
+          "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
+          "frame-ancestors 'none'; base-uri 'none'");
+    r.add("X-Content-Type-Options", "nosniff");
+    r.add("X-Frame-Options", "DENY");
+    r.add("Referrer-Policy", "same-origin");
+    if (r.header("Cache-Control").isEmpty()) r.add("Cache-Control", "no-store");
+}
+
 // ---------------------------------------------------------------------------------------------
 // ReaderPool
 
@@ -123,7 +133,7 @@ struct PageInfo {
 };
 const PageInfo kPages[] = {
     {"/today", "today", "今日营业", "今日", [](const Access& a) { return a.today(); }},
-    {"/goods", "goods", "商品查询", "商品", [](const Access& a) { return a.stock; }},
+    {"/goods", "goods", "商品查询", "商品", [](const Access& a) { return a.goods(); }},
     {"/alarm", "alarm", "库存报警", "报警", [](const Access& a) { return a.alarm; }},
     {"/partners", "partners", "往来欠款", "欠款", [](const Access& a) { return a.partners(); }},
     {"/documents", "documents", "最近单据", "单据",
@@ -140,16 +150,6 @@ QString firstPage(const Access& a) {
     for (const PageInfo& p : kPages)
         if (p.allowed(a)) return QString::fromLatin1(p.path);
     return QStringLiteral("/today");
-}
-
-void secure(Response& r) {
-    r.add("Content-Security-Policy",
-          "default-src 'none'; style-src 'self'; img-src 'self'; form-action 'self'; "
-          "frame-ancestors 'none'; base-uri 'none'");
-    r.add("X-Content-Type-Options", "nosniff");
-    r.add("X-Frame-Options", "DENY");
-    r.add("Referrer-Policy", "same-origin");
-    if (r.header("Cache-Control").isEmpty()) r.add("Cache-Control", "no-store");
 }
 
 QByteArray sessionCookie(const QString& token, bool plain, bool end) {
@@ -189,7 +189,7 @@ Response Site::handle(const Request& request) {
     } catch (const std::exception&) {
         r = message(500, QStringLiteral("出错了"), QStringLiteral("程序出错，请稍后再试。"));
     }
-    secure(r);
+    addSecurityHeaders(r);
     return r;
 }
 
@@ -461,8 +461,8 @@ mst::data goodsData(const QString& q, const QList<GoodsHit>& hits, const Access&
             price("wholesale", "批发价", h.wholesale);
         }
         if (a.purchasePrice) price("purchase", "进价", h.purchase);
-        if (a.stockValue) price("average", "移动平均价", h.averageCost);
-        item.set("hasPrices", a.salePrices || a.purchasePrice || a.stockValue);
+        if (a.averageCost) price("average", "移动平均价", h.averageCost);
+        item.set("hasPrices", a.salePrices || a.purchasePrice || a.averageCost);
         item.set("prices", prices);
         mst::data stock{mst::data::type::list};
         for (const GoodsHit::Stock& st : h.stock) {
@@ -473,6 +473,7 @@ mst::data goodsData(const QString& q, const QList<GoodsHit>& hits, const Access&
         }
         item.set("stock", stock);
         item.set("total", s(quantity(h.total)));
+        item.set("hasStock", a.stock);
         list.push_back(item);
     }
     d.set("hits", list);

@@ -41,6 +41,10 @@ struct Response {
     void add(const QByteArray& name, const QByteArray& value) { headers.append({name, value}); }
 };
 
+// The headers every answer carries, the server's own refusals included: no script, no style
+// or picture from elsewhere, no frames, no guessing of content types, not kept in a cache.
+void addSecurityHeaders(Response& r);
+
 // Read-only connections to the books, one per request at a time; a connection that failed is
 // dropped and a new one opened for the next request.
 class ReaderPool {

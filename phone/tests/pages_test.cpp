@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <QCoreApplication>
 #include <QFile>
-#include <QSslSocket>
 #include <QThread>
 
 #include "phone/phonedata.h"
@@ -72,13 +71,18 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
     ASSERT_FALSE(cookie.empty());
     auto today = get("/today", cookie);
     ASSERT_TRUE(today);
-    EXPECT_EQ(today->status, 200);
-    EXPECT_EQ(row(today->body, "data-row=\"net\""), u8("净销售额 -4.00 400.00 396.00"));
-    EXPECT_EQ(row(today->body, "data-row=\"profit\""), u8("毛利 0.40 268.00 268.40"));
-    EXPECT_EQ(row(today->body, "data-row=\"returns\""), u8("退货额 10.00 0.00 10.00"));
-    EXPECT_EQ(row(today->body, "data-account=\"ZH1\""),
+    EXPECT_EQ(today.status, 200);
+    EXPECT_EQ(row(today.body, "data-row=\"net\""), u8("净销售额 -4.00 400.00 396.00"));
+    EXPECT_EQ(row(today.body, "data-row=\"profit\""), u8("毛利 0.40 268.00 268.40"));
+    EXPECT_EQ(row(today.body, "data-row=\"returns\""), u8("退货额 10.00 0.00 10.00"));
+    EXPECT_EQ(row(today.body, "data-account=\"ZH1\""),
               u8("现金0 收入 12.00 · 支出 20.00 -8.00 330.00 322.00"));
-    EXPECT_NE(today->body.find(u8("五金店").toStdString()), std::string::npos);
+    EXPECT_NE(today.body.find(u8("五金店").toStdString()), std::string::npos);
+    // HEAD: the head of the same page, without its body.
+    const HttpReply head = client()->request("HEAD", "/today", {{"Cookie", cookie}});
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.header("Content-Length"), std::to_string(today.body.size()));
+    EXPECT_TRUE(head.body.empty());
 
     struct Case {
         const char* path;
@@ -95,75 +99,60 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
         SCOPED_TRACE(c.path);
         auto res = get(c.path, cookie);
         ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, 200);
+        EXPECT_EQ(res.status, 200);
         for (const char* text : c.shows)
-            EXPECT_NE(res->body.find(text), std::string::npos) << text;
-        EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store");
-        EXPECT_NE(res->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+            EXPECT_NE(res.body.find(text), std::string::npos) << text;
+        EXPECT_EQ(res.header("Cache-Control"), "no-store");
+        EXPECT_NE(res.header("Content-Security-Policy").find("default-src 'none'"),
                   std::string::npos);
     }
 }
 
+// A page refused is no link of the menu and answers 403; a grant taken away applies at the
+// next request. Which figure shows to whom: access_test.cpp.
 TEST_F(Pages, EachPageNeedsTheKeyOfItsWindow) {
-    // A clerk without the sales statistics and the goods prices.
-    addUser(u8("店员"), "pw",
-            {"tj_fl_frm", "xs_xs_frm_price", "kcjine", "warning_frm", "ghswldk_frm",
-             "jinhuo_ck_frm", "gsth_ck_frm"});
+    addUser(u8("店员"), "pw", {"tj_fl_frm", "warning_frm"});
     const std::string cookie = login(u8("店员"), "pw");
     ASSERT_FALSE(cookie.empty());
     auto today = get("/today", cookie);
     ASSERT_TRUE(today);
-    EXPECT_EQ(today->status, 200);
-    EXPECT_EQ(today->body.find(u8("毛利").toStdString()), std::string::npos);
-    EXPECT_EQ(today->body.find("268"), std::string::npos);
-    EXPECT_NE(today->body.find("data-account=\"ZH1\""), std::string::npos);
-
-    auto goods = get("/goods?q=SP1", cookie);
-    EXPECT_NE(goods->body.find(u8("零售价").toStdString()), std::string::npos);
-    EXPECT_EQ(goods->body.find(u8("进价").toStdString()), std::string::npos);
-    EXPECT_EQ(goods->body.find(u8("移动平均价").toStdString()), std::string::npos);
+    EXPECT_EQ(today.status, 200);
+    EXPECT_EQ(today.body.find(u8("毛利").toStdString()), std::string::npos);
+    EXPECT_EQ(today.body.find("268"), std::string::npos);
+    EXPECT_NE(today.body.find("data-account=\"ZH1\""), std::string::npos);
 
     auto alarm = get("/alarm", cookie);
-    EXPECT_EQ(alarm->status, 403);
-    EXPECT_NE(alarm->body.find(u8("您没有权限").toStdString()), std::string::npos);
-    EXPECT_EQ(alarm->body.find("href=\"/alarm\""), std::string::npos) << "not in the menu";
+    EXPECT_EQ(alarm.status, 403);
+    EXPECT_NE(alarm.body.find(u8("您没有权限").toStdString()), std::string::npos);
+    EXPECT_EQ(alarm.body.find("href=\"/alarm\""), std::string::npos) << "not in the menu";
+    EXPECT_NE(alarm.body.find("href=\"/goods\""), std::string::npos);
 
-    auto partners = get("/partners", cookie);
-    EXPECT_NE(partners->body.find("id=\"customers\""), std::string::npos);
-    EXPECT_EQ(partners->body.find("id=\"suppliers\""), std::string::npos);
-
-    auto documents = get("/documents", cookie);
-    EXPECT_NE(documents->body.find(u8("销售单").toStdString()), std::string::npos);
-    EXPECT_EQ(documents->body.find(u8("进货单").toStdString()), std::string::npos);
-
-    // A grant taken away applies at the next request of a logged-in user.
     db().exec(
         "insert into logpass(logid,passid,enable) select l.id,p.id,0 from log l, pass p "
         "where l.name='店员' and p.compass='tj_cwtj_frm'");
-    EXPECT_EQ(get("/today", cookie)->status, 403);
+    EXPECT_EQ(get("/today", cookie).status, 403);
 }
 
 TEST_F(Pages, SessionsEndAfterHalfAnHourIdleAndOnLogout) {
     const std::string cookie = login("admin", "");
     ASSERT_FALSE(cookie.empty());
-    const auto page = [&] { return get("/today", cookie)->status; };
+    const auto page = [&] { return get("/today", cookie).status; };
     advance(29min);
     EXPECT_EQ(page(), 200) << "a use keeps the session alive";
     advance(29min);
     EXPECT_EQ(page(), 200);
     advance(30min);
     auto expired = get("/today", cookie);
-    EXPECT_EQ(expired->status, 303);
-    EXPECT_EQ(expired->get_header_value("Location"), "/login?expired=1");
+    EXPECT_EQ(expired.status, 303);
+    EXPECT_EQ(expired.header("Location"), "/login?expired=1");
     EXPECT_EQ(page(), 303) << "an ended session stays ended";
 
     const std::string again = login("admin", "");
-    httplib::Headers h{{"Cookie", again}};
-    auto out = client()->Post("/logout", h, "", "application/x-www-form-urlencoded");
+    auto out = post("/logout", "", {{"Cookie", again}});
     ASSERT_TRUE(out);
-    EXPECT_EQ(out->status, 303);
-    EXPECT_NE(out->get_header_value("Set-Cookie").find("Max-Age=0"), std::string::npos);
-    EXPECT_EQ(get("/today", again)->status, 303);
+    EXPECT_EQ(out.status, 303);
+    EXPECT_NE(out.header("Set-Cookie").find("Max-Age=0"), std::string::npos);
+    EXPECT_EQ(get("/today", again).status, 303);
 }
 
 TEST_F(Pages, FiveWrongPasswordsLockTheUserForAQuarterOfAnHour) {
@@ -191,6 +180,7 @@ TEST_F(Pages, FiveWrongPasswordsLockTheUserForAQuarterOfAnHour) {
     login(u8("没有这个人"), "x", &status, &unknown);
     EXPECT_EQ(status, 401);
     login(u8("老板"), "wrong", &status, &body);
+    EXPECT_EQ(row(unknown, "id=\"message\""), u8("用户名或密码不对。"));
     EXPECT_EQ(row(unknown, "id=\"message\""), row(body, "id=\"message\""));
 }
 
@@ -223,83 +213,94 @@ TEST_F(Pages, HostileRequestsReadAndChangeNothing) {
         SCOPED_TRACE(c.why);
         auto res = get(c.path, c.cookie);
         ASSERT_TRUE(res);
-        EXPECT_EQ(res->status, c.status);
-        EXPECT_EQ(res->body.find("syntax"), std::string::npos) << "no engine text";
-        EXPECT_EQ(res->body.find(u8("螺丝").toStdString()) != std::string::npos, c.finds);
+        EXPECT_EQ(res.status, c.status);
+        EXPECT_EQ(res.body.find("syntax"), std::string::npos) << "no engine text";
+        EXPECT_EQ(res.body.find(u8("螺丝").toStdString()) != std::string::npos, c.finds);
         for (const char* secret : {"268", "李四", "五金厂"})
-            EXPECT_EQ(res->body.find(secret), std::string::npos) << secret;
+            EXPECT_EQ(res.body.find(secret), std::string::npos) << secret;
     }
     // Writes by method are refused before any page is read.
     for (const char* method : {"PUT", "DELETE", "PATCH"}) {
-        httplib::Request req;
-        req.method = method;
-        req.path = "/today";
-        req.headers.emplace("Cookie", cookie);
-        httplib::Response res;
-        httplib::Error err;
-        ASSERT_TRUE(client()->send(req, res, err)) << method;
+        const HttpReply res = client()->request(method, "/today", {{"Cookie", cookie}});
+        ASSERT_TRUE(res) << method;
         EXPECT_EQ(res.status, 405) << method;
+        EXPECT_EQ(res.header("Allow"), "GET, HEAD, POST") << method;
     }
     // A login form from another site.
-    httplib::Headers foreign{{"Origin", "https://evil.example"}};
-    auto res = client()->Post("/login", foreign,
-                              "name=admin&password=", "application/x-www-form-urlencoded");
-    EXPECT_EQ(res->status, 403);
+    auto res = post("/login", "name=admin&password=", {{"Origin", "https://evil.example"}});
+    EXPECT_EQ(res.status, 403);
     // An oversized form.
-    res =
-        client()->Post("/login", std::string(64 * 1024, 'a'), "application/x-www-form-urlencoded");
+    res = post("/login", std::string(64 * 1024, 'a'));
     ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 413);
+    EXPECT_EQ(res.status, 413);
     EXPECT_EQ(dump(), before);
 }
 
-// Bytes that are no proper request get a clean answer of their own, never a page.
+// Bytes that are no proper request get a clean answer of their own, never a page. The
+// server's own refusals speak Chinese and carry the headers of every page; a request line or
+// framing the library cannot read at all is refused by the library itself (its own short page,
+// or the connection closed).
 TEST_F(Pages, MalformedRequestsAreRefused) {
-    const QByteArray close = "Connection: close\r\n";
+    const std::string close = "Connection: close\r\n";
     const struct {
-        QByteArray raw;
-        const char* status;
+        const char* why;
+        std::string raw;
+        int status;                  // 0: the connection is closed without an answer
+        const char* text = nullptr;  // the server's own page, in Chinese
     } cases[] = {
-        {"GARBAGE\r\n\r\n", "400"},
-        {"GET /today HTTQ/9\r\n\r\n", "400"},
-        {"GET /" + QByteArray(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", "414"},
-        {"GET /today HTTP/1.1\r\nHost: x\r\nX-Long: " + QByteArray(20000, 'b') + "\r\n\r\n", "400"},
-        {"POST /login HTTP/1.1\r\nHost: x\r\n" + close +
-             "Content-Length: 40000\r\n\r\nname=" + QByteArray(39995, 'c'),
-         "413"},
-        // Read as an empty form: a failed login.
-        {"POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: x\r\n\r\n", "401"},
-        // A body where none belongs is not read; the page still needs a session.
-        {"GET /today HTTP/1.1\r\nHost: x\r\n" + close + "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
-         "303"},
+        {"no request line", "GARBAGE\r\n\r\n", 0},
+        {"no HTTP version", "GET /today HTTQ/9\r\n\r\n", 400},
+        {"a target over 8 KB", "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
+         414, "地址太长"},
+        {"a header over 8 KB",
+         "GET /today HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(20000, 'b') + "\r\n\r\n", 431,
+         "请求头太大"},
+        {"more than 100 headers",
+         [] {
+             std::string r = "GET /today HTTP/1.1\r\nHost: x\r\n";
+             for (int i = 0; i < 101; ++i)
+                 r += "X-" + std::to_string(i) + ": y\r\n";
+             return r + "\r\n";
+         }(),
+         431, "请求头太大"},
+        {"a body announced over 16 KB",
+         "POST /login HTTP/1.1\r\nHost: x\r\n" + close +
+             "Content-Length: 40000\r\n\r\nname=" + std::string(39995, 'c'),
+         413, "请求太大"},
+        {"a method that writes", "PUT /today HTTP/1.1\r\nHost: x\r\n" + close + "\r\n", 405,
+         "只能查看"},
+        {"a method nobody knows", "BREW /today HTTP/1.1\r\nHost: x\r\n" + close + "\r\n", 405,
+         "只能查看"},
+        {"a length that is no number",
+         "POST /login HTTP/1.1\r\nHost: x\r\n" + close + "Content-Length: x\r\n\r\n", 400},
+        {"broken chunks",
+         "GET /today HTTP/1.1\r\nHost: x\r\n" + close + "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+         400},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.raw.left(40).toStdString());
-        QSslSocket socket;
-        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
-        socket.connectToHostEncrypted("127.0.0.1", quint16(server->port()));
-        ASSERT_TRUE(socket.waitForEncrypted(5000)) << socket.errorString().toStdString();
-        socket.write(c.raw);
-        socket.flush();
-        // The whole answer: its head, then as many bytes as it says.
-        QByteArray reply;
-        int expected = -1;
-        while (expected < 0 || reply.size() < expected) {
-            if (!socket.waitForReadyRead(5000)) break;
-            reply += socket.readAll();
-            const int head = reply.indexOf("\r\n\r\n");
-            if (head < 0) continue;
-            const QRegularExpression length("Content-Length: (\\d+)",
-                                            QRegularExpression::CaseInsensitiveOption);
-            const auto m = length.match(QString::fromLatin1(reply.left(head)));
-            expected = head + 4 + (m.hasMatch() ? m.captured(1).toInt() : 0);
-        }
-        EXPECT_TRUE(reply.startsWith("HTTP/1.1 " + QByteArray(c.status)))
-            << reply.left(60).toStdString();
-        EXPECT_EQ(reply.indexOf("268"), -1);
+        SCOPED_TRACE(c.why);
+        PageClient raw(clientOptions());
+        ASSERT_TRUE(raw.connect());
+        raw.send(c.raw);
+        const HttpReply reply = raw.readReply();
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.body.find("268"), std::string::npos);
+        if (!c.text) continue;
+        EXPECT_NE(reply.body.find(u8(c.text).toStdString()), std::string::npos);
+        EXPECT_EQ(reply.header("Content-Type"), "text/html; charset=utf-8");
+        EXPECT_NE(reply.header("Content-Security-Policy").find("default-src 'none'"),
+                  std::string::npos);
+        EXPECT_EQ(reply.header("X-Content-Type-Options"), "nosniff");
     }
+    // A fault in answering (a page that throws what no page should) is the server's own 500.
+    server->site().onRequest = [](const phone::Request&) { throw 42; };
+    const HttpReply failed = get("/login");
+    server->site().onRequest = {};
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(failed.header("X-Content-Type-Options"), "nosniff");
+    EXPECT_NE(failed.body.find(u8("不能处理这个请求").toStdString()), std::string::npos);
     // The server still answers.
-    EXPECT_EQ(get("/login")->status, 200);
+    EXPECT_EQ(get("/login").status, 200);
 }
 
 // Many phones at once: every one is answered, each with its own figures.
@@ -311,8 +312,8 @@ TEST_F(Pages, ManyRequestsAtOnce) {
         phones.emplace_back([&] {
             for (int j = 0; j < 5; ++j) {
                 auto res = get("/today", cookie);
-                if (res && res->status == 200 &&
-                    row(res->body, "data-row=\"net\"") == u8("净销售额 -4.00 400.00 396.00"))
+                if (res && res.status == 200 &&
+                    row(res.body, "data-row=\"net\"") == u8("净销售额 -4.00 400.00 396.00"))
                     ++good;
             }
         });

@@ -3,8 +3,6 @@
 // over HTTPS on the loopback address, with a clock the tests move on, and a client that checks
 // the server's certificate.
 
-#include <httplib.h>
-
 #include <QRegularExpression>
 #include <QUrl>
 #include <atomic>
@@ -12,6 +10,7 @@
 
 #include "core/util/password.h"
 #include "phone/phoneserver.h"
+#include "phone/tests/pageclient.h"
 #include "security/users.h"
 #include "statistics/tests/stats_fixture.h"
 
@@ -24,6 +23,11 @@ protected:
         StatsFixture::SetUp();
         if (HasFatalFailure()) return;
         db().exec("insert into company(userunitname) values('五金店')");
+        restart();
+    }
+    // The server anew, with the limits given.
+    void restart(const phone::ConnectionLimits& limits = {}) {
+        if (server) server->stop();
         phone::PhoneServer::Options o;
         o.programFolder = dir.path();
         o.database = db().fileName();
@@ -32,6 +36,7 @@ protected:
         o.settings.address = "127.0.0.1";
         o.clock = [this] { return phone::Clock::time_point{} + offset.load(); };
         o.today = [] { return kDay2; };
+        o.limits = limits;
         server = std::make_unique<phone::PhoneServer>(o);
         QString error;
         ASSERT_TRUE(server->start(&error)) << error.toStdString();
@@ -54,41 +59,55 @@ protected:
         return id;
     }
 
-    std::unique_ptr<httplib::SSLClient> client() {
-        auto c = std::make_unique<httplib::SSLClient>("127.0.0.1", server->port());
-        c->set_ca_cert_path((dir.path() + "/data/phone/cert.pem").toStdString());
-        c->enable_server_certificate_verification(true);
-        return c;
+    // A client that checks the server's certificate, on a connection of its own.
+    PageClient::Options clientOptions() const {
+        PageClient::Options o;
+        o.port = server->port();
+        o.caFile = (dir.path() + "/data/phone/cert.pem").toStdString();
+        return o;
     }
+    std::unique_ptr<PageClient> client() { return std::make_unique<PageClient>(clientOptions()); }
 
     // Logs in and returns the session cookie ("jxc_session=..."), empty when refused.
     std::string login(const QString& name, const QString& password, int* status = nullptr,
                       std::string* body = nullptr) {
         const std::string form = "name=" + QUrl::toPercentEncoding(name).toStdString() +
                                  "&password=" + QUrl::toPercentEncoding(password).toStdString();
-        auto res = client()->Post("/login", form, "application/x-www-form-urlencoded");
+        const HttpReply res = post("/login", form);
         if (!res) return {};
-        if (status) *status = res->status;
-        if (body) *body = res->body;
-        const std::string cookie = res->get_header_value("Set-Cookie");
+        if (status) *status = res.status;
+        if (body) *body = res.body;
+        const std::string cookie = res.header("Set-Cookie");
         const auto end = cookie.find(';');
-        if (res->status != 303 || cookie.rfind("jxc_session=", 0) != 0) return {};
+        if (res.status != 303 || cookie.rfind("jxc_session=", 0) != 0) return {};
         return cookie.substr(0, end);
     }
 
-    httplib::Result get(const std::string& path, const std::string& cookie = {}) {
-        httplib::Headers h;
-        if (!cookie.empty()) h.emplace("Cookie", cookie);
-        return client()->Get(path.c_str(), h);
+    HttpReply get(const std::string& path, const std::string& cookie = {}) {
+        HttpHeaders h;
+        if (!cookie.empty()) h.emplace_back("Cookie", cookie);
+        return client()->request("GET", path, h);
     }
 
-    // The text of the element with that attribute value ("data-row=\"net\"") up to its row's end.
+    HttpReply post(const std::string& path, const std::string& form, HttpHeaders headers = {}) {
+        headers.emplace_back("Content-Type", "application/x-www-form-urlencoded");
+        return client()->request("POST", path, headers, form);
+    }
+
+    // The text of the element that carries the attribute ("data-row=\"net\"", "id=\"message\""),
+    // up to that element's own end tag and no further: the rest of the page (its footer shows
+    // the time of day) never takes part in a comparison. Empty when there is no such element.
     static QString row(const std::string& body, const QString& marker) {
         const QString page = QString::fromStdString(body);
         int at = page.indexOf(marker);
         if (at < 0) return {};
+        const int open = page.lastIndexOf('<', at);
+        const QString tag =
+            page.mid(open + 1, at - open - 1).section(QLatin1Char(' '), 0, 0).trimmed();
         at = page.indexOf('>', at) + 1;
-        QString r = page.mid(at, page.indexOf("</tr>", at) - at);
+        const int end = page.indexOf("</" + tag + ">", at);
+        if (open < 0 || tag.isEmpty() || end < 0) return {};
+        QString r = page.mid(at, end - at);
         r.replace(QRegularExpression("<[^>]*>"), " ");
         return r.simplified();
     }

@@ -157,11 +157,13 @@ void seed(Tdm& dm, const QDate& today) {
     post(dm, DocumentKind::CustomerReturn, today, "KH2", "ZH1", {{"SP04", 1, 15}}, 15);
     post(dm, DocumentKind::Purchase, today, "GHS2", "ZH1", {{"SP05", 10, 3}}, 0);
 
-    // The owner and a clerk who sees no profit, no purchase prices and no stock alarm.
+    // The owner and a clerk who sees no profit, no stock alarm, and no purchase prices: neither
+    // the goods window nor the picker's "显示进价" shows them to him.
     security::updateUser(db, db::schema::kBuiltInUserId,
                          {u("admin"), u("laoban888"), u("系统管理员"), {}});
     security::addUser(db, {u("店员"), u("dianyuan1"), {}, {}});
-    for (const char* key : {"tj_fl_frm", "xs_xs_frm_price", "kcjine", "warning_frm"})
+    for (const char* key :
+         {"tj_fl_frm", "xs_xs_frm_price", "sp_jiben_frm", "kcjine", "warning_frm"})
         db.exec(QStringLiteral("insert into logpass(logid,passid,enable) select l.id,p.id,0 from "
                                "log l, pass p where l.name=%1 and p.compass=%2")
                     .arg(db::quoted(u("店员")), db::quoted(QString::fromLatin1(key))));
