@@ -16,7 +16,9 @@
 
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
+#include "core/util/money.h"
 #include "core/widgets/application.h"
+#include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
 #include "documents/tb_xs_frm.h"
 #include "masterdata/partners_form.h"
@@ -86,6 +88,16 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
     zhaoling->setObjectName("zhaoling");
     if (!purchase) form->addRow(QStringLiteral("找零："), zhaoling);
     zhaoling->setVisible(!purchase);
+    // A sale's other accounts (WeChat, Alipay, a card): filled in when the prompt is shown.
+    tendersGroup_ = new QGroupBox(QStringLiteral("收款方式"), prompt);
+    tendersGroup_->setObjectName("tendersGroup");
+    tendersForm_ = new QFormLayout(tendersGroup_);
+    tendersForm_->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    firstTender = new QLabel(tendersGroup_);
+    firstTender->setObjectName("firstTender");
+    firstTender->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    tendersGroup_->setVisible(false);
+    form->addRow(tendersGroup_);
     form->addRow(RzCheckBox1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -152,6 +164,35 @@ Tjinhuo_ts_frm::Tjinhuo_ts_frm(PromptKind kind, QWidget* parent) : QDialog(paren
 
 void Tjinhuo_ts_frm::showPrompt(const PromptValues& v) {
     total_ = v.total;
+    account_ = v.account;
+    accountText_ = v.accountText;
+    if (kind_ == PromptKind::Sales && tenderFields.isEmpty()) {
+        // One field for each account besides the document's, in the order of their codes; Tab
+        // goes from the amount received through them to 确定, Enter in any accepts.
+        for (const finance::AccountChoice& a : finance::allAccounts())
+            if (a.ref.code != v.account) others_ << a;
+        tendersForm_->addRow(v.accountText + QStringLiteral("："), firstTender);
+        QWidget* previous = sfjine;
+        for (const finance::AccountChoice& a : std::as_const(others_)) {
+            auto* e = new QLineEdit(tendersGroup_);
+            e->setObjectName(QStringLiteral("tender_") + a.ref.code);
+            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            NumericKeyGuard::install(e);
+            tendersForm_->addRow(a.ref.text + QStringLiteral("："), e);
+            setTabOrder(previous, e);
+            previous = e;
+            tenderFields << e;
+            connect(e, &QLineEdit::textEdited, this, &Tjinhuo_ts_frm::showTenders);
+            connect(e, &QLineEdit::returnPressed, this, &Tjinhuo_ts_frm::confirm);
+        }
+        setTabOrder(previous, RzCheckBox1);
+        tendersGroup_->setVisible(!tenderFields.isEmpty());
+    }
+    for (qsizetype i = 0; i < tenderFields.size(); ++i) {
+        tenderFields[i]->clear();
+        for (const Tender& t : v.others)
+            if (t.account == others_[i].ref.code) tenderFields[i]->setText(moneyText(t.amount));
+    }
     zjine->setText(moneyText(v.total));
     zk->setText(v.discount);
     discountApplied_ = v.discount;
@@ -174,7 +215,34 @@ PromptValues Tjinhuo_ts_frm::values() const {
     v.paid = sfjine->text();
     v.owedIsDiscount = RzCheckBox1->isChecked();
     v.owed = qkjine->text();
+    v.account = account_;
+    v.accountText = accountText_;
+    for (qsizetype i = 0; i < tenderFields.size(); ++i)
+        if (const double amount = moneyOf(tenderFields[i]->text()); amount > 0)
+            v.others << Tender{others_[i].ref.code, others_[i].ref.text, amount};
     return v;
+}
+
+TenderSplit Tjinhuo_ts_frm::currentSplit() const {
+    const PromptValues v = values();
+    return splitSaleTenders(moneyOf(v.due), moneyOf(v.paid), {account_, accountText_, 0}, v.others);
+}
+
+TenderSplit splitSaleTenders(double due, double paid, const Tender& documentAccount,
+                             const QList<Tender>& others) {
+    QStringList cash;
+    for (const finance::AccountChoice& a : finance::allAccounts())
+        if (a.cash) cash << a.ref.code;
+    return splitTenders(due, paid, documentAccount, cash.contains(documentAccount.account), others,
+                        cash);
+}
+
+void Tjinhuo_ts_frm::showTenders() {
+    if (tenderFields.isEmpty()) return;
+    double others = 0;
+    for (QLineEdit* e : std::as_const(tenderFields))
+        others += moneyOf(e->text());
+    firstTender->setText(moneyText(moneyOf(sfjine->text()) - others));
 }
 
 void Tjinhuo_ts_frm::showOptions() {
@@ -193,6 +261,13 @@ void Tjinhuo_ts_frm::confirm() {
         recomputeDue();
     else
         recomputeOwed();
+    // Several tenders must add up: the prompt stays open with the reason.
+    if (!values().others.isEmpty()) {
+        if (const QString refusal = currentSplit().refusal; !refusal.isEmpty()) {
+            showWarning(refusal);
+            return;
+        }
+    }
     accept();
 }
 
@@ -216,6 +291,45 @@ double changeFor(const QString& dueText, const QString& paidText) {
 
 void Tjinhuo_ts_frm::showChange() {
     zhaoling->setText(moneyText(changeFor(yfjine->text(), sfjine->text())));
+    showTenders();
+}
+
+TenderSplit splitTenders(double due, double paid, const Tender& documentAccount,
+                         bool documentAccountIsCash, const QList<Tender>& others,
+                         const QStringList& cashAccounts) {
+    TenderSplit s;
+    double otherSum = 0;
+    for (const Tender& t : others)
+        otherSum += moneyOf(moneyText(t.amount));
+    if (otherSum > paid + 0.00005) {
+        s.refusal = QStringLiteral("其它收款方式合计 %1 元，超过实收金额 %2 元")
+                        .arg(moneyText(otherSum), moneyText(paid));
+        return s;
+    }
+    QList<Tender> parts{documentAccount};
+    parts.first().amount = moneyOf(moneyText(paid - otherSum));
+    parts << others;
+    s.change = changeFor(moneyText(due), moneyText(paid));
+    if (s.change > 0) {
+        // The change is handed back in cash: it comes out of the first cash part that holds it.
+        bool taken = false;
+        for (qsizetype i = 0; i < parts.size() && !taken; ++i) {
+            const bool cash =
+                i == 0 ? documentAccountIsCash : cashAccounts.contains(parts[i].account);
+            if (cash && parts[i].amount >= s.change - 0.00005) {
+                parts[i].amount = moneyOf(moneyText(parts[i].amount - s.change));
+                taken = true;
+            }
+        }
+        if (!taken) {
+            s.refusal = QStringLiteral("多收 %1 元，只有现金可以找零：请核对各收款方式的金额")
+                            .arg(moneyText(s.change));
+            return s;
+        }
+    }
+    for (const Tender& t : std::as_const(parts))
+        if (t.amount > 0.00005) s.tenders << t;
+    return s;
 }
 
 void Tjinhuo_ts_frm::storeOption() {

@@ -4,8 +4,13 @@
 #include <QDialog>
 #include <optional>
 
+#include "documents/documentdata.h"
+#include "finance/accounts.h"
+
 class QButtonGroup;
 class QCheckBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +32,23 @@ bool shouldPrompt(int option, const QString& dueText, const QString& paidText);
 // What is tendered beyond the amount due (exact to four decimals), 0 when nothing is.
 double changeFor(const QString& dueText, const QString& paidText);
 
+// A sale paid into several accounts: the amount received (paid) less what went into the other
+// accounts is the document account's part; the change (paid beyond due) comes out of the cash
+// part. The tenders as they are booked (the document account first, only parts above zero), or
+// the reason in Chinese why they cannot be: the others exceed what was received, or the change
+// exceeds the cash received.
+struct TenderSplit {
+    QList<Tender> tenders;
+    double change = 0;
+    QString refusal;
+};
+TenderSplit splitTenders(double due, double paid, const Tender& documentAccount,
+                         bool documentAccountIsCash, const QList<Tender>& others,
+                         const QStringList& cashAccounts);
+// The same, the cash accounts being those of type 现金 in the database.
+TenderSplit splitSaleTenders(double due, double paid, const Tender& documentAccount,
+                             const QList<Tender>& others);
+
 // What the prompt shows and gives back.
 struct PromptValues {
     double total = 0;             // the footer sum of line amounts
@@ -35,6 +57,9 @@ struct PromptValues {
     QString paid;                 // "实收金额：" ("实付金额：" for a purchase)
     bool owedIsDiscount = false;  // "差额为优惠"
     QString owed;                 // "此单欠款："
+    // A sale's tenders: the document's account takes what was received less the others.
+    QString account, accountText;
+    QList<Tender> others;  // the other accounts' parts, as typed (above zero only)
 };
 
 // Saving prompt (jinhuo_ts_frm "进货提示" / xs_ts_frm "销售提示"): page 1 shows the totals of the
@@ -54,6 +79,10 @@ public:
     QLabel* qkjine = nullptr;          // "此单欠款："
     QLabel* zhaoling = nullptr;        // "找零：" of a sale: what is tendered beyond the due
     QCheckBox* RzCheckBox1 = nullptr;  // "差额为优惠"
+    // A sale's other accounts: one amount field each (objectName "tender_" and the code), and
+    // the document account's part of what was received.
+    QList<QLineEdit*> tenderFields;
+    QLabel* firstTender = nullptr;
     QPushButton* RzBitBtn1 = nullptr;  // "确定"
     QPushButton* RzBitBtn2 = nullptr;  // "取消"
     // Page 2.
@@ -79,7 +108,15 @@ public:
     void storeOption();
 
 private:
+    // The sale's tenders as typed: the prompt stays open with the reason when they cannot be.
+    TenderSplit currentSplit() const;
+    void showTenders();
+
     PromptKind kind_;
+    QString account_, accountText_;
+    QList<finance::AccountChoice> others_;
+    QGroupBox* tendersGroup_ = nullptr;
+    QFormLayout* tendersForm_ = nullptr;
     double total_ = 0;
     QString discountApplied_;  // the discount text the due amount was last computed with
 };

@@ -5,6 +5,7 @@
 #include "core/services/dm.h"
 #include "core/util/amountwords.h"
 #include "core/util/inifile.h"
+#include "core/util/money.h"
 #include "core/widgets/messageservice.h"
 #include "crm/points.h"
 #include "reports/reportvariables.h"
@@ -320,18 +321,30 @@ reports::ReportDataset linesDataset(Tdm& dm, const db::ResultSet& lines) {
     });
 }
 
+QString tendersText(Tdm& dm, DocumentKind kind, const QString& number) {
+    if (!dm.db().tableExists(QStringLiteral("zfmx"))) return {};
+    db::ResultSet rs = dm.db().open(
+        QStringLiteral("select zhmc,jine from zfmx where gl=? and liushuihao=? order by id"),
+        {QString::fromLatin1(kindInfo(kind).headerTable), number});
+    QStringList parts;
+    for (rs.first(); !rs.eof(); rs.next())
+        parts << rs.asString("zhmc") + QLatin1Char(' ') + moneyText(rs.asDouble("jine"));
+    return parts.join(QStringLiteral("，"));
+}
+
 reports::ReportDataset savedHeaderDataset(Tdm& dm, DocumentKind kind, const QString& number) {
     const KindInfo& info = kindInfo(kind);
     db::ResultSet rs = dm.db().open(
         QStringLiteral("select * from %1 where liushuihao=").arg(QLatin1String(info.headerTable)) +
         db::quoted(number));
     const bool supplier = kind == DocumentKind::Purchase || kind == DocumentKind::SupplierReturn;
-    return datasetOf(rs, {"khmc", "ckmc", "ywymc", "zhmc"}, [&](const db::ResultSet& row) {
+    const QString tenders = tendersText(dm, kind, number);
+    return datasetOf(rs, {"khmc", "ckmc", "ywymc", "zhmc", "skfs"}, [&](const db::ResultSet& row) {
         return QVariantList{
             nameOf(dm, supplier ? "gy" : "khinfo", row.asString(QStringLiteral("khbianhao"))),
             nameOf(dm, "ck", row.asString(QStringLiteral("ckbianhao"))),
             nameOf(dm, "yewuyuan", row.asString(QStringLiteral("jbywybianhao"))),
-            accountNameOf(dm, row.asString(QStringLiteral("gscc")))};
+            accountNameOf(dm, row.asString(QStringLiteral("gscc"))), tenders};
     });
 }
 

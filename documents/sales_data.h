@@ -92,8 +92,11 @@ reports::ReportDataset draftHeaderDataset(Tdm& dm, DocumentKind kind, const Docu
                                           const QList<DocumentLine>& lines);
 // The lines of a line set with the goods' name, guige, model, colour and unit.
 reports::ReportDataset linesDataset(Tdm& dm, const db::ResultSet& lines);
+// The tenders of a document paid into several accounts, as printed: "现金0 30.00，微信 7.00";
+// empty for a document paid into one account.
+QString tendersText(Tdm& dm, DocumentKind kind, const QString& number);
 // A saved document, read back from the database: its header row with the names beside the
-// codes, and its lines with the goods' names.
+// codes (and its tenders, skfs), and its lines with the goods' names.
 reports::ReportDataset savedHeaderDataset(Tdm& dm, DocumentKind kind, const QString& number);
 reports::ReportDataset savedLinesDataset(Tdm& dm, DocumentKind kind, const QString& number);
 

@@ -625,6 +625,12 @@ DocumentHeader TB_xs_frm::headerValues() const {
     h.owedIsDiscount = RzCheckBox1->isChecked();
     h.remark = bz->text();
     h.salesWay = salesWay();
+    // Several tenders: the first takes the document's account; one left is the account itself.
+    if (!tenders_.isEmpty()) {
+        h.account = tenders_.first().account;
+        h.accountText = tenders_.first().accountText;
+        if (tenders_.size() >= 2) h.tenders = tenders_;
+    }
     return h;
 }
 
@@ -903,6 +909,8 @@ bool TB_xs_frm::save() {
 }
 
 void TB_xs_frm::resetDocument() {
+    tenders_.clear();
+    promptOthers_.clear();
     counter_->resetQuantity();
     drawNumber();
     lines_.cancelUpdates();
@@ -922,6 +930,7 @@ void TB_xs_frm::clearLines() {
 }
 
 bool TB_xs_frm::promptBeforeSaving(PromptKind kind) {
+    promptOthers_.clear();
     if (!shouldPrompt(promptOption(kind), yfjine->text(), sfjine->text())) return true;
     PromptValues values;
     values.total = lineAmountTotal();
@@ -930,8 +939,11 @@ bool TB_xs_frm::promptBeforeSaving(PromptKind kind) {
     values.paid = sfjine->text();
     values.owedIsDiscount = RzCheckBox1->isChecked();
     values.owed = RzLabel14->text();
+    values.account = accountCode();
+    values.accountText = gscc->text();
     const std::optional<PromptValues> confirmed = runSavePrompt(kind, values, this);
     if (!confirmed) return false;
+    promptOthers_ = confirmed->others;
     zk->setText(confirmed->discount);
     yfjine->setText(confirmed->due);
     // The prompt computed its due amount from its own discount field.

@@ -216,6 +216,10 @@ protected:
     // The saving prompt of the purchase or sales window by its option: shows the totals, copies
     // back what the user changed there; false when the user cancelled.
     bool promptBeforeSaving(PromptKind kind);
+    // The other accounts' parts typed in the sale's prompt, empty when none was (or the prompt
+    // was not shown); and the tenders the save books (two or more), set by the sales window.
+    QList<Tender> promptOthers_;
+    QList<Tender> tenders_;
     // The posting of the window's kind (default: post(kind, ...)).
     virtual PostingResult postDocument(const DocumentHeader& header,
                                        const QList<DocumentLine>& lines);

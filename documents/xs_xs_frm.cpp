@@ -233,7 +233,23 @@ bool Txs_xs_frm::checkBeforeSave() {
 }
 
 bool Txs_xs_frm::confirmSave() {
+    tenders_.clear();
     if (!promptBeforeSaving(PromptKind::Sales)) return false;
+    if (!promptOthers_.isEmpty()) {
+        // Paid into several accounts: the change, if any, comes out of the cash part.
+        const TenderSplit split = splitSaleTenders(moneyOf(yfjine->text()), moneyOf(sfjine->text()),
+                                                   {accountCode(), gscc->text(), 0}, promptOthers_);
+        if (!split.refusal.isEmpty()) {
+            showWarning(split.refusal);
+            return false;
+        }
+        tenders_ = split.tenders;
+        if (split.change > 0) {
+            sfjine->setText(moneyText(moneyOf(sfjine->text()) - split.change));
+            recomputeOwed();
+        }
+        return true;
+    }
     // Money tendered beyond what is due is the customer's change unless the clerk says it is a
     // prepayment: the sale is then booked as paid exactly.
     const double change = changeFor(yfjine->text(), sfjine->text());

@@ -83,4 +83,14 @@ std::optional<AccountRef> accountOf(const QString& code) {
     return firstAccount("select * from gscc where bianhao=" + quoted(code));
 }
 
+QList<AccountChoice> allAccounts() {
+    QList<AccountChoice> out;
+    db::ResultSet rs = dm().db().open(QStringLiteral("select * from gscc order by bianhao"));
+    for (rs.first(); !rs.eof(); rs.next())
+        out << AccountChoice{
+            {rs.asString("bianhao"), accountText(rs.asString("leixing"), rs.asString("kahao"))},
+            rs.asString("leixing").trimmed() == QStringLiteral("现金")};
+    return out;
+}
+
 }  // namespace jxc::finance

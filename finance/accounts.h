@@ -62,5 +62,11 @@ std::optional<AccountRef> defaultAccount();
 
 // The account of a code as shown, or nothing when no account has that code.
 std::optional<AccountRef> accountOf(const QString& code);
+// Every account in the order of their codes, with whether it is a cash account (type 现金).
+struct AccountChoice {
+    AccountRef ref;
+    bool cash = false;
+};
+QList<AccountChoice> allAccounts();
 
 }  // namespace jxc::finance

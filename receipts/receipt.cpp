@@ -59,6 +59,13 @@ std::optional<ReceiptDoc> readReceipt(db::Database& db, ReceiptKind kind, const 
             .toString()
             .contains(QStringLiteral("现金"));
     d.company = db.scalar(QStringLiteral("select userunitname from company")).toString();
+    if (db.tableExists(QStringLiteral("zfmx"))) {
+        db::ResultSet parts = db.open(
+            QStringLiteral("select zhmc,jine from zfmx where gl=? and liushuihao=? order by id"),
+            {QString::fromLatin1(t.header), number});
+        for (parts.first(); !parts.eof(); parts.next())
+            d.tenders << qMakePair(parts.asString("zhmc"), parts.asDouble("jine"));
+    }
 
     db::ResultSet c = db.open(
         QStringLiteral("select mingcheng,zbianhao,zhengjianlx,jifen from khinfo where bianhao=?"),
@@ -141,6 +148,8 @@ QByteArray composeReceipt(const ReceiptDoc& d, const ReceiptSettings& s, const Q
     total(sale ? QStringLiteral("应收") : QStringLiteral("应退"), moneyText(d.due));
     copy.bold(false);
     total(sale ? QStringLiteral("实收") : QStringLiteral("实退"), moneyText(d.paid));
+    for (const auto& [account, part] : d.tenders)
+        total(QStringLiteral("  ") + account, moneyText(part));
     const double rest = d.paid - d.due;
     if (rest > 0.00005)
         total(sale ? QStringLiteral("找零") : QStringLiteral("多退"), moneyText(rest));

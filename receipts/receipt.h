@@ -45,6 +45,8 @@ struct ReceiptDoc {
     double due = 0;       // yfjine
     double paid = 0;      // sfjine
     bool cash = false;    // paid into (or out of) a cash account
+    // Paid into several accounts: each account as shown and its part; empty for one account.
+    QList<QPair<QString, double>> tenders;
 };
 
 // The stored document, or nothing when it is gone. Throws db::DbError on engine errors.

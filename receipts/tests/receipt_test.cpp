@@ -122,6 +122,26 @@ TEST_F(Receipts, EveryLineFitsThePaperAndTheFiguresStandFlushRight) {
     }
 }
 
+// A sale paid into several accounts lists each tender under 实收, flush right.
+TEST_F(Receipts, EachTenderIsListedUnderTheAmountReceived) {
+    db().exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','微信','',0,'否')");
+    documents::DocumentHeader h = header(documents::DocumentKind::Sale);
+    QList<documents::DocumentLine> lines{line("SP1", 3, 10, 0.9), line("SP2", 2, 5)};
+    pay(h, lines, 37);
+    h.tenders = {{"ZH1", u8("现金0"), 30}, {"ZH2", u8("微信"), 7}};
+    documents::postSale(m, h, lines, {});
+    const std::optional<ReceiptDoc> doc = readReceipt(db(), ReceiptKind::Sale, h.number);
+    ASSERT_TRUE(doc);
+    const PrintedJob job = print(*doc, 58);
+    QStringList money;
+    for (const QString& line : job.lines)
+        if (line.contains(u8("实收")) || line.contains(u8("现金0")) || line.contains(u8("微信")))
+            money << line.simplified();
+    EXPECT_EQ(money, (QStringList{u8("实收 37.00"), u8("现金0 30.00"), u8("微信 7.00")}));
+    for (const QString& line : job.lines)
+        EXPECT_LE(displayWidth(line), 32) << line.toStdString();
+}
+
 TEST_F(Receipts, DrawerCopiesReprintsWalkInsAndReturns) {
     const QString number = postSale(u8("零售"));
     std::optional<ReceiptDoc> doc = readReceipt(db(), ReceiptKind::Sale, number);

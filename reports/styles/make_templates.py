@@ -154,6 +154,8 @@ def document(style, title, partner, price, money, extra_header="", order=False, 
             + '<table width="100%" cellspacing="0" cellpadding="2">\n<tr>' + "".join(amounts) + "</tr>\n</table>\n"
             + f'<p class="capitals">{due}大写：{{{{金额大写}}}}</p>\n'
             + f'<p class="capitals">{paid}大写：{{{{兑付金额大写}}}}</p>\n'
+            # A document paid into several accounts lists them (skfs is empty for one).
+            + ("" if order else "{{#skfs}}<p>收款方式：{{skfs}}</p>{{/skfs}}\n")
             + "<p>备注：{{beizhu}}</p>\n"
             + '<table class="sign" width="100%"><tr><td>制单：{{操作员}}</td><td>经办人：'
             + alt("ywymc", "jbywybianhao") + f"</td><td>{partner}签字：</td></tr></table>\n"
@@ -209,6 +211,7 @@ p { margin-top: 0px; margin-bottom: 1px; }
 <hr>
 <p class="total">合计数量：{{zshuliang}}　合计金额：{{zjine}}</p>
 <p>应收：{{yfjine}}　实收：{{sfjine}}　欠款：{{qkjine}}</p>
+{{#skfs}}<p>收款方式：{{skfs}}</p>{{/skfs}}
 <p>大写：{{金额大写}}</p>
 <p>经办人：""" + alt("ywymc", "jbywybianhao") + """　制单：{{操作员}}</p>
 <p>备注：{{beizhu}}</p>

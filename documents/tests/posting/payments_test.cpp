@@ -2,6 +2,7 @@
 // netting, the partner movement of a difference, the fund movement and the account, and the
 // header columns that record how the difference was treated.
 
+#include "documents/reversals.h"
 #include "documents/tests/posting/fixture.h"
 
 using namespace jxc;
@@ -219,6 +220,82 @@ TEST_F(Payments, TheHeaderHoldsEveryValueOfTheWindow) {
                 EXPECT_FALSE(d.isNull("sfshangchuan"));
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using jxc::documents::DocumentHeader;
+using jxc::documents::Tender;
+
+class Tenders : public test::PostingFixture {
+protected:
+    void SetUp() override {
+        PostingFixture::SetUp();
+        if (HasFatalFailure()) return;
+        db().exec(
+            "insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','微信','',0,'否')");
+        db().exec(
+            "insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH3','银行卡','88',0,'否')");
+    }
+    double balance(const char* code) {
+        return number(QStringLiteral("select jine from gscc where bianhao='%1'").arg(code));
+    }
+};
+
+// A document paid into several accounts books each part to its own account, in the same
+// transaction, and keeps its parts; deleting it takes each part back from its own account. The
+// other charges go with the first. Sales take money in, customer returns pay it back.
+TEST_F(Tenders, EachPartGoesToItsOwnAccountAndComesBackFromIt) {
+    struct Case {
+        DocumentKind kind;
+        int sign;
+    };
+    for (const Case& c : {Case{Sale, 1}, Case{CustomerReturn, -1}}) {
+        SCOPED_TRACE(int(c.kind));
+        const QList<DocumentLine> lines{line("SP1", 5, 10), line("SP2", 10, 5)};
+        DocumentHeader h = header(c.kind);
+        const QString before = dump().join('\n');
+        pay(h, lines, 100);
+        h.other = 2;
+        h.tenders = {Tender{"ZH1", u8("现金0"), 55.5}, Tender{"ZH2", u8("微信"), 30},
+                     Tender{"ZH3", u8("银行卡88"), 14.5}};
+        const PostingResult r = post(c.kind, m, h, lines, {});
+        EXPECT_DOUBLE_EQ(balance("ZH1"), 1000 + c.sign * 55.5 - 2);
+        EXPECT_DOUBLE_EQ(balance("ZH2"), c.sign * 30);
+        EXPECT_DOUBLE_EQ(balance("ZH3"), c.sign * 14.5);
+        EXPECT_EQ(count("select count(*) from gsccmx where lsh=" + db::quoted(h.number)), 3);
+        EXPECT_DOUBLE_EQ(
+            number("select sum(jine) from zfmx where liushuihao=" + db::quoted(h.number)), 100);
+        EXPECT_DOUBLE_EQ(number("select sfjine from " + QString(c.kind == Sale ? "yewuzhu" : "th") +
+                                " where liushuihao=" + db::quoted(h.number)),
+                         100)
+            << "the document keeps its total paid";
+        EXPECT_EQ(r.statusText.count(u8("账号")), 3) << r.statusText.toStdString();
+        reverseDocument(c.kind, m, h.number);
+        EXPECT_EQ(dump().join('\n'), before) << "every account and row as before";
+    }
+}
+
+// Parts that do not add up to what was paid, or whose first is not the document's account, are
+// refused before anything is written.
+TEST_F(Tenders, PartsThatDoNotAddUpAreRefusedAndNothingIsWritten) {
+    const QList<DocumentLine> lines{line("SP1", 5, 10), line("SP2", 10, 5)};
+    const QList<QList<Tender>> wrong{
+        {Tender{"ZH1", u8("现金0"), 50}, Tender{"ZH2", u8("微信"), 30}},
+        {Tender{"ZH2", u8("微信"), 50}, Tender{"ZH1", u8("现金0"), 50}},
+        {Tender{"ZH1", u8("现金0"), 100}, Tender{"ZH9", u8("没有"), 0}},
+        {Tender{"ZH1", u8("现金0"), 50}, Tender{"ZH9", u8("没有"), 50}},
+    };
+    for (const QList<Tender>& tenders : wrong) {
+        DocumentHeader h = header(Sale);
+        const QString before = dump().join('\n');
+        pay(h, lines, 100);
+        h.tenders = tenders;
+        EXPECT_THROW(post(Sale, m, h, lines, {}), db::DbError);
+        EXPECT_EQ(dump().join('\n'), before);
     }
 }
 

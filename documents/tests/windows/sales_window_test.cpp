@@ -1,6 +1,7 @@
 // The sales window's wiring on the document frame: defaults, barcode rules, sales mode, parked
 // lines, checks, a save that lands and the reset after it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include "documents/tests/windows/sales_fixture.h"
 #include "documents/xs_xs_frm.h"
 #include "masterdata/pickers.h"
+#include "reports/reportengine.h"
 
 namespace jxc::test {
 namespace {
@@ -520,6 +522,115 @@ TEST_F(SalesWindowTest, ThePromptShowsTheChangeAsTheAmountIsTyped) {
     EXPECT_EQ(changeFor("8.25", "8"), 0);
     Tjinhuo_ts_frm purchase(PromptKind::Purchase);
     EXPECT_FALSE(purchase.zhaoling->isVisibleTo(&purchase)) << "a purchase gives no change";
+}
+
+// Several tenders in the prompt: the amount received, then Tab through the other accounts; the
+// document's account takes the rest, the change comes out of the cash part, and each part is
+// booked to its own account.
+TEST_F(SalesWindowTest, ASaleIsPaidPartlyInCashAndPartlyByWeChatByKeys) {
+    db().exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','微信','',0,'否')");
+    db().exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH3','支付宝','',0,'否')");
+    const double cashBefore = number("select jine from gscc where bianhao='ZH1'");
+    auto w = openWindow();
+    chooseCustomer(*w, QStringLiteral("李四"), "KH1");
+    scan(*w, "222");
+    scan(*w, "222");
+    ASSERT_EQ(w->yfjine->text(), "10.00");
+    m.settings().writeString("xs_ts_pas", "ts", "0");  // the prompt every time
+    WindowOpener::instance().onCreated = [](QDialog* d) {
+        QTimer::singleShot(0, d, [d] {
+            auto* prompt = qobject_cast<documents::Tjinhuo_ts_frm*>(d);
+            ASSERT_NE(prompt, nullptr);
+            QApplication::setActiveWindow(prompt);
+            ASSERT_EQ(prompt->tenderFields.size(), 2) << "微信 and 支付宝 besides the cash";
+            // 20 received: 6 by WeChat, the cash part 14 of which 10 go back as change.
+            QTest::keyClicks(prompt->sfjine, "20");
+            QTest::keyClick(prompt->sfjine, Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), prompt->tenderFields[0]);
+            QTest::keyClicks(prompt->tenderFields[0], "6");
+            EXPECT_EQ(prompt->firstTender->text(), "14.00");
+            EXPECT_EQ(prompt->zhaoling->text(), "10.00");
+            QTest::keyClick(prompt->tenderFields[0], Qt::Key_Return);
+            if (prompt->isVisible()) prompt->reject();
+        });
+    };
+    w->RzBitBtn1->click();
+    WindowOpener::instance().onCreated = {};
+    EXPECT_EQ(messages.shown(), QStringList{QStringLiteral("添加成功")})
+        << "no prepayment question";
+    EXPECT_EQ(number("select sfjine from yewuzhu"), 10) << "paid what was due";
+    EXPECT_EQ(number("select jine from gscc where bianhao='ZH1'"), cashBefore + 4);
+    EXPECT_EQ(number("select jine from gscc where bianhao='ZH2'"), 6);
+    EXPECT_EQ(number("select jine from gscc where bianhao='ZH3'"), 0);
+    EXPECT_EQ(count("select count(*) from zfmx"), 2);
+    // The printed document lists each tender.
+    const QString number = text("select liushuihao from yewuzhu");
+    reports::ReportEngine engine;
+    documents::prepareDocumentReport(
+        engine, m, documents::DocumentKind::Sale,
+        documents::savedHeaderDataset(m, documents::DocumentKind::Sale, number),
+        documents::savedLinesDataset(m, documents::DocumentKind::Sale, number), 10, 10);
+    EXPECT_THAT(engine.prepare().toText().toStdString(),
+                ::testing::HasSubstr("收款方式：现金001 4.00，微信 6.00"));
+    w->closeDocument();
+}
+
+// How the amount received is split: the document account takes what the others leave, the
+// change comes out of the first cash part that holds it, parts of nothing are dropped.
+TEST_F(SalesWindowTest, TendersSplitTheAmountReceived) {
+    using documents::splitTenders;
+    using documents::Tender;
+    const Tender cash{"ZH1", QStringLiteral("现金"), 0};
+    const Tender card{"ZH3", QStringLiteral("银行卡"), 0};
+    struct Case {
+        const char* why;
+        Tender document;
+        bool documentCash;
+        double due, paid;
+        QList<Tender> others;
+        QString expected;  // account:amount,... or the refusal
+    };
+    const QStringList cashAccounts{"ZH1", "ZH4"};
+    const Case cases[] = {
+        {"cash and WeChat, no change", cash, true, 10, 10, {{"ZH2", "微信", 4}}, "ZH1:6,ZH2:4"},
+        {"the change out of the cash part",
+         cash,
+         true,
+         10,
+         20,
+         {{"ZH2", "微信", 6}},
+         "ZH1:4,ZH2:6"},
+        {"the others take it all", cash, true, 10, 10, {{"ZH2", "微信", 10}}, "ZH2:10"},
+        {"the change out of a cash tender after a card",
+         card,
+         false,
+         10,
+         15,
+         {{"ZH4", "现金2", 8}},
+         "ZH3:7,ZH4:3"},
+        {"no cash to give change from",
+         card,
+         false,
+         10,
+         15,
+         {{"ZH2", "微信", 8}},
+         "多收 5.00 元，只有现金可以找零：请核对各收款方式的金额"},
+        {"others beyond the amount received",
+         cash,
+         true,
+         10,
+         10,
+         {{"ZH2", "微信", 12}},
+         "其它收款方式合计 12.00 元，超过实收金额 10.00 元"},
+    };
+    for (const Case& c : cases) {
+        const documents::TenderSplit split =
+            splitTenders(c.due, c.paid, c.document, c.documentCash, c.others, cashAccounts);
+        QStringList got;
+        for (const Tender& t : split.tenders)
+            got << t.account + ":" + QString::number(t.amount);
+        EXPECT_EQ(split.refusal.isEmpty() ? got.join(',') : split.refusal, c.expected) << c.why;
+    }
 }
 
 }  // namespace
