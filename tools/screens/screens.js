@@ -107,5 +107,27 @@ for (var t = 0; t < tops.length; ++t) openFrom("top_" + tops[t], tops[t]);
 var menus = ["logpass_frm", "Fbackup", "Company_frm", "updata_frm", "print_option_frm", "qxjl_frm",
              "xiaopiao_set_frm"];
 for (var m = 0; m < menus.length; ++m) openFrom("menu_" + menus[m], menus[m]);
+// The counter's own dialogs: the label scale from 单据设置, and 取单 with two parked sales.
+function checked(name) {
+    wait(200);
+    picture(name);
+    var found = violations();
+    if (found.length) { faults.push(name); log(name + ": " + found.join(" | ")); }
+}
+onDialog("print_option_frm", function (w) {
+    onDialog("scale_set_frm", function (d) { checked("scale_set_frm"); d.find("cancel").click(); });
+    w.find("scaleButton").click();
+    w.find("cancel").click();
+});
+find("menu_print_option_frm").click();
+var parked = open("xs_xs_frm");
+enter(parked, ["6900006", "6900010"]);
+parked.find("parkButton").click();
+parked = open("xs_xs_frm");
+enter(parked, ["6900014"]);
+onDialog("qudan_frm", function (d) { checked("qudan_frm"); d.find("cancelButton").click(); });
+answer("Yes");  // "先把当前的销售单临时保存吗？"
+parked.find("takeButton").click();
+parked.find("RzBitBtn2").click();
 log("not opened: " + skipped.join(", "));
 log("windows the checker faults: " + (faults.length ? faults.join(", ") : "none"));

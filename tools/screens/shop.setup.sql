@@ -2,6 +2,8 @@ delete from gscc
 delete from ck
 insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH1','现金','001',25000,'是')
 insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','中国工商银行','6222020200112233445',86000,'否')
+insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH3','微信','',0,'否')
+insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH4','支付宝','',0,'否')
 insert into ck(bianhao,mingcheng,sfmr) values('CK1','城东五金建材总仓','是')
 insert into ck(bianhao,mingcheng,sfmr) values('CK2','城西门市部仓库','否')
 insert into yewuyuan(bianhao,mingcheng) values('YWY1','张晓明')

@@ -153,12 +153,8 @@ TEST_F(FrameFixture, BarcodeTwiceGivesOneLineOfTwo) {
     EXPECT_EQ(messages.shown().size(), 2);
 }
 
-// A scan grows the line of its goods that has no size; a sized line (a board cut to a size is
-// another article) is left as it is and the scan starts a line of its own.
-TEST_F(FrameFixture, AScanGrowsOnlyTheUnsizedLineOfItsGoods) {
-    TB_xs_frm w(DocumentKind::Purchase);
-    w.show();
-    db::ResultSet& lines = w.lines();
+// A purchase line of SP1 cut to 100*200 (two pieces a unit), as the line dialog leaves it.
+void addSizedLine(db::ResultSet& lines) {
     lines.append();
     lines.setValue("spbianhao", "SP1");
     lines.setValue("ckbianhao", "CK1");
@@ -169,6 +165,15 @@ TEST_F(FrameFixture, AScanGrowsOnlyTheUnsizedLineOfItsGoods) {
     lines.setValue("xh", "100*200");
     lines.setValue("xhsl", 2);
     lines.post();
+}
+
+// A scan grows the line of its goods that has no size; a sized line (a board cut to a size is
+// another article) is left as it is and the scan starts a line of its own.
+TEST_F(FrameFixture, AScanGrowsOnlyTheUnsizedLineOfItsGoods) {
+    TB_xs_frm w(DocumentKind::Purchase);
+    w.show();
+    db::ResultSet& lines = w.lines();
+    addSizedLine(lines);
     scan(w.tiaoxingma, "690001");
     scan(w.tiaoxingma, "690001");
     ASSERT_EQ(lines.recordCount(), 2);
@@ -400,16 +405,7 @@ TEST_F(FrameFixture, LineRemovalGivesSizedStockBack) {
     scan(w.tiaoxingma, "690002");
     // A sized line as the line dialog leaves it: the line and its sized-stock change.
     db::ResultSet& lines = w.lines();
-    lines.append();
-    lines.setValue("spbianhao", "SP1");
-    lines.setValue("ckbianhao", "CK1");
-    lines.setValue("jinjia", 2.5);
-    lines.setValue("zhekou", 1);
-    lines.setValue("shuliang", 3);
-    lines.setValue("xjjine", 15);
-    lines.setValue("xh", "100*200");
-    lines.setValue("xhsl", 2);
-    lines.post();
+    addSizedLine(lines);
     w.sizedStock().add("SP1", "100*200", "CK1", 4, 3);
     w.recomputeAmounts();
     EXPECT_EQ(w.yfjine->text(), "16.00");
