@@ -36,7 +36,7 @@ Tscale_set_frm::Tscale_set_frm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(reports::makeHeading(QStringLiteral("条码秤设置"), "header", this));
     layout->addWidget(new QLabel(
         QStringLiteral(
-            "条码秤打印的13位条码：标志位（2位）＋商品编号（PLU）＋金额或重量＋校验位。\n"
+            "条码秤打印的13位条码：标志位（2位）＋商品编号＋金额或重量＋校验位。\n"
             "商品编号对应商品的编号或条形码。标志位留空表示不用条码秤。"),
         this));
     auto* form = new QFormLayout;
