@@ -48,6 +48,11 @@ protected:
         // Some two thousand documents are posted and deleted here; what is tested is their
         // content, not that each commit reaches the disk.
         if (!db().isServer()) db().execNative("pragma synchronous=OFF");
+        // The other accounts a document may be paid into.
+        db().exec(
+            "insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','微信','',0,'否')");
+        db().exec(
+            "insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH3','银行卡','',0,'否')");
         // Tiles are sized goods: each size has its own stock in each warehouse.
         db().exec(
             "insert into sp(bianhao,mingcheng,jinjia,lsjia,jifen,avgPrice,ygtc,sfjkc) "
@@ -153,6 +158,16 @@ protected:
         }
         d.header.other = between(0, 2) == 0 ? 0 : cents(0, 30);
         d.header.discountText = between(0, 1) ? "1" : "0.95";
+        // A third of the documents paid something are paid into two or three accounts.
+        if (d.header.paid >= 0.05 && between(0, 2) == 0) {
+            const int paidCents = int(std::round(d.header.paid * 100));
+            const int second = between(1, paidCents - 2);
+            const int third = between(0, 1) ? between(1, paidCents - second - 1) : 0;
+            d.header.tenders = {
+                {d.header.account, d.header.accountText, (paidCents - second - third) / 100.0},
+                {"ZH2", u8("微信"), second / 100.0}};
+            if (third > 0) d.header.tenders << Tender{"ZH3", u8("银行卡"), third / 100.0};
+        }
         return d;
     }
 
