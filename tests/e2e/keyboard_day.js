@@ -237,3 +237,38 @@ onDialog("tj_frm", function (w) {
     press("Esc");
 });
 press("F6");
+
+// A sale parked by keys while its customer fetches one more thing, taken back by the next sales
+// window, and paid partly in cash and partly by WeChat: the amount received, Tab to the WeChat
+// field, its part, Enter.
+onDialog("xs_xs_frm", function () {
+    press("Tab");
+    type("ls\n");
+    scan("6900001");
+    tabTo("parkButton");
+    press("Enter");
+});
+press("F2");
+assert(one("select count(*) as n from gdxs").n == 1, "the sale is parked in the database");
+onDialog("xs_xs_frm", function () {
+    assert(focused() == "tiaoxingma", "the window with the parked sale starts in the barcode field");
+    scan("6900001");
+    onDialog("xs_ts_frm", function () {
+        type("50");
+        press("Tab");
+        assert(focused() == "tender_ZH2", "Tab goes from the amount received to WeChat: " + focused());
+        type("15\n");
+    });
+    press("Ctrl+S");
+    assert(messages().filter(function (m) { return m == "添加成功"; }).length >= 6, "saved: " + messages());
+    press("Esc");
+});
+press("F2");
+assert(one("select count(*) as n from gdxs").n == 0, "the parked sale was taken back");
+var paid = one("select yfjine,sfjine from yewuzhu where liushuihao=(select max(liushuihao) from zfmx)");
+assert(paid.yfjine == 20 && paid.sfjine == 20, "two screws, paid as due: " + JSON.stringify(paid));
+var parts = sql("select zhanghao,jine from zfmx order by id");
+assert(JSON.stringify(parts) == JSON.stringify([{zhanghao: "ZH1", jine: 5}, {zhanghao: "ZH2", jine: 15}]),
+       "35 in cash less 30 change, 15 by WeChat: " + JSON.stringify(parts));
+assert(one("select jine from gscc where bianhao='ZH2'").jine == 15, "WeChat holds its part");
+
