@@ -378,10 +378,14 @@ namespace {
 
 // Lookups that one column of the usual four does not serve: a stock row is found by its goods and
 // its warehouse together (a shop has a few warehouses, so the warehouse alone narrows nothing and
-// must not be the index a lookup takes), and the movements a document wrote are found again by
-// its number when it is deleted.
+// must not be the index a lookup takes), the movements a document wrote are found again by its
+// number when it is deleted, and the lists find the documents of a month by their date.
 const QHash<QString, QStringList>& otherIndexes() {
     static const QHash<QString, QStringList> indexes{
+        {QStringLiteral("jh"), {"riqi"}},
+        {QStringLiteral("yewuzhu"), {"riqi"}},
+        {QStringLiteral("th"), {"riqi"}},
+        {QStringLiteral("gsth"), {"riqi"}},
         {QStringLiteral("kc"), {"spbianhao,ckbianhao"}},
         {QStringLiteral("floor"), {"spbianhao,ckbianhao"}},
         {QStringLiteral("gsccmx"), {"lsh"}},
