@@ -116,7 +116,13 @@ const QString kCustomer = QStringLiteral("KHBENCH");
 
 struct SaleFixture {
     QList<DocumentLine> lines;
-    explicit SaleFixture(db::Database& db) {
+    explicit SaleFixture(Tdm& m) {
+        db::Database& db = m.db();
+        // A run stopped half way leaves its sales behind: they go first, so that the shop's
+        // books are as they were.
+        db::ResultSet left = db.open("select liushuihao from yewuzhu where khbianhao = ?", {kCustomer});
+        for (int row = 0; row < left.recordCount(); ++row)
+            reverseDocument(DocumentKind::Sale, m, left.valueAt(row, 0).toString());
         if (db.scalar("select count(*) from khinfo where bianhao = ?", {kCustomer}).toInt() == 0)
             db.exec(
                 "insert into khinfo(bianhao,mingcheng,jiesuanje,yucunje,qiankuanje,jifen) "
@@ -166,7 +172,7 @@ struct SaleFixture {
 // warms the caches and is left out of the medians.
 void BM_Sale20AndReversal(benchmark::State& state) {
     Shop& s = shop();
-    SaleFixture f(s.m.db());
+    SaleFixture f(s.m);
     sqlite3* raw = nullptr;
     sqlite3_open_v2(s.file().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(raw, 30000);
@@ -325,6 +331,25 @@ BENCHMARK(BM_StockView)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- the goods list ----
 
+// The goods rows alone, read by the engine into a result without any window: what the rows
+// take of the window's memory.
+void BM_GoodsRows(benchmark::State& state) {
+    Shop& s = shop();
+    long grown = 0;
+    Samples read;
+    for (auto _ : state) {
+        const long before = residentKb();
+        Stopwatch t;
+        db::ResultSet rs = s.m.db().open("select * from sp");
+        benchmark::DoNotOptimize(rs.recordCount());
+        read.add(t);
+        grown = std::max(grown, residentKb() - before);
+    }
+    state.counters["rows_rss_MB"] = grown / 1024.0;
+    state.counters["read_cpu_ms"] = median(read.cpu) / 1e3;
+}
+BENCHMARK(BM_GoodsRows)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 // The goods list window as the user opens it: the first screen at once, then every goods row
 // read while the window is in use (timed apart, with its longest slice), and the memory the
 // window holds once every row is in. The twin steps through every goods row.
@@ -379,24 +404,6 @@ void BM_GoodsList(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsList)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The goods rows alone, read by the engine into a result without any window: what the rows
-// take of the window's memory.
-void BM_GoodsRows(benchmark::State& state) {
-    Shop& s = shop();
-    long grown = 0;
-    Samples read;
-    for (auto _ : state) {
-        const long before = residentKb();
-        Stopwatch t;
-        db::ResultSet rs = s.m.db().open("select * from sp");
-        benchmark::DoNotOptimize(rs.recordCount());
-        read.add(t);
-        grown = std::max(grown, residentKb() - before);
-    }
-    state.counters["rows_rss_MB"] = grown / 1024.0;
-    state.counters["read_cpu_ms"] = median(read.cpu) / 1e3;
-}
-BENCHMARK(BM_GoodsRows)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // ---- the sales summary of the last month ----
 

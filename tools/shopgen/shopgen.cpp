@@ -332,6 +332,7 @@ private:
 
     void bookDay(const QDate& day) {
         const int weekday = day.dayOfWeek();
+        if (day.dayOfYear() == 1 && day != firstDay_) raisePrices();
         // Each supplier delivers to the main warehouse on its own weekday.
         restock(day, weekday);
         refillBranches(day);
@@ -345,6 +346,21 @@ private:
         if (weekday == 7) settleCustomers(day);
         if (day.day() == 1) paySuppliers(day);
         if (day.day() == day.daysInMonth()) countStock(day);
+    }
+
+    // At the turn of a year the shop follows its suppliers' prices, as a price change in the
+    // goods list does.
+    void raisePrices() {
+        db_.exec("update sp set lsjia=round(lsjia*1.03,2),pfjia=round(pfjia*1.03,2),"
+                 "pfjia2=round(pfjia2*1.03,2),pfjia3=round(pfjia3*1.03,2),"
+                 "pfjia4=round(pfjia4*1.03,2),jinjia=round(jinjia*1.03,2)");
+        db::ResultSet prices = db_.open("select bianhao,lsjia,pfjia from sp");
+        for (int row = 0; row < prices.recordCount(); ++row) {
+            const int g = goodsIndex(prices.valueAt(row, 0).toString());
+            if (g < 0 || g >= int(goods_.size())) continue;
+            goods_[size_t(g)].retail = prices.valueAt(row, 1).toDouble();
+            goods_[size_t(g)].wholesale = prices.valueAt(row, 2).toDouble();
+        }
     }
 
     void restock(const QDate& day, int weekday) {

@@ -18,9 +18,10 @@ shopgen::Options smallShop(quint64 seed = 7) {
     o.size.suppliers = 6;
     o.size.staff = 3;
     o.size.salesPerDay = 25;
-    // From a Sunday to the second of a month: weekly and monthly settlements, a month-end count.
+    // Over the turn of a year: a Sunday's settlements, the month-end count, the payments of the
+    // first of the month and the new year's prices.
     o.days = 10;
-    o.lastDay = QDate(2025, 12, 2);
+    o.lastDay = QDate(2026, 1, 2);
     o.seed = seed;
     return o;
 }
