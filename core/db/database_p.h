@@ -55,6 +55,8 @@ public:
     QVariant raw(int i) const;
     sqlite3_stmt* handle() const { return stmt_; }
     bool empty() const { return stmt_ == nullptr; }
+    // Whether the statement is one of the connection's caches (kept for the next use).
+    bool isCached() const { return cached_; }
 
 private:
     sqlite3* db_;
@@ -95,6 +97,17 @@ struct SqliteEngine final : Engine {
     std::array<RecentStatement, 16> recentStatements;
     size_t nextRecent = 0;
     QHash<QString, sqlite3_stmt*> repeatedStatements;
+    // The columns a statement of the caches returns, worked out when it first returned rows: a
+    // posting reads the same few queries again and again. An entry holds while SQLite has not
+    // prepared its statement again (another program may have changed the table meanwhile).
+    struct StatementColumns {
+        QVector<ResultColumn> columns;
+        QVector<JetType> types;
+        int rowIdColumn = -1;
+        QString updateTable;
+        int reprepared = 0;
+    };
+    QHash<sqlite3_stmt*, StatementColumns> statementColumns;
     // Results opened with their first rows only whose statement is still reading. They are read
     // to the end before the connection writes anything, so that a write never meets a read in
     // progress (nor a stale read snapshot) on the same connection.

@@ -487,6 +487,31 @@ TEST(ColumnWords, TextsFarIntoALargePoolReadBack) {
         EXPECT_EQ(c.text(size_t(i)), block.left(200) + QString::number(i)) << i;
 }
 
+// The columns of a query that runs again and again are worked out once, but not kept past a
+// change of its table by another program: SQLite prepares the statement again when it next runs
+// it, and from then on the new column is read, typed as its table declares it.
+TEST(StatementColumns, AColumnAnotherProgramAddedIsRead) {
+    TempFolder dir;
+    Database db;
+    db.openFile(dir.path("t.mdb"), true);
+    db.exec("create table t(id long, name text(50))");
+    db.exec("insert into t(id, name) values(1, 'a')");
+    const QString sql = QStringLiteral("select * from t where id = ?");
+    EXPECT_EQ(db.open(sql, {1}).columnCount(), 2);
+    EXPECT_EQ(db.open(sql, {1}).columnCount(), 2);
+    {
+        Database other;
+        other.openFile(dir.path("t.mdb"));
+        other.exec("alter table t add price money");
+        other.exec("update t set price = 2.5");
+    }
+    db.open(sql, {1});
+    const ResultSet rs = db.open(sql, {1});
+    ASSERT_EQ(rs.columnCount(), 3);
+    EXPECT_EQ(rs.valueAt(0, rs.columnIndex("price")), QVariant(2.5));
+    EXPECT_EQ(rs.valueAt(0, rs.columnIndex("name")), QVariant(QString("a")));
+}
+
 // Text is read as QString::fromUtf8 reads the same bytes, whatever they are: the file may hold
 // text written by other programs.
 TEST(StoredText, ReadsAsFromUtf8WouldReadIt) {
