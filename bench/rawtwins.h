@@ -86,7 +86,8 @@ public:
             marks += ",?";
         goods_ = prepare("select bianhao,jifen,sfjkc from sp where bianhao in (" + marks + ")");
         points_ = prepare(
-            "insert into jfmx(khbianhao,ywybianhao,rq,jf,shiyou,bz,zj,djh) values(?,?,?,?,?,?,?,?)");
+            "insert into jfmx(khbianhao,ywybianhao,rq,jf,shiyou,bz,zj,djh) "
+            "values(?,?,?,?,?,?,?,?)");
         customerPoints_ =
             prepare("update khinfo set jifen=iif(jifen is null,0,jifen)+? where bianhao=?");
         header_ = prepare(
@@ -126,8 +127,8 @@ public:
     void save(const documents::DocumentHeader& h, const QList<documents::DocumentLine>& lines) {
         const QByteArray no = h.number.toUtf8(), customer = h.partner.toUtf8(),
                          warehouse = h.warehouse.toUtf8(), staff = h.staff.toUtf8(),
-                         account = h.account.toUtf8(),
-                         day = h.date.toString(Qt::ISODate).toUtf8(), way = h.salesWay.toUtf8();
+                         account = h.account.toUtf8(), day = h.date.toString(Qt::ISODate).toUtf8(),
+                         way = h.salesWay.toUtf8();
         exec("BEGIN IMMEDIATE");
         run(exists_, {no});
         run(warehouse_, {warehouse});
@@ -146,14 +147,14 @@ public:
         }
         run(points_, {customer, staff, day, points, "销售", no, "增加", no});
         run(customerPoints_, {points, customer});
-        run(header_, {"FD1", no, "", day, customer, warehouse, staff, quantity, total, h.due, h.paid,
-                      h.owed, 1.0, 0.0, account, "处理", total - h.due, "", way, h.owed, "",
-                      points});
+        run(header_, {"FD1",         no,    "",     day,    customer, warehouse, staff,   quantity,
+                      total,         h.due, h.paid, h.owed, 1.0,      0.0,       account, "处理",
+                      total - h.due, "",    way,    h.owed, "",       points});
         run(customer_, {h.paid, h.owed, customer});
         run(ledger_, {day, customer, staff, "加欠款，减应付", h.owed, no, "销售"});
         run(balances_, {customer});
-        run(movement_, {account, h.paid, "客户欠款销售", staff, h.partnerName.toUtf8(), "yewuzhu",
-                        no, day});
+        run(movement_,
+            {account, h.paid, "客户欠款销售", staff, h.partnerName.toUtf8(), "yewuzhu", no, day});
         run(account_, {h.paid, account});
         for (const documents::DocumentLine& l : lines) {
             const QByteArray goods = l.goods.toUtf8();

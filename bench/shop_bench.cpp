@@ -13,8 +13,8 @@
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +25,7 @@
 #include "bench/rawtwins.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/util/password.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/grid/gridmodel.h"
 #include "documents/reversals.h"
@@ -32,7 +33,6 @@
 #include "inventory/kc_frm.h"
 #include "inventory/stock.h"
 #include "masterdata/sp_jiben_frm.h"
-#include "core/util/password.h"
 #include "phone/phonedata.h"
 #include "phone/phoneserver.h"
 #include "statistics/tj_fl_frm.h"
@@ -120,7 +120,8 @@ struct SaleFixture {
         db::Database& db = m.db();
         // A run stopped half way leaves its sales behind: they go first, so that the shop's
         // books are as they were.
-        db::ResultSet left = db.open("select liushuihao from yewuzhu where khbianhao = ?", {kCustomer});
+        db::ResultSet left =
+            db.open("select liushuihao from yewuzhu where khbianhao = ?", {kCustomer});
         for (int row = 0; row < left.recordCount(); ++row)
             reverseDocument(DocumentKind::Sale, m, left.valueAt(row, 0).toString());
         if (db.scalar("select count(*) from khinfo where bianhao = ?", {kCustomer}).toInt() == 0)
@@ -404,7 +405,6 @@ void BM_GoodsList(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsList)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-
 // ---- the sales summary of the last month ----
 
 constexpr statistics::Grouping kStatGroupings[] = {
@@ -422,8 +422,8 @@ void BM_SalesSummaryMonth(benchmark::State& state) {
     const QString sql = statistics::summarySql(statistics::tradeSide(statistics::Trade::Sales), g,
                                                from, to, true, statistics::RankValue::Amount);
     const QString key = statistics::groupKey(g);
-    const QString range = QStringLiteral(" between %1 and %2")
-                              .arg(db::dateLiteral(from), db::dateLiteral(to));
+    const QString range =
+        QStringLiteral(" between %1 and %2").arg(db::dateLiteral(from), db::dateLiteral(to));
     const QString rows =
         "select " + (g == statistics::Grouping::Date ? QStringLiteral("xsrq as rq") : key) +
         ",xjjine,shuliang,avgprice*shuliang*xhsl as cb from yewuc where xsrq" + range +

@@ -158,9 +158,8 @@ void BM_BackupAndCheck(benchmark::State& state) {
         Gaps gaps;
         const double cpu = cpuMs();
         gaps.start();
-        const BackupResult result =
-            backupDatabase(target, QDateTime(QDate(2026, 1, 1), QTime(12, 0)),
-                           [&](int) { gaps.mark(); });
+        const BackupResult result = backupDatabase(
+            target, QDateTime(QDate(2026, 1, 1), QTime(12, 0)), [&](int) { gaps.mark(); });
         gaps.mark();
         if (result.status != BackupStatus::Ok) state.SkipWithError(qPrintable(result.error));
         state.counters["backup_wall_ms"] = gaps.last / 1e6;

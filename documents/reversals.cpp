@@ -48,13 +48,12 @@ const KindStatements& statementsOf(DocumentKind kind) {
                                DocumentKind::CustomerReturn, DocumentKind::SupplierReturn}) {
             const KindInfo& info = kindInfo(k);
             const QLatin1String header(info.headerTable), lines(info.lineTable);
-            s[size_t(k)] = {
-                QStringLiteral("select * from %1 where liushuihao = ?").arg(header),
-                QStringLiteral("select * from %1 where liushuihao = ?").arg(lines),
-                QStringLiteral("delete from %1 where liushuihao = ?").arg(header),
-                QStringLiteral("delete from %1 where liushuihao = ?").arg(lines),
-                QStringLiteral("delete from %1 where caozuo = ?")
-                    .arg(QLatin1String(rulesOf(k).movements))};
+            s[size_t(k)] = {QStringLiteral("select * from %1 where liushuihao = ?").arg(header),
+                            QStringLiteral("select * from %1 where liushuihao = ?").arg(lines),
+                            QStringLiteral("delete from %1 where liushuihao = ?").arg(header),
+                            QStringLiteral("delete from %1 where liushuihao = ?").arg(lines),
+                            QStringLiteral("delete from %1 where caozuo = ?")
+                                .arg(QLatin1String(rulesOf(k).movements))};
         }
         return s;
     }();

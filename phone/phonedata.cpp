@@ -92,11 +92,11 @@ TodayFigures readToday(db::Database& db, const QDate& day) {
     // lines once instead of once for each statistic keeps a month's figures fast.
     const auto perDay = [&](const char* table, const char* dateColumn, bool returns) {
         const QString date = QString::fromLatin1(dateColumn);
-        db::ResultSet rs = db.open(
-            "select " + date +
-            ",sum(xjjine),sum(avgprice*shuliang*xhsl),count(distinct liushuihao) from " +
-            QLatin1String(table) + " where " + date + " between " + db::dateLiteral(from) +
-            " and " + db::dateLiteral(day) + " group by " + date);
+        db::ResultSet rs =
+            db.open("select " + date +
+                    ",sum(xjjine),sum(avgprice*shuliang*xhsl),count(distinct liushuihao) from " +
+                    QLatin1String(table) + " where " + date + " between " + db::dateLiteral(from) +
+                    " and " + db::dateLiteral(day) + " group by " + date);
         for (int r = 0; r < rs.recordCount(); ++r) {
             const double amount = rs.valueAt(r, 1).toDouble(), cost = rs.valueAt(r, 2).toDouble();
             const int documents = rs.valueAt(r, 3).toInt();

@@ -98,7 +98,8 @@ void addMissingIndexes(db::Database& db, const LogFn& log) {
             db::Transaction tx(db);
             db.exec(index.sql);
             tx.commit();
-            log(QStringLiteral("***********%1,%2 索引*************").arg(table.name, index.columns));
+            log(QStringLiteral("***********%1,%2 索引*************")
+                    .arg(table.name, index.columns));
         }
     }
 }

@@ -103,10 +103,11 @@ void checkAccounts(db::Database& db, Problems& p) {
 // What a partner owes the company less what the company owes it, from its ledger: each kind of
 // row moves the net one way.
 void checkPartners(db::Database& db, const char* partners, const char* ledger, Problems& p) {
-    static const QHash<QString, int> signs{
-        {QStringLiteral("加欠款，减应付"), 1}, {QStringLiteral("减应付"), 1},
-        {QStringLiteral("加应付，减欠款"), -1}, {QStringLiteral("减欠款"), -1},
-        {QStringLiteral("客户按单据还款"), -1}};
+    static const QHash<QString, int> signs{{QStringLiteral("加欠款，减应付"), 1},
+                                           {QStringLiteral("减应付"), 1},
+                                           {QStringLiteral("加应付，减欠款"), -1},
+                                           {QStringLiteral("减欠款"), -1},
+                                           {QStringLiteral("客户按单据还款"), -1}};
     QHash<QString, double> stored, moved;
     addSums(db,
             QStringLiteral("select bianhao,sum(qiankuanje)-sum(yucunje) from %1 group by bianhao")
@@ -124,9 +125,9 @@ void checkPartners(db::Database& db, const char* partners, const char* ledger, P
         moved[key(rs.valueAt(row, 0).toString())] += signs[kind] * rs.valueAt(row, 2).toDouble();
     }
     compare(QLatin1String(partners) + QStringLiteral(" balance"), stored, moved, 0.005, p);
-    db::ResultSet negative = db.open(
-        QStringLiteral("select bianhao from %1 where qiankuanje < 0 or yucunje < 0")
-            .arg(QLatin1String(partners)));
+    db::ResultSet negative =
+        db.open(QStringLiteral("select bianhao from %1 where qiankuanje < 0 or yucunje < 0")
+                    .arg(QLatin1String(partners)));
     for (int row = 0; row < negative.recordCount(); ++row)
         p.add(QStringLiteral("%1 %2: a balance below 0")
                   .arg(QLatin1String(partners), negative.valueAt(row, 0).toString()));
@@ -141,7 +142,8 @@ void checkPoints(db::Database& db, Problems& p) {
 
 // Each header's quantity and amount are its lines'; no header without lines.
 void checkDocuments(db::Database& db, Problems& p) {
-    const char* kinds[][2] = {{"jh", "jhc"}, {"yewuzhu", "yewuc"}, {"th", "thc"}, {"gsth", "gsthc"}};
+    const char* kinds[][2] = {
+        {"jh", "jhc"}, {"yewuzhu", "yewuc"}, {"th", "thc"}, {"gsth", "gsthc"}};
     for (const auto& kind : kinds) {
         const QString sql =
             QStringLiteral(

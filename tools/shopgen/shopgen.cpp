@@ -86,18 +86,18 @@ private:
 const char* const kBrands[] = {"康乐", "金鼎", "华丰", "大众", "乐家", "美佳", "百顺", "新潮",
                                "鑫源", "永兴", "万福", "天成", "宏达", "佳美", "顺心", "安达"};
 const char* const kItems[] = {
-    "矿泉水", "绿茶",   "方便面", "饼干",   "牛奶",   "酱油",   "食用油", "大米",   "洗衣粉",
-    "洗发水", "牙膏",   "毛巾",   "纸巾",   "电池",   "灯泡",   "插座",   "胶带",   "剪刀",
-    "笔记本", "圆珠笔", "文件夹", "订书机", "螺丝刀", "扳手",   "钳子",   "卷尺",   "手套",
-    "雨伞",   "水杯",   "保温壶", "拖把",   "垃圾袋", "衣架",   "香皂",   "洗洁精", "白糖",
-    "面粉",   "挂面",   "火腿肠", "啤酒",   "果汁",   "咖啡",   "茶叶",   "瓜子",   "糖果"};
-const char* const kSpecs[] = {"小号", "中号", "大号", "250g", "500g",  "1kg",  "5kg",
-                              "350ml", "550ml", "1L",  "2L",   "10只装", "12支", "20包"};
+    "矿泉水", "绿茶",   "方便面", "饼干",   "牛奶",   "酱油", "食用油", "大米",   "洗衣粉",
+    "洗发水", "牙膏",   "毛巾",   "纸巾",   "电池",   "灯泡", "插座",   "胶带",   "剪刀",
+    "笔记本", "圆珠笔", "文件夹", "订书机", "螺丝刀", "扳手", "钳子",   "卷尺",   "手套",
+    "雨伞",   "水杯",   "保温壶", "拖把",   "垃圾袋", "衣架", "香皂",   "洗洁精", "白糖",
+    "面粉",   "挂面",   "火腿肠", "啤酒",   "果汁",   "咖啡", "茶叶",   "瓜子",   "糖果"};
+const char* const kSpecs[] = {"小号",  "中号",  "大号", "250g", "500g",   "1kg",  "5kg",
+                              "350ml", "550ml", "1L",   "2L",   "10只装", "12支", "20包"};
 const char* const kUnits[] = {"个", "瓶", "包", "袋", "盒", "支", "把", "件"};
 const char* const kServices[] = {"送货费", "安装费", "维修费", "包装费", "加工费"};
 const char* const kSurnames[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "吴", "周",
                                  "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "高", "罗"};
-const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "强", "磊", "军", "洋", "勇",
+const char* const kGiven[] = {"伟", "芳", "娜", "敏", "静", "强",   "磊",   "军",   "洋",   "勇",
                               "艳", "杰", "涛", "明", "超", "秀英", "建华", "国强", "海燕", "志明"};
 const char* const kFirms[] = {"商贸", "百货", "超市", "五金", "食品", "日化", "文具", "批发"};
 
@@ -109,11 +109,11 @@ QString pick(Random& rng, const char* const (&words)[N]) {
 struct Goods {
     QString code;
     QString name;
-    double baseCost = 0;  // what the supplier asked in the first year
-    double retail = 0;    // lsjia
+    double baseCost = 0;   // what the supplier asked in the first year
+    double retail = 0;     // lsjia
     double wholesale = 0;  // pfjia
-    double avg = 0;       // sp.avgPrice as the windows read it at line entry
-    double points = 0;    // sp.jifen
+    double avg = 0;        // sp.avgPrice as the windows read it at line entry
+    double points = 0;     // sp.jifen
     int supplier = 0;
     bool service = false;
     double demand = 0;  // units a day over all warehouses
@@ -136,8 +136,13 @@ struct OpenSale {
 class Generator {
 public:
     Generator(Tdm& dm, const Options& o)
-        : dm_(dm), db_(dm.db()), o_(o), size_(o.size), rng_(o.seed),
-          goodsMix_(o.size.goods, 1.0), customerMix_(std::max(1, o.size.customers - 1), 0.8) {}
+        : dm_(dm),
+          db_(dm.db()),
+          o_(o),
+          size_(o.size),
+          rng_(o.seed),
+          goodsMix_(o.size.goods, 1.0),
+          customerMix_(std::max(1, o.size.customers - 1), 0.8) {}
 
     Summary run() {
         const QDate first = o_.lastDay.addDays(1 - o_.days);
@@ -187,12 +192,14 @@ private:
                 "values(?,?,?,'是',?,3500)",
                 {staff(s), name, pinyinInitialsOf(name), since});
         }
-        db_.exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) "
-                 "values('ZH1','现金','',0,'是',?)",
-                 {since});
-        db_.exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) "
-                 "values('ZH2','银行卡','6222020200112233',0,'否',?)",
-                 {since});
+        db_.exec(
+            "insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) "
+            "values('ZH1','现金','',0,'是',?)",
+            {since});
+        db_.exec(
+            "insert into gscc(bianhao,leixing,kahao,jine,sfmr,jdrq) "
+            "values('ZH2','银行卡','6222020200112233',0,'否',?)",
+            {since});
         for (int s = 0; s < size_.suppliers; ++s) {
             const QString name = pick(rng_, kBrands) + pick(rng_, kFirms) +
                                  QStringLiteral("有限公司") + QString::number(s + 1);
@@ -311,8 +318,8 @@ private:
     }
 
     void purchase(int s, const QList<DocumentLine>& lines, const QDate& day, bool paid) {
-        DocumentHeader h = header(DocumentKind::Purchase, supplier(s), supplier(s),
-                                  0, day, QStringLiteral("ZH2"));
+        DocumentHeader h =
+            header(DocumentKind::Purchase, supplier(s), supplier(s), 0, day, QStringLiteral("ZH2"));
         h.due = total(lines);
         h.paid = paid ? h.due : (rng_.chance(0.5) ? 0 : cents(h.due * 0.5));
         h.owed = cents(h.due - h.paid);
@@ -351,9 +358,10 @@ private:
     // At the turn of a year the shop follows its suppliers' prices, as a price change in the
     // goods list does.
     void raisePrices() {
-        db_.exec("update sp set lsjia=round(lsjia*1.03,2),pfjia=round(pfjia*1.03,2),"
-                 "pfjia2=round(pfjia2*1.03,2),pfjia3=round(pfjia3*1.03,2),"
-                 "pfjia4=round(pfjia4*1.03,2),jinjia=round(jinjia*1.03,2)");
+        db_.exec(
+            "update sp set lsjia=round(lsjia*1.03,2),pfjia=round(pfjia*1.03,2),"
+            "pfjia2=round(pfjia2*1.03,2),pfjia3=round(pfjia3*1.03,2),"
+            "pfjia4=round(pfjia4*1.03,2),jinjia=round(jinjia*1.03,2)");
         db::ResultSet prices = db_.open("select bianhao,lsjia,pfjia from sp");
         for (int row = 0; row < prices.recordCount(); ++row) {
             const int g = goodsIndex(prices.valueAt(row, 0).toString());
@@ -425,7 +433,7 @@ private:
                 // wants.
                 for (int attempt = 0; attempt < 4 && g < 0; ++attempt) {
                     const int candidate = byRank_[size_t(goodsMix_.draw(rng_))];
-                    const double want = retail ? (rng_.chance(0.7)   ? 1
+                    const double want = retail ? (rng_.chance(0.7)    ? 1
                                                   : rng_.chance(0.66) ? 2
                                                                       : rng_.between(3, 5))
                                                : rng_.between(2, 24);
@@ -452,9 +460,8 @@ private:
             recent_.push_back({g, w, c, l.price * l.discount, quantity});
         }
         if (lines.isEmpty()) return;
-        DocumentHeader h =
-            header(DocumentKind::Sale, customer(c), customer(c), w, day,
-                   retail ? QStringLiteral("ZH1") : QStringLiteral("ZH2"));
+        DocumentHeader h = header(DocumentKind::Sale, customer(c), customer(c), w, day,
+                                  retail ? QStringLiteral("ZH1") : QStringLiteral("ZH2"));
         h.salesWay = way;
         const double due = total(lines);
         if (retail) {
@@ -495,9 +502,10 @@ private:
         l.quantity = double(rng_.between(1, int(sold.quantity)));
         l.amount = cents(l.price * l.quantity);
         l.avgPrice = goods.avg;
-        DocumentHeader h = header(DocumentKind::CustomerReturn, customer(sold.customer),
-                                  customer(sold.customer), sold.warehouse, day,
-                                  sold.customer == 0 ? QStringLiteral("ZH1") : QStringLiteral("ZH2"));
+        DocumentHeader h =
+            header(DocumentKind::CustomerReturn, customer(sold.customer), customer(sold.customer),
+                   sold.warehouse, day,
+                   sold.customer == 0 ? QStringLiteral("ZH1") : QStringLiteral("ZH2"));
         h.due = l.amount;
         h.paid = sold.customer == 0 || rng_.chance(0.5) ? h.due : 0;
         h.owed = cents(h.due - h.paid);
@@ -611,8 +619,9 @@ private:
     // On the first of a month the company pays what it owes its suppliers.
     void paySuppliers(const QDate& day) {
         const crm::PointsRule rule = crm::readPointsRule(dm_.settings());
-        db::ResultSet owed = db_.open(QStringLiteral("select bianhao,yucunje from gy where "
-                                                     "yucunje > 0 order by bianhao"));
+        db::ResultSet owed =
+            db_.open(QStringLiteral("select bianhao,yucunje from gy where "
+                                    "yucunje > 0 order by bianhao"));
         for (owed.first(); !owed.eof(); owed.next()) {
             finance::PartnerPayment p;
             p.side = finance::PartnerSide::Supplier;

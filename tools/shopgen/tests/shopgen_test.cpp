@@ -95,8 +95,9 @@ TEST_F(ShopGenerator, TheCheckFindsEachKindOfDisagreement) {
          "update kc set kcshuliang = kcshuliang + 1 where spbianhao = 'SP00001' and "
          "ckbianhao = 'CK2'",
          "stock sp00001 ck2"},
-        {"an account changed without a movement", "update gscc set jine = jine + 10 where "
-                                                  "bianhao = 'ZH1'",
+        {"an account changed without a movement",
+         "update gscc set jine = jine + 10 where "
+         "bianhao = 'ZH1'",
          "account zh1"},
         {"a customer owing more without a ledger row",
          "update khinfo set qiankuanje = qiankuanje + 5 where bianhao = 'KH0002'",
@@ -105,16 +106,16 @@ TEST_F(ShopGenerator, TheCheckFindsEachKindOfDisagreement) {
          "update gy set yucunje = yucunje - 1000, qiankuanje = qiankuanje - 1000 where "
          "bianhao = 'GHS001'",
          "gy GHS001: a balance below 0"},
-        {"points without a movement", "update khinfo set jifen = jifen + 3 where bianhao = "
-                                      "'KH0001'",
+        {"points without a movement",
+         "update khinfo set jifen = jifen + 3 where bianhao = "
+         "'KH0001'",
          "points kh0001"},
         {"a sale whose total is not its lines'",
          "update yewuzhu set zjine = zjine + 1 where liushuihao = (select min(liushuihao) from "
          "yewuzhu)",
          "yewuzhu XS"},
         {"lines left by a deleted sale",
-         "delete from yewuzhu where liushuihao = (select min(liushuihao) from yewuzhu)",
-         "yewuc: "},
+         "delete from yewuzhu where liushuihao = (select min(liushuihao) from yewuzhu)", "yewuc: "},
         {"an average cost above every price paid",
          "update sp set avgPrice = 99999 where bianhao = 'SP00002'", "average cost SP00002"},
     };
@@ -124,7 +125,8 @@ TEST_F(ShopGenerator, TheCheckFindsEachKindOfDisagreement) {
         db().exec(QString::fromUtf8(c.statement));
         const QStringList problems = shopgen::checkBooks(db());
         ASSERT_FALSE(problems.isEmpty());
-        EXPECT_TRUE(problems.first().contains(QString::fromUtf8(c.found))) << qPrintable(problems.join(u'\n'));
+        EXPECT_TRUE(problems.first().contains(QString::fromUtf8(c.found)))
+            << qPrintable(problems.join(u'\n'));
         db().rollback();
     }
 }
