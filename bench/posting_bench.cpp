@@ -140,10 +140,19 @@ public:
             prepare(sql);
         }
         prepare(("select bianhao,jifen,sfjkc from sp where bianhao in (" + in + ")").toUtf8());
+        prepare("insert into tceshi(t) values('1')");
     }
     ~RawSale() {
         for (sqlite3_stmt* st : statements_)
             sqlite3_finalize(st);
+    }
+
+    // A number drawn as a window draws it: one counter row, committed on its own.
+    QString drawNumber() {
+        sqlite3_stmt* st = statements_[13];
+        sqlite3_step(st);
+        sqlite3_reset(st);
+        return QStringLiteral("XS") + QString::number(sqlite3_last_insert_rowid(db_));
     }
 
     void save(const QString& number, const QList<DocumentLine>& lines) {
@@ -227,8 +236,9 @@ void BM_SaleSave20_RawSqlite(benchmark::State& state) {
 BENCHMARK(BM_SaleSave20_RawSqlite)->Unit(benchmark::kMicrosecond);
 
 // (f) The 20-line credit sale through the posting against its floor, the raw statements, in the
-// same run: one sale of each in turn, so both see the same disk and the same load. Reports the
-// median wall and CPU time of each and their ratios (target: at most 1.2).
+// same run: one sale of each in turn, so both see the same disk and the same load, each with
+// its number drawn as a window draws it. Reports the median wall and CPU time of each and their
+// ratios (target: at most 1.1).
 double threadCpuUs() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -255,19 +265,17 @@ void BM_SaleSave20_PostingVsRaw(benchmark::State& state) {
     std::vector<double> postWall, postCpu, rawWall, rawCpu;
     {
         RawSale sale(raw);
-        int doc = 0;
         QElapsedTimer t;
         for (auto _ : state) {
-            const QString number = QString("XS%1").arg(++doc);
-            const DocumentHeader h = saleHeader(number, lines);
             double cpu = threadCpuUs();
             t.start();
-            benchmark::DoNotOptimize(postSale(m, h, lines, {}));
+            const QString number = m.nextNumber("XS");
+            benchmark::DoNotOptimize(postSale(m, saleHeader(number, lines), lines, {}));
             postWall.push_back(t.nsecsElapsed() / 1e3);
             postCpu.push_back(threadCpuUs() - cpu);
             cpu = threadCpuUs();
             t.start();
-            sale.save(number, lines);
+            sale.save(sale.drawNumber(), lines);
             rawWall.push_back(t.nsecsElapsed() / 1e3);
             rawCpu.push_back(threadCpuUs() - cpu);
         }
@@ -426,9 +434,11 @@ BENCHMARK(BM_SaleReverse20_RawSqlite)->Unit(benchmark::kMicrosecond);
 // Growth of the posting against raw SQLite as the books grow: 100-line credit sales posted one
 // after the other on two shops of the same schema, one through the posting and one through the
 // raw statements, taking turns so that both see the same disk and load, until each holds
-// JXC_GROWTH_LINES sale lines (1 000 000 unless set). Reports the mean time per sale of the first
-// and the last 200 sales of each and how much each grew; target: the posting's growth within 5
-// points of raw's.
+// JXC_GROWTH_LINES sale lines (1 000 000 unless set). Each sale's time includes its number, drawn
+// as a window draws it (the program's counter, or its raw insert). Reports the mean time per
+// sale of the first and the last 200 sales of each and how much each grew; target: the posting's
+// growth within 5 points of raw's. A single run scatters by some points either way: compare the
+// median of three (bench/README.md).
 void BM_Growth_PostingVsRaw(benchmark::State& state) {
     constexpr int kLines = 100, kWindow = 200;
     const int sales =
@@ -449,13 +459,12 @@ void BM_Growth_PostingVsRaw(benchmark::State& state) {
             RawSale sale(raw, kLines);
             QElapsedTimer t;
             for (int i = 1; i <= sales; ++i) {
-                const QString number = QString("XS%1").arg(i);
-                const DocumentHeader h = saleHeader(number, lines);
                 t.start();
-                postSale(m, h, lines, {});
+                const QString number = m.nextNumber("XS");
+                postSale(m, saleHeader(number, lines), lines, {});
                 const double post = t.nsecsElapsed() / 1e6;
                 t.start();
-                sale.save(number, lines);
+                sale.save(sale.drawNumber(), lines);
                 const double rawMs = t.nsecsElapsed() / 1e6;
                 if (i <= kWindow) {
                     postFirst += post;

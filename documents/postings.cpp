@@ -98,10 +98,14 @@ GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
     for (const DocumentLine& l : lines)
         if (facts.try_emplace(goodsKey(l.goods)).second) codes << l.goods;
     if (codes.isEmpty()) return result;
-    QString marks = QStringLiteral("?");
-    marks += QStringLiteral(",?").repeated(codes.size() - 1);
-    db::ResultSet rs =
-        db.open("select bianhao,jifen,sfjkc from sp where bianhao in (" + marks + ")", codes);
+    // The text for each number of codes is written once, not for every document.
+    thread_local std::vector<QString> texts;
+    if (texts.size() <= size_t(codes.size())) texts.resize(size_t(codes.size()) + 1);
+    QString& sql = texts[size_t(codes.size())];
+    if (sql.isEmpty())
+        sql = "select bianhao,jifen,sfjkc from sp where bianhao in (?" +
+              QStringLiteral(",?").repeated(codes.size() - 1) + ")";
+    db::ResultSet rs = db.open(sql, codes);
     for (int row = 0; row < rs.recordCount(); ++row) {
         const auto it = facts.find(goodsKey(rs.valueAt(row, 0).toString()));
         if (it != facts.end())

@@ -4,6 +4,10 @@
 
 #include "documents/reversals.h"
 
+#include <array>
+#include <map>
+#include <tuple>
+
 #include "core/db/database.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
@@ -32,9 +36,32 @@ struct StoredHeader {
 
 // The header of the document as it is now, inside the deletion's transaction. A document another
 // program deleted meanwhile is reported as gone.
+// The statements of a deletion for each kind, written once: a deletion runs them for every
+// document, and the engine finds a text it has run before without translating it again.
+struct KindStatements {
+    QString header, lines, deleteHeader, deleteLines, deleteLedger;
+};
+const KindStatements& statementsOf(DocumentKind kind) {
+    static const auto all = [] {
+        std::array<KindStatements, 4> s;
+        for (DocumentKind k : {DocumentKind::Purchase, DocumentKind::Sale,
+                               DocumentKind::CustomerReturn, DocumentKind::SupplierReturn}) {
+            const KindInfo& info = kindInfo(k);
+            const QLatin1String header(info.headerTable), lines(info.lineTable);
+            s[size_t(k)] = {QStringLiteral("select * from %1 where liushuihao = ?").arg(header),
+                            QStringLiteral("select * from %1 where liushuihao = ?").arg(lines),
+                            QStringLiteral("delete from %1 where liushuihao = ?").arg(header),
+                            QStringLiteral("delete from %1 where liushuihao = ?").arg(lines),
+                            QStringLiteral("delete from %1 where caozuo = ?")
+                                .arg(QLatin1String(rulesOf(k).movements))};
+        }
+        return s;
+    }();
+    return all[size_t(kind)];
+}
+
 StoredHeader readHeader(db::Database& db, DocumentKind kind, const QString& number) {
-    const QString sql = QStringLiteral("select * from %1 where liushuihao = ?")
-                            .arg(QLatin1String(kindInfo(kind).headerTable));
+    const QString& sql = statementsOf(kind).header;
     db::ResultSet rs = db.open(sql, {number});
     if (rs.isEmpty()) throw db::DbError(QString::fromUtf8(kDocumentGone) + number, sql);
     rs.first();
@@ -56,23 +83,33 @@ StoredHeader readHeader(db::Database& db, DocumentKind kind, const QString& numb
 void restorePartner(db::Database& db, const Rules& r, const StoredHeader& h) {
     const QString table = QString::fromLatin1(r.partnerTable);
     const double owed = money(h.owed);
-    QStringList changes;
     QVariantList values;
     // "col=iif(col is null,0,col)+?": a balance that was never set counts as 0. The values are
-    // bound, so the few shapes of this statement are prepared once.
-    auto add = [&](const char* column, double value) {
-        const QString c = QString::fromLatin1(column);
-        changes << c + "=iif(" + c + " is null,0," + c + ")+?";
-        values << value;
-    };
-    add("jiesuanje", -r.settledSign * h.paid);
-    if (owed > 0)
-        add(r.owingColumn, -r.owingSign * owed);
-    else if (owed < 0)
-        add(r.overpaidColumn, owed);
-    if (r.pointsSign != 0 && h.points != 0) add("jifen", -r.pointsSign * h.points);
+    // bound, so the few shapes of this statement are prepared once, and their texts written once.
+    const char* columns[3] = {"jiesuanje", nullptr, nullptr};
+    values << -r.settledSign * h.paid;
+    if (owed > 0) {
+        columns[1] = r.owingColumn;
+        values << -r.owingSign * owed;
+    } else if (owed < 0) {
+        columns[1] = r.overpaidColumn;
+        values << owed;
+    }
+    const bool points = r.pointsSign != 0 && h.points != 0;
+    if (points) values << -r.pointsSign * h.points;
     values << h.partner;
-    const QString update = "update " + table + " set " + changes.join(',') + " where bianhao = ?";
+    thread_local std::map<std::tuple<const Rules*, const char*, bool>, QString> texts;
+    QString& update = texts[{&r, columns[1], points}];
+    if (update.isEmpty()) {
+        if (points) columns[columns[1] ? 2 : 1] = "jifen";
+        QStringList changes;
+        for (const char* column : columns) {
+            if (!column) break;
+            const QString c = QString::fromLatin1(column);
+            changes << c + "=iif(" + c + " is null,0," + c + ")+?";
+        }
+        update = "update " + table + " set " + changes.join(',') + " where bianhao = ?";
+    }
     if (db.exec(update, values) == 0)
         throw db::DbError(QString::fromUtf8(r.missing) + h.partner, update);
     finance::netPartnerBalances(db, table, h.partner);
@@ -142,23 +179,21 @@ void restoreLines(Tdm& dm, DocumentKind kind, const Rules& r, const StoredHeader
 // The document's rows and the movement rows its posting wrote. The header must still be there to be
 // deleted: a second program deleting the same document finds it gone and undoes nothing.
 void deleteRows(db::Database& db, DocumentKind kind, const Rules& r, const QString& number) {
-    const KindInfo& info = kindInfo(kind);
-    const QString header =
-        QStringLiteral("delete from %1 where liushuihao = ?").arg(QLatin1String(info.headerTable));
-    const int deleted = db.exec(header, {number});
-    if (deleted == 0) throw db::DbError(QString::fromUtf8(kDocumentGone) + number, header);
-    if (deleted > 1) throw db::DbError(QStringLiteral("单据号重复：") + number, header);
-    db.exec(
-        QStringLiteral("delete from %1 where liushuihao = ?").arg(QLatin1String(info.lineTable)),
-        {number});
-    db.exec(QStringLiteral("delete from %1 where caozuo = ?").arg(QLatin1String(r.movements)),
-            {number});
-    db.exec(QStringLiteral("delete from gsccmx where gl = ? and lsh = ?"),
-            {QString::fromLatin1(movement::documentTable(r.fund)), number});
+    const KindStatements& sql = statementsOf(kind);
+    const int deleted = db.exec(sql.deleteHeader, {number});
+    if (deleted == 0)
+        throw db::DbError(QString::fromUtf8(kDocumentGone) + number, sql.deleteHeader);
+    if (deleted > 1) throw db::DbError(QStringLiteral("单据号重复：") + number, sql.deleteHeader);
+    db.exec(sql.deleteLines, {number});
+    db.exec(sql.deleteLedger, {number});
+    static const QString movements = QStringLiteral("delete from gsccmx where gl = ? and lsh = ?");
+    db.exec(movements, {QString::fromLatin1(movement::documentTable(r.fund)), number});
+    static const QString tenders =
+        QStringLiteral("delete from zfmx where gl = ? and liushuihao = ?");
     if (db.tableExists(QStringLiteral("zfmx")))
-        db.exec(QStringLiteral("delete from zfmx where gl = ? and liushuihao = ?"),
-                {QString::fromLatin1(movement::documentTable(r.fund)), number});
-    if (r.pointsSign != 0) db.exec(QStringLiteral("delete from jfmx where djh = ?"), {number});
+        db.exec(tenders, {QString::fromLatin1(movement::documentTable(r.fund)), number});
+    static const QString points = QStringLiteral("delete from jfmx where djh = ?");
+    if (r.pointsSign != 0) db.exec(points, {number});
 }
 
 }  // namespace
@@ -176,10 +211,7 @@ void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number) {
     const StoredHeader h = readHeader(db, kind, number);
     if (kind == DocumentKind::Sale && !h.repayment.isEmpty())
         throw db::DbError(QString::fromUtf8(kSaleHasRepayment));
-    const QList<DocumentLine> lines =
-        linesFrom(kind, db.open(QStringLiteral("select * from %1 where liushuihao = ?")
-                                    .arg(QLatin1String(kindInfo(kind).lineTable)),
-                                {number}));
+    const QList<DocumentLine> lines = linesFrom(kind, db.open(statementsOf(kind).lines, {number}));
     restorePartner(db, r, h);
     restoreAccount(db, r, h, number);
     restoreLines(dm, kind, r, h, lines);

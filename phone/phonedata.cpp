@@ -94,30 +94,35 @@ TodayFigures readToday(db::Database& db, const QDate& day) {
     const TradeSide& side = tradeSide(Trade::Sales);
     Snapshot snapshot(db);
 
-    // The summary of the sales statistics by date, as its window shows it with and without
-    // the returns: the returns are the difference, the profit that of the netted summary.
-    const QString amount = rankColumn(RankValue::Amount), profit = rankColumn(RankValue::Profit);
-    db::ResultSet plain = db.open(summarySql(side, Grouping::Date, from, day, false));
-    for (int r = 0; r < plain.recordCount(); ++r)
-        p.each(plain.valueAt(r, 0).toDate(), [&](int i) {
-            sales[i]->sales += plain.valueAt(r, plain.columnIndex(amount)).toDouble();
-        });
-    db::ResultSet netted = db.open(summarySql(side, Grouping::Date, from, day, true));
-    for (int r = 0; r < netted.recordCount(); ++r)
-        p.each(netted.valueAt(r, 0).toDate(), [&](int i) {
-            sales[i]->returns -= netted.valueAt(r, netted.columnIndex(amount)).toDouble();
-            sales[i]->profit += netted.valueAt(r, netted.columnIndex(profit)).toDouble();
-        });
-    for (SalesFigures* s : sales)
-        s->returns += s->sales;
-    for (const bool returns : {false, true}) {
-        db::ResultSet docs = db.open(documentsPerDaySql(side, returns, from, day));
-        for (int r = 0; r < docs.recordCount(); ++r)
-            p.each(docs.valueAt(r, 0).toDate(), [&](int i) {
-                (returns ? sales[i]->returnDocuments : sales[i]->saleDocuments) +=
-                    docs.valueAt(r, 1).toInt();
+    // The sales lines and the return lines of the days, each read once by its day index (which
+    // holds every column read here): per day the amount, the cost and the documents, summed as
+    // the sales statistics sum them (their summary by date, their documents per day). Reading the
+    // lines once instead of once for each statistic keeps a month's figures fast.
+    const auto perDay = [&](const char* table, const char* dateColumn, bool returns) {
+        const QString date = QString::fromLatin1(dateColumn);
+        db::ResultSet rs =
+            db.open("select " + date +
+                    ",sum(xjjine),sum(avgprice*shuliang*xhsl),count(distinct liushuihao) from " +
+                    QLatin1String(table) + " where " + date + " between " + db::dateLiteral(from) +
+                    " and " + db::dateLiteral(day) + " group by " + date);
+        for (int r = 0; r < rs.recordCount(); ++r) {
+            const double amount = rs.valueAt(r, 1).toDouble(), cost = rs.valueAt(r, 2).toDouble();
+            const int documents = rs.valueAt(r, 3).toInt();
+            p.each(rs.valueAt(r, 0).toDate(), [&](int i) {
+                if (returns) {
+                    sales[i]->returns += amount;
+                    sales[i]->profit -= amount - cost;
+                    sales[i]->returnDocuments += documents;
+                } else {
+                    sales[i]->sales += amount;
+                    sales[i]->profit += amount - cost;
+                    sales[i]->saleDocuments += documents;
+                }
             });
-    }
+        }
+    };
+    perDay(side.lineTable, side.dateColumn, false);
+    perDay(side.returnTable, side.returnDate, true);
 
     // The fund accounts, as the financial statistics sum their movements.
     QHash<QString, QString> names;

@@ -87,17 +87,20 @@ constexpr NewColumn kNewColumns[] = {
     {"jfmx", "djh", "update jfmx set djh = ''", "***********jfmx,djh,090327*************"},
 };
 
-// The indexes of the day columns, which earlier releases did not make: without them the
-// figures of one day read every line of the books.
-void addDayIndexes(db::Database& db, const LogFn& log) {
-    for (const char* name : {"yewuc", "thc", "gsccmx"}) {
-        const QString table = QString::fromLatin1(name);
-        if (!hasTable(db, table) || db.indexExists(db::schema::dayIndexName(table))) continue;
-        db::Transaction tx(db);
-        db.exec(db::schema::dayIndexSql(table));
-        tx.commit();
-        log(QStringLiteral("***********%1,%2 索引*************")
-                .arg(table, db::schema::dayIndexColumn(table)));
+// The indexes of the current schema that the file lacks (earlier releases made fewer): without
+// them the figures of one day read every line of the books, a stock row is looked for among all
+// the rows of its warehouse and the deletion of a document reads every movement.
+void addMissingIndexes(db::Database& db, const LogFn& log) {
+    for (const db::schema::Table& table : db::schema::tables()) {
+        if (!hasTable(db, table.name)) continue;
+        for (const db::schema::Index& index : db::schema::indexesOf(table)) {
+            if (db.indexExists(index.name)) continue;
+            db::Transaction tx(db);
+            db.exec(index.sql);
+            tx.commit();
+            log(QStringLiteral("***********%1,%2 索引*************")
+                    .arg(table.name, index.columns));
+        }
     }
 }
 
@@ -295,7 +298,7 @@ UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)
         addPermissions(db, log,
                        {{"qtqx", 35, "开钱箱", "kqx_frm"}, {"qtqx", 35, "钱箱记录", "qxjl_frm"}});
         completeSchema(db, log);
-        addDayIndexes(db, log);
+        addMissingIndexes(db, log);
         writeSettings(dm.settings(), log);
     } catch (const db::DbError& e) {
         outcome.ok = false;

@@ -354,6 +354,7 @@ void SqliteEngine::clearStatements() {
         sqlite3_finalize(ps.stmt);
     paramStatements.clear();
     recentStatements.fill({});
+    statementColumns.clear();
     for (sqlite3_stmt* st : std::as_const(repeatedStatements))
         sqlite3_finalize(st);
     repeatedStatements.clear();
@@ -1072,28 +1073,44 @@ std::shared_ptr<ResultSet::Data> SqliteEngine::openRows(Database* owner, const Q
     data->sql = sql;
     data->params = params;
     try {
-        const int n = st.columnCount();
-        int rowIdColumn = -1;
-        QVector<JetType> types;
-        for (int i = 0; i < n; ++i) {
-            QString name = st.columnName(i);
-            if (name == QLatin1String(kRowIdColumn)) {
-                rowIdColumn = i;
-                continue;
-            }
-            const int visible = data->columns.size();
-            // An expression without a name of its own is called as Jet calls it; SQLite would
-            // call it by its text.
-            if ((visible < tr.unnamedColumns.size() && tr.unnamedColumns[visible]) ||
-                name.contains('?'))
-                name = QStringLiteral("Expr%1").arg(1000 + visible);
-            JetType type = jetTypeFromDeclared(st.declaredType(i));
-            if (type == JetType::Unknown && visible < tr.resultTypes.size())
-                type = tr.resultTypes[visible];
-            data->columns.push_back({name, type});
-            types.push_back(type);
+        // A statement of the caches describes its columns as it did the last time, unless
+        // SQLite has prepared it again since (another program may have changed the table).
+        const int reprepared = sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_REPREPARE, 0);
+        StatementColumns described;
+        const StatementColumns* c = nullptr;
+        if (st.isCached()) {
+            const auto known = statementColumns.constFind(st.handle());
+            if (known != statementColumns.constEnd() && known->reprepared == reprepared)
+                c = &*known;
         }
-        if (rowIdColumn >= 0) data->updateTable = tr.updateTable;
+        if (!c) {
+            described.reprepared = reprepared;
+            const int n = st.columnCount();
+            for (int i = 0; i < n; ++i) {
+                QString name = st.columnName(i);
+                if (name == QLatin1String(kRowIdColumn)) {
+                    described.rowIdColumn = i;
+                    continue;
+                }
+                const int visible = described.columns.size();
+                // An expression without a name of its own is called as Jet calls it; SQLite
+                // would call it by its text.
+                if ((visible < tr.unnamedColumns.size() && tr.unnamedColumns[visible]) ||
+                    name.contains('?'))
+                    name = QStringLiteral("Expr%1").arg(1000 + visible);
+                JetType type = jetTypeFromDeclared(st.declaredType(i));
+                if (type == JetType::Unknown && visible < tr.resultTypes.size())
+                    type = tr.resultTypes[visible];
+                described.columns.push_back({name, type});
+                described.types.push_back(type);
+            }
+            if (described.rowIdColumn >= 0) described.updateTable = tr.updateTable;
+            c = st.isCached() ? &*statementColumns.insert(st.handle(), described) : &described;
+        }
+        data->columns = c->columns;
+        data->updateTable = c->updateTable;
+        const int rowIdColumn = c->rowIdColumn;
+        const QVector<JetType> types = c->types;
         data->resetStore();
         if (readRows(st.handle(), st, rowIdColumn, types, *data, sql, firstRows)) {
             // The rest is read when the grid asks for it, or as soon as anything needs it all.

@@ -55,6 +55,8 @@ public:
     QVariant raw(int i) const;
     sqlite3_stmt* handle() const { return stmt_; }
     bool empty() const { return stmt_ == nullptr; }
+    // Whether the statement is one of the connection's caches (kept for the next use).
+    bool isCached() const { return cached_; }
 
 private:
     sqlite3* db_;
@@ -95,6 +97,17 @@ struct SqliteEngine final : Engine {
     std::array<RecentStatement, 16> recentStatements;
     size_t nextRecent = 0;
     QHash<QString, sqlite3_stmt*> repeatedStatements;
+    // The columns a statement of the caches returns, worked out when it first returned rows: a
+    // posting reads the same few queries again and again. An entry holds while SQLite has not
+    // prepared its statement again (another program may have changed the table meanwhile).
+    struct StatementColumns {
+        QVector<ResultColumn> columns;
+        QVector<JetType> types;
+        int rowIdColumn = -1;
+        QString updateTable;
+        int reprepared = 0;
+    };
+    QHash<sqlite3_stmt*, StatementColumns> statementColumns;
     // Results opened with their first rows only whose statement is still reading. They are read
     // to the end before the connection writes anything, so that a write never meets a read in
     // progress (nor a stale read snapshot) on the same connection.
@@ -306,21 +319,58 @@ public:
     // Brings the folded pool up to date with the text pool.
     void fold() const;
     double number(size_t row) const;  // Int, Double, Bool
-    qint64 word(size_t row) const { return row < word_.size() ? word_[row] : 0; }
+    qint64 word(size_t row) const {
+        if (row >= words()) return 0;
+        return isWide_ ? wide_[row] : unpack(kind(row), narrow_[row]);
+    }
 
 private:
     // The words stop after the last row that is not null: a column of nulls takes a byte a row.
     void push(Kind k, qint64 w) {
         if (k != Null) {
-            word_.resize(kind_.size());
-            word_.push_back(w);
+            resizeWords(kind_.size());
+            appendWord(k, w);
         }
         kind_.push_back(k);
     }
     qint64 encode(const QVariant& v, Kind* k);
 
+    // A column keeps its words in 32 bits each while every one of them fits there, which is
+    // nearly always: integers, yes/no and dates as they are, an amount of at most four decimals
+    // below 214 748 as ten-thousandths (when that gives back exactly the same double), and a
+    // text of up to 255 characters in the first 8 M characters of the pool as its place and
+    // length. The first word that does not fit (a time of day, a computed amount, a long text)
+    // turns the column to 64-bit words. A list of 100 000 goods holds its rows in two thirds of
+    // the memory that way.
+    static bool pack(Kind k, qint64 w, qint32* packed);
+    static qint64 unpack(Kind k, qint32 packed) {
+        if (k == Double) {
+            const double v = double(packed) / 10000.0;
+            qint64 w;
+            std::memcpy(&w, &v, sizeof w);
+            return w;
+        }
+        if (k == Text) {
+            const quint32 u = quint32(packed);
+            return (qint64(u >> 8) << 24) | qint64(u & 0xFF);
+        }
+        return packed;
+    }
+    size_t words() const { return isWide_ ? wide_.size() : narrow_.size(); }
+    void resizeWords(size_t n) {
+        if (isWide_)
+            wide_.resize(n);
+        else
+            narrow_.resize(n);
+    }
+    void appendWord(Kind k, qint64 w);
+    void setWord(size_t row, Kind k, qint64 w);
+    void goWide();
+
     PodArray<quint8> kind_;
-    PodArray<qint64> word_;
+    PodArray<qint32> narrow_;
+    PodArray<qint64> wide_;
+    bool isWide_ = false;
     PodArray<char16_t> chars_;
     mutable std::vector<char16_t> folded_;
     std::vector<QVariant> others_;

@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "core/db/database.h"
@@ -210,15 +212,76 @@ qint64 floorDiv(qint64 a, qint64 b) {
 
 void ColumnStore::reserve(size_t rows) {
     kind_.reserve(rows);
-    word_.reserve(rows);
+    if (isWide_)
+        wide_.reserve(rows);
+    else
+        narrow_.reserve(rows);
 }
 
 void ColumnStore::clear() {
     kind_ = {};
-    word_ = {};
+    narrow_ = {};
+    wide_ = {};
+    isWide_ = false;
     chars_ = {};
     folded_ = {};
     others_ = {};
+}
+
+bool ColumnStore::pack(Kind k, qint64 w, qint32* packed) {
+    switch (k) {
+        case Double: {
+            const double v = bitsDouble(w);
+            if (!(std::abs(v) < 214748.0)) return false;  // NaN and infinities too
+            const qint64 n = std::llround(v * 10000.0);
+            if (doubleBits(double(n) / 10000.0) != w) return false;  // -0.0, more decimals
+            *packed = qint32(n);
+            return true;
+        }
+        case Text: {
+            const qint64 offset = w >> 24, length = w & kMaxTextLength;
+            if (length > 0xFF || offset >= (qint64(1) << 23)) return false;
+            *packed = qint32((quint32(offset) << 8) | quint32(length));
+            return true;
+        }
+        default:
+            if (w < std::numeric_limits<qint32>::min() || w > std::numeric_limits<qint32>::max())
+                return false;
+            *packed = qint32(w);
+            return true;
+    }
+}
+
+void ColumnStore::goWide() {
+    wide_.resize(narrow_.size());
+    for (size_t row = 0; row < narrow_.size(); ++row)
+        wide_[row] = unpack(kind(row), narrow_[row]);
+    narrow_ = {};
+    isWide_ = true;
+}
+
+void ColumnStore::appendWord(Kind k, qint64 w) {
+    if (!isWide_) {
+        qint32 packed;
+        if (pack(k, w, &packed)) {
+            narrow_.push_back(packed);
+            return;
+        }
+        goWide();
+    }
+    wide_.push_back(w);
+}
+
+void ColumnStore::setWord(size_t row, Kind k, qint64 w) {
+    if (!isWide_) {
+        qint32 packed;
+        if (pack(k, w, &packed)) {
+            narrow_[row] = packed;
+            return;
+        }
+        goWide();
+    }
+    wide_[row] = w;
 }
 
 void ColumnStore::setChanged(size_t row, bool on) {
@@ -399,8 +462,8 @@ void ColumnStore::push(const QVariant& v) {
 void ColumnStore::set(size_t row, const QVariant& v) {
     Kind k;
     const qint64 w = encode(v, &k);
-    if (row >= word_.size()) word_.resize(kind_.size());
-    word_[row] = w;
+    if (row >= words()) resizeWords(kind_.size());
+    setWord(row, k, w);
     kind_[row] = quint8(k) | (kind_[row] & kChanged);
 }
 
@@ -431,11 +494,19 @@ QVariant ColumnStore::value(size_t row) const {
 }
 
 QStringView ColumnStore::text(size_t row) const {
+    if (!isWide_ && row < narrow_.size()) {
+        const quint32 u = quint32(narrow_[row]);
+        return QStringView(chars_.data() + (u >> 8), qsizetype(u & 0xFF));
+    }
     const qint64 w = word(row);
     return QStringView(chars_.data() + (w >> 24), qsizetype(w & kMaxTextLength));
 }
 
 QStringView ColumnStore::foldedText(size_t row) const {
+    if (!isWide_ && row < narrow_.size()) {
+        const quint32 u = quint32(narrow_[row]);
+        return QStringView(folded_.data() + (u >> 8), qsizetype(u & 0xFF));
+    }
     const qint64 w = word(row);
     return QStringView(folded_.data() + (w >> 24), qsizetype(w & kMaxTextLength));
 }
@@ -482,22 +553,32 @@ double ColumnStore::number(size_t row) const {
 
 void ColumnStore::erase(size_t row) {
     kind_.erase(row);
-    if (row < word_.size()) word_.erase(row);
+    if (row < words()) {
+        if (isWide_)
+            wide_.erase(row);
+        else
+            narrow_.erase(row);
+    }
 }
 
 void ColumnStore::keep(const std::vector<char>& flags) {
-    size_t out = 0, words = 0;
+    // A word moves with its row as it is stored: its form does not depend on where it lies.
+    size_t out = 0, kept = 0;
+    const size_t stored = words();
     for (size_t i = 0; i < kind_.size(); ++i) {
         if (!flags[i]) continue;
         kind_[out] = kind_[i];
-        if (i < word_.size()) {
-            word_[out] = word_[i];
-            words = out + 1;
+        if (i < stored) {
+            if (isWide_)
+                wide_[out] = wide_[i];
+            else
+                narrow_[out] = narrow_[i];
+            kept = out + 1;
         }
         ++out;
     }
     kind_.resize(out);
-    word_.resize(words);
+    resizeWords(kept);
 }
 
 // ---------------------------------------------------------------------------------------------

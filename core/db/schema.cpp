@@ -389,7 +389,30 @@ QString dayIndexSql(const QString& table) {
         .arg(dayIndexName(table), table.toLower(), columns.join(','));
 }
 
-QStringList createIndexSql(const Table& table) {
+namespace {
+
+// Lookups that one column of the usual four does not serve: a stock row is found by its goods and
+// its warehouse together (a shop has a few warehouses, so the warehouse alone narrows nothing and
+// must not be the index a lookup takes), the movements a document wrote are found again by its
+// number when it is deleted, and the lists find the documents of a month by their date.
+const QHash<QString, QStringList>& otherIndexes() {
+    static const QHash<QString, QStringList> indexes{
+        {QStringLiteral("jh"), {"riqi"}},
+        {QStringLiteral("yewuzhu"), {"riqi"}},
+        {QStringLiteral("th"), {"riqi"}},
+        {QStringLiteral("gsth"), {"riqi"}},
+        {QStringLiteral("kc"), {"spbianhao,ckbianhao"}},
+        {QStringLiteral("floor"), {"spbianhao,ckbianhao"}},
+        {QStringLiteral("gsccmx"), {"lsh"}},
+        {QStringLiteral("khhk"), {"caozuo"}},
+        {QStringLiteral("gyhk"), {"caozuo"}},
+        {QStringLiteral("jfmx"), {"djh"}}};
+    return indexes;
+}
+
+}  // namespace
+
+QList<Index> indexesOf(const Table& table) {
     static const QStringList lookupColumns{QStringLiteral("bianhao"), QStringLiteral("liushuihao"),
                                            QStringLiteral("spbianhao"),
                                            QStringLiteral("ckbianhao")};
@@ -397,18 +420,32 @@ QStringList createIndexSql(const Table& table) {
     // slow those inserts down.
     static const QStringList workTables{QStringLiteral("temp"), QStringLiteral("tempjh"),
                                         QStringLiteral("temp_baobiao"), QStringLiteral("warning")};
-    QStringList statements;
-    if (workTables.contains(table.name, Qt::CaseInsensitive)) return statements;
+    QList<Index> result;
+    if (workTables.contains(table.name, Qt::CaseInsensitive)) return result;
+    const auto add = [&](const QString& name, const QString& columns) {
+        result << Index{name, columns,
+                        QStringLiteral("create index %1 on %2(%3)").arg(name, table.name, columns)};
+    };
     for (const QString& column : lookupColumns) {
         const Column* c = table.findColumn(column);
         // An AutoNumber bianhao (bundle rows) is the row's own number, never looked up.
         if (!c || c->type == JetType::AutoNumber) continue;
-        statements << QStringLiteral("create index ix_%1_%2 on %1(%2)").arg(table.name, c->name);
+        add(QStringLiteral("ix_%1_%2").arg(table.name, c->name), c->name);
     }
     // The dates that the figures of a day or a month are read by: the sales and return lines
     // and the fund movements, so that a day is found without reading the years before it.
-    const QString day = dayIndexSql(table.name);
-    if (!day.isEmpty()) statements << day;
+    const QStringList day = dayIndexes().value(table.name.toLower());
+    if (!day.isEmpty()) add(dayIndexName(table.name), day.join(','));
+    for (const QString& columns : otherIndexes().value(table.name.toLower()))
+        add(QStringLiteral("ix_%1_%2").arg(table.name, QString(columns).replace(',', '_')),
+            columns);
+    return result;
+}
+
+QStringList createIndexSql(const Table& table) {
+    QStringList statements;
+    for (const Index& index : indexesOf(table))
+        statements << index.sql;
     return statements;
 }
 

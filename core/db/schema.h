@@ -51,9 +51,19 @@ QString dayIndexColumn(const QString& table);
 QString dayIndexName(const QString& table);
 QString dayIndexSql(const QString& table);
 
-// The "create index" statements for the lookup columns (bianhao, liushuihao, spbianhao,
-// ckbianhao) that the table has, and for its day column; none for the work tables of the
-// statistics.
+// One index of a table: its name, its columns ("spbianhao,ckbianhao") and the statement that
+// makes it.
+struct Index {
+    QString name;
+    QString columns;
+    QString sql;
+};
+
+// The indexes of a table: its lookup columns (bianhao, liushuihao, spbianhao, ckbianhao), its
+// day column, a stock row's goods and warehouse together, and the document number of the
+// movements a document writes; none for the work tables of the statistics.
+QList<Index> indexesOf(const Table& table);
+// Their "create index" statements.
 QStringList createIndexSql(const Table& table);
 // Creates a table of the schema, with its indexes, in a file made before it was added (tables
 // the program adds on first use: the drawer log, the parked sales); nothing when it is there.

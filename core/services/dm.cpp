@@ -162,12 +162,12 @@ QString Tdm::userName() {
 
 QString Tdm::nextNumber(const QString& prefix) {
     // One row per number drawn: the AutoNumber of tceshi is the one counter of the database,
-    // so numbers never repeat across kinds of documents.
-    ResultSet& rs = openTemp("select  * from tceshi where 1=2");
-    rs.append();
-    rs.setValue("t", "1");
-    rs.post();
-    return prefix + QString::number(rs.asInt("id"));
+    // so numbers never repeat across kinds of documents. A window draws its number when it
+    // opens, in a transaction of its own, so that two workstations never show the same number;
+    // the insert is one prepared statement, found again by its text on every draw.
+    static const QString insert = QStringLiteral("insert into tceshi(t) values(?)");
+    db_.exec(insert, {QStringLiteral("1")});
+    return prefix + QString::number(db_.lastInsertId());
 }
 
 void Tdm::updateAvgPrice(const QString& goods, double qtyIn, double costIn) {

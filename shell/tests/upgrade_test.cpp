@@ -189,12 +189,13 @@ TEST_F(Upgrade, BringsTheOlderFileToTheCurrentSchemaAndKeepsEveryRow) {
         want.sort();
         EXPECT_EQ(got, want) << table.name.toStdString();
     }
-    // The days of the lines and movements are indexed as in a new database.
-    for (const char* table : {"yewuc", "thc", "gsccmx"}) {
-        const QString index = db::schema::dayIndexName(table);
-        EXPECT_TRUE(current.indexExists(index)) << table;
-        EXPECT_TRUE(db().indexExists(index)) << table;
-    }
+    // Every table is indexed as in a new database: the days of the lines and movements, a
+    // stock row's goods and warehouse, the movements by their document.
+    for (const db::schema::Table& table : db::schema::tables())
+        for (const db::schema::Index& index : db::schema::indexesOf(table)) {
+            EXPECT_TRUE(current.indexExists(index.name)) << index.name.toStdString();
+            EXPECT_TRUE(db().indexExists(index.name)) << index.name.toStdString();
+        }
 
     // New columns start at zero or empty; the sales header's nulls are filled.
     EXPECT_EQ(

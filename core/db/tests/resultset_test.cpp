@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -396,6 +398,118 @@ TEST(SpareBlocks, FitTheNextRequestAndAreBounded) {
         EXPECT_NE(again, nullptr);
         std::free(again);
     }).join();
+}
+
+// Whether two values are the same value of the same type; doubles by their bits, so that -0.0
+// and 0.0 differ.
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isValid() != b.isValid() || a.typeId() != b.typeId()) return false;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
+// A column keeps its values in 32-bit words while they fit and turns to 64-bit words at the first
+// one that does not: every value reads back as it was pushed, set, kept or left after a deletion,
+// before and after, whatever stands beside it.
+TEST(ColumnWords, EveryValueReadsBackBesideOneThatNeedsAWideWord) {
+    const QList<QVariant> fitting{QVariant(qlonglong(42)),
+                                  QVariant(12.5),
+                                  QVariant(0.1),
+                                  QVariant(-214747.9999),
+                                  QVariant(true),
+                                  QVariant(QDate(2026, 1, 5)),
+                                  QVariant(QString::fromUtf8("商品名称")),
+                                  QVariant(QString("")),
+                                  QVariant(),
+                                  QVariant(qlonglong(-7))};
+    struct Case {
+        const char* label;
+        QVariant wide;
+    } cases[] = {
+        {"an amount of more than four decimals", QVariant(0.1 + 0.2)},
+        {"minus zero", QVariant(-0.0)},
+        {"an amount beyond 214 748", QVariant(1e9)},
+        {"an infinite amount", QVariant(std::numeric_limits<double>::infinity())},
+        {"an integer beyond 32 bits", QVariant(qlonglong(1) << 40)},
+        {"a date with a time", QVariant(QDateTime(QDate(2026, 1, 5), QTime(10, 20, 30)))},
+        {"a text of 300 characters", QVariant(QString(300, QChar(u'长')))},
+    };
+    const auto expectColumn = [](const ColumnStore& c, const QList<QVariant>& want) {
+        ASSERT_EQ(c.size(), size_t(want.size()));
+        for (qsizetype row = 0; row < want.size(); ++row) {
+            EXPECT_TRUE(sameValue(c.value(size_t(row)), want[row]))
+                << "row " << row << ": " << c.value(size_t(row)).toString().toStdString();
+            if (want[row].typeId() == QMetaType::QString)
+                EXPECT_EQ(c.text(size_t(row)), want[row].toString()) << "row " << row;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // Pushed between values that fit.
+        QList<QVariant> want = fitting;
+        want << c.wide << fitting;
+        ColumnStore pushed;
+        for (const QVariant& v : want)
+            pushed.push(v);
+        expectColumn(pushed, want);
+        // Set into a column that held only values that fit, then a row deleted and every other
+        // row kept, as a filter keeps them.
+        ColumnStore edited;
+        for (const QVariant& v : fitting)
+            edited.push(v);
+        edited.set(3, c.wide);
+        want = fitting;
+        want[3] = c.wide;
+        expectColumn(edited, want);
+        edited.erase(0);
+        want.removeFirst();
+        expectColumn(edited, want);
+        std::vector<char> everyOther(size_t(want.size()));
+        QList<QVariant> kept;
+        for (qsizetype row = 0; row < want.size(); ++row)
+            if ((everyOther[size_t(row)] = row % 2 == 0)) kept << want[row];
+        edited.keep(everyOther);
+        expectColumn(edited, kept);
+    }
+}
+
+// Texts beyond the first 8 M characters of a column's pool need a wide word for their place.
+TEST(ColumnWords, TextsFarIntoALargePoolReadBack) {
+    ColumnStore c;
+    const QString block(255, QChar(u'x'));
+    const int rows = (8 << 20) / 255 + 10;
+    for (int i = 0; i < rows; ++i)
+        c.push(QVariant(block.left(200) + QString::number(i)));
+    for (int i : {0, 1, rows / 2, rows - 2, rows - 1})
+        EXPECT_EQ(c.text(size_t(i)), block.left(200) + QString::number(i)) << i;
+}
+
+// The columns of a query that runs again and again are worked out once, but not kept past a
+// change of its table by another program: SQLite prepares the statement again when it next runs
+// it, and from then on the new column is read, typed as its table declares it.
+TEST(StatementColumns, AColumnAnotherProgramAddedIsRead) {
+    TempFolder dir;
+    Database db;
+    db.openFile(dir.path("t.mdb"), true);
+    db.exec("create table t(id long, name text(50))");
+    db.exec("insert into t(id, name) values(1, 'a')");
+    const QString sql = QStringLiteral("select * from t where id = ?");
+    EXPECT_EQ(db.open(sql, {1}).columnCount(), 2);
+    EXPECT_EQ(db.open(sql, {1}).columnCount(), 2);
+    {
+        Database other;
+        other.openFile(dir.path("t.mdb"));
+        other.exec("alter table t add price money");
+        other.exec("update t set price = 2.5");
+    }
+    db.open(sql, {1});
+    const ResultSet rs = db.open(sql, {1});
+    ASSERT_EQ(rs.columnCount(), 3);
+    EXPECT_EQ(rs.valueAt(0, rs.columnIndex("price")), QVariant(2.5));
+    EXPECT_EQ(rs.valueAt(0, rs.columnIndex("name")), QVariant(QString("a")));
 }
 
 // Text is read as QString::fromUtf8 reads the same bytes, whatever they are: the file may hold

@@ -1,0 +1,205 @@
+// The upkeep of a shop of years: opening it, upgrading it, backing it up and checking the copy,
+// and clearing its business data, each on a copy of the shop that JXC_SHOP names (made by
+// tools/shopgen). Each runs once; besides its whole time, each reports the longest stretch in
+// which the window that runs it gets no chance to paint (between two lines of the upgrade's log,
+// two steps of the backup's bar, or the whole clearing, which shows only a status text), since
+// that is what a user sees as a window that stopped answering.
+//
+//   JXC_SHOP=shops/y10 JXC_SCRATCH=/tmp bin/jxc_upkeep_bench
+//
+// JXC_SCRATCH is where the copies go (the shop's own parent folder when unset); a copy of ten
+// years takes as much room as the shop.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+
+#include "core/db/database.h"
+#include "core/db/schema.h"
+#include "core/services/dm.h"
+#include "core/util/programfolder.h"
+#include "shell/backup.h"
+#include "shell/clearing.h"
+#include "shell/upgrade.h"
+
+using namespace jxc;
+
+namespace {
+
+double cpuMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+QString shopFolder() {
+    const QString folder = qEnvironmentVariable("JXC_SHOP");
+    if (folder.isEmpty()) qFatal("JXC_SHOP must name a program folder made by jxc_shopgen");
+    return QFileInfo(folder).absoluteFilePath();
+}
+
+QString scratchFolder() {
+    const QString scratch = qEnvironmentVariable("JXC_SCRATCH");
+    return scratch.isEmpty() ? QFileInfo(shopFolder()).absolutePath() : scratch;
+}
+
+// A copy of the shop's program folder, its database whole in one file, removed at the end.
+struct ShopCopy {
+    QString folder;
+    ShopCopy() {
+        {
+            // What the log still holds goes into the file first, so that the file is the shop.
+            db::Database d;
+            d.openFile(databasePath(shopFolder()));
+            d.execNative("pragma wal_checkpoint(TRUNCATE)");
+        }
+        folder = scratchFolder() + "/upkeep-copy";
+        std::filesystem::remove_all(folder.toStdString());
+        std::filesystem::copy(shopFolder().toStdString(), folder.toStdString(),
+                              std::filesystem::copy_options::recursive);
+    }
+    ~ShopCopy() { std::filesystem::remove_all(folder.toStdString()); }
+};
+
+// The longest stretch between two moments at which a window could paint.
+struct Gaps {
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    void start() {
+        clock.start();
+        last = 0;
+        longest = 0;
+    }
+    void mark() {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    double longestMs() const { return longest / 1e6; }
+};
+
+// Opening the shop as the program starts: the settings, the file and a first read of every
+// table (which finds a damaged file before any window does).
+void BM_OpenShop(benchmark::State& state) {
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuMs();
+        Tdm m;
+        if (m.start(shopFolder()).status != StartupResult::Status::Ok) qFatal("cannot open");
+        state.counters["wall_ms"] = t.nsecsElapsed() / 1e6;
+        state.counters["cpu_ms"] = cpuMs() - cpu;
+    }
+}
+BENCHMARK(BM_OpenShop)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// "升级数据库" on the shop as it is (nothing to do), and on the shop as a release before the
+// indexes of the stock rows, the movements and the document dates left it: the upgrade then
+// makes those indexes over the years of rows.
+void upgrade(benchmark::State& state, bool olderFile) {
+    for (auto _ : state) {
+        ShopCopy copy;
+        Tdm m;
+        if (m.start(copy.folder).status != StartupResult::Status::Ok) qFatal("cannot open");
+        int dropped = 0;
+        if (olderFile) {
+            for (const char* index :
+                 {"ix_kc_spbianhao_ckbianhao", "ix_floor_spbianhao_ckbianhao", "ix_gsccmx_lsh",
+                  "ix_khhk_caozuo", "ix_gyhk_caozuo", "ix_jfmx_djh", "ix_jh_riqi",
+                  "ix_yewuzhu_riqi", "ix_th_riqi", "ix_gsth_riqi"}) {
+                if (!m.db().indexExists(QString::fromLatin1(index))) continue;
+                m.db().execNative(QStringLiteral("drop index %1").arg(QLatin1String(index)));
+                ++dropped;
+            }
+        }
+        Gaps gaps;
+        int lines = 0;
+        const double cpu = cpuMs();
+        gaps.start();
+        const UpgradeOutcome outcome = upgradeDatabase(m, [&](const QString&) {
+            gaps.mark();
+            ++lines;
+        });
+        gaps.mark();
+        state.counters["wall_ms"] = gaps.last / 1e6;
+        state.counters["cpu_ms"] = cpuMs() - cpu;
+        state.counters["longest_without_paint_ms"] = gaps.longestMs();
+        state.counters["log_lines"] = lines;
+        state.counters["indexes_made"] = dropped;
+        if (!outcome.ok) state.SkipWithError(qPrintable(outcome.error));
+    }
+}
+void BM_UpgradeCurrentFile(benchmark::State& state) {
+    upgrade(state, false);
+}
+void BM_UpgradeOlderFile(benchmark::State& state) {
+    upgrade(state, true);
+}
+BENCHMARK(BM_UpgradeCurrentFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpgradeOlderFile)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// "备份" of the backup window: the copy written through the engine's online backup, the bar's
+// steps (40, 50, 70, 100) being the moments it could paint; then the check a restore makes of
+// the copy before it replaces anything.
+void BM_BackupAndCheck(benchmark::State& state) {
+    Tdm m;
+    if (m.start(shopFolder()).status != StartupResult::Status::Ok) qFatal("cannot open");
+    setDm(&m);
+    const QString target = scratchFolder() + "/upkeep-backup";
+    for (auto _ : state) {
+        std::filesystem::remove_all(target.toStdString());
+        Gaps gaps;
+        const double cpu = cpuMs();
+        gaps.start();
+        const BackupResult result = backupDatabase(
+            target, QDateTime(QDate(2026, 1, 1), QTime(12, 0)), [&](int) { gaps.mark(); });
+        gaps.mark();
+        if (result.status != BackupStatus::Ok) state.SkipWithError(qPrintable(result.error));
+        state.counters["backup_wall_ms"] = gaps.last / 1e6;
+        state.counters["backup_cpu_ms"] = cpuMs() - cpu;
+        state.counters["longest_without_paint_ms"] = gaps.longestMs();
+        state.counters["copy_MB"] = QFileInfo(result.file).size() / 1048576.0;
+        QElapsedTimer check;
+        check.start();
+        benchmark::DoNotOptimize(isProgramDatabase(result.file));
+        state.counters["check_wall_ms"] = check.nsecsElapsed() / 1e6;
+    }
+    std::filesystem::remove_all(target.toStdString());
+    setDm(nullptr);
+}
+BENCHMARK(BM_BackupAndCheck)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// "保留基本数据": the documents and movements go, the master data stays, in one transaction with
+// the status text "正在清除数据......" and the busy cursor.
+void BM_ClearBusinessData(benchmark::State& state) {
+    for (auto _ : state) {
+        ShopCopy copy;
+        Tdm m;
+        if (m.start(copy.folder).status != StartupResult::Status::Ok) qFatal("cannot open");
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuMs();
+        clearBusinessData(m.db(), {});
+        state.counters["wall_ms"] = t.nsecsElapsed() / 1e6;
+        state.counters["cpu_ms"] = cpuMs() - cpu;
+        state.counters["longest_without_paint_ms"] = t.nsecsElapsed() / 1e6;
+    }
+}
+BENCHMARK(BM_ClearBusinessData)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
