@@ -35,9 +35,8 @@ Tscale_set_frm::Tscale_set_frm(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(reports::makeHeading(QStringLiteral("条码秤设置"), "header", this));
     layout->addWidget(new QLabel(
-        QStringLiteral(
-            "条码秤打印的13位条码：标志位（2位）＋商品编号＋金额或重量＋校验位。\n"
-            "商品编号对应商品的编号或条形码。标志位留空表示不用条码秤。"),
+        QStringLiteral("条码秤打印的13位条码：标志位（2位）＋商品编号＋金额或重量＋校验位。\n"
+                       "商品编号对应商品的编号或条形码。标志位留空表示不用条码秤。"),
         this));
     auto* form = new QFormLayout;
     flags = new QLineEdit(this);
