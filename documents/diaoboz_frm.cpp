@@ -355,6 +355,10 @@ QString Tdiaoboz_frm::barcodeQuery(const QString& barcode) const {
     return stockedBarcodeQuery(barcode, sourceCode());
 }
 
+QString Tdiaoboz_frm::goodsCodeQuery(const QString& goods) const {
+    return stockedGoodsQuery(QStringLiteral("bianhao"), goods, sourceCode());
+}
+
 QString Tdiaoboz_frm::barcodeNotFoundMessage() const {
     return notInWarehouseMessage(ck0->text());
 }

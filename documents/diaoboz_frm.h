@@ -86,6 +86,7 @@ public:
     bool addScanned(const db::ResultSet& goods, double quantity) override;
     QString scanRefusal() const override;
     QString barcodeQuery(const QString& barcode) const override;
+    QString goodsCodeQuery(const QString& goods) const override;
     QString barcodeNotFoundMessage() const override;
     // "确定": checks, save under the number shown, "添加成功", printing, a new transfer. True
     // when saved.

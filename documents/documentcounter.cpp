@@ -16,7 +16,9 @@
 #include <cmath>
 
 #include "core/db/dberror.h"
+#include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/units.h"
 #include "core/util/money.h"
 #include "core/util/scalecode.h"
 #include "core/widgets/application.h"
@@ -40,17 +42,32 @@ std::optional<NextQuantity> readNextQuantity(const QString& text) {
     return NextQuantity{value, value > 9999 || digits >= 7};
 }
 
-int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {
+int lineInUnitOf(const db::ResultSet& lines, const QString& goods, const QString& unit) {
     const int code = lines.columnIndex(QStringLiteral("spbianhao"));
     const int size = lines.columnIndex(QStringLiteral("xh"));
     const int remark = lines.columnIndex(QStringLiteral("zdyms"));
+    const int unitColumn = lines.columnIndex(QStringLiteral("dw"));
+    if (!unit.isEmpty() && unitColumn < 0) return -1;
     const QString weighed = QString::fromUtf8(kScaleLineMark);
     for (int r = 0; r < lines.recordCount(); ++r)
         if (lines.valueAt(r, code).toString().compare(goods, Qt::CaseInsensitive) == 0 &&
             (size < 0 || lines.valueAt(r, size).toString().isEmpty()) &&
-            (remark < 0 || !lines.valueAt(r, remark).toString().startsWith(weighed)))
+            (remark < 0 || !lines.valueAt(r, remark).toString().startsWith(weighed)) &&
+            (unitColumn < 0 || lines.valueAt(r, unitColumn).toString() == unit))
             return r;
     return -1;
+}
+
+int unsizedLineOf(const db::ResultSet& lines, const QString& goods) {
+    return lineInUnitOf(lines, goods, QString());
+}
+
+QString ScanTarget::goodsCodeQuery(const QString& goods) const {
+    return QStringLiteral("select * from sp where bianhao=") + db::quoted(goods);
+}
+
+bool ScanTarget::addInUnit(const db::ResultSet& goods, const GoodsUnit& unit, double count) {
+    return addScanned(goods, count * unit.factor);
 }
 
 bool ScanTarget::addWeighed(const db::ResultSet& goods, const ScaleCode& label) {
@@ -143,8 +160,24 @@ void DocumentCounter::scan() {
         return keepCode();
     }
     if (goods.isEmpty()) {
-        showWarning(target_->barcodeNotFoundMessage());
-        return keepCode();
+        // A further unit's barcode (a carton of the goods).
+        std::optional<GoodsUnit> unit;
+        try {
+            unit = unitByBarcode(dm().db(), text);
+            if (unit) goods = dm().db().open(target_->goodsCodeQuery(unit->goods));
+        } catch (const db::DbError& e) {
+            showWarning(QStringLiteral("查找商品失败：") + e.message());
+            return keepCode();
+        }
+        if (!unit || goods.isEmpty()) {
+            showWarning(target_->barcodeNotFoundMessage());
+            return keepCode();
+        }
+        goods.first();
+        if (!receiveUnit(goods, *unit)) return keepCode();
+        barcode_->clear();
+        barcode_->setFocus();
+        return;
     }
     if (goods.recordCount() >= 2) {
         // The chooser adds the goods chosen to every open window that takes scans.
@@ -191,6 +224,18 @@ bool DocumentCounter::receive(const db::ResultSet& goods) {
     if (!quantity) return false;
     const bool added = target_->addScanned(goods, *quantity);
     // The quantity was for this scan only, whether the window took the goods or not.
+    resetQuantity();
+    return added;
+}
+
+bool DocumentCounter::receiveUnit(const db::ResultSet& goods, const GoodsUnit& unit) {
+    if (const QString refusal = target_->scanRefusal(); !refusal.isEmpty()) {
+        showWarning(refusal);
+        return false;
+    }
+    const std::optional<double> count = takeQuantity();
+    if (!count) return false;
+    const bool added = target_->addInUnit(goods, unit, *count);
     resetQuantity();
     return added;
 }

@@ -23,6 +23,7 @@ class QWidget;
 
 namespace jxc {
 class Tsp_jiben_frm1;
+struct GoodsUnit;
 struct ScaleCode;
 }  // namespace jxc
 
@@ -37,6 +38,13 @@ public:
     virtual QString barcodeQuery(const QString& barcode) const = 0;
     // The message when the barcode finds nothing.
     virtual QString barcodeNotFoundMessage() const = 0;
+    // The statement that finds the goods of a further unit's barcode by the goods' code, under
+    // the same conditions as barcodeQuery (stock in the warehouse, where the window asks it).
+    virtual QString goodsCodeQuery(const QString& goods) const;
+    // count of a further unit of the current row of goods (a carton's barcode). By default the
+    // base units it holds are added as a scan would add them; windows that keep prices keep the
+    // unit on its own line. False when the window refused it.
+    virtual bool addInUnit(const db::ResultSet& goods, const GoodsUnit& unit, double count);
     // Adds quantity of the current row of goods by the window's rules (its own checks, a line of
     // the same goods without a size grows, else a new line) and updates what depends on the
     // lines; false when the window refused it (its message was shown).
@@ -63,7 +71,9 @@ std::optional<NextQuantity> readNextQuantity(const QString& text);
 // The row of the lines holding this goods without a size (letter case ignored), -1 when none:
 // a scan adds to that line, never to a line entered with a size nor to one weighed by the scale
 // (its description starts with kScaleLineMark).
+// A line in a further unit (dw) is not one: lineInUnitOf finds the line of that unit instead.
 int unsizedLineOf(const db::ResultSet& lines, const QString& goods);
+int lineInUnitOf(const db::ResultSet& lines, const QString& goods, const QString& unit);
 // The description of a line a scale label added: "秤码" and the label's code.
 inline constexpr char kScaleLineMark[] = "秤码";
 
@@ -86,6 +96,8 @@ public:
     void scan();
     // Goods chosen in the barcode chooser: added with the next quantity. False when refused.
     bool receive(const db::ResultSet& goods);
+    // A further unit's barcode: the next quantity of that unit. False when refused.
+    bool receiveUnit(const db::ResultSet& goods, const GoodsUnit& unit);
     // The quantity for the next scan; asks "数量为 N，确定吗？" first when it is implausible, and
     // gives nothing (the quantity back to 1) when the answer is No.
     std::optional<double> takeQuantity();

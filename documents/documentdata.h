@@ -49,6 +49,11 @@ struct DocumentLine {
     double commission = 0;  // tcds (sales and customer returns)
     QString remark;         // zdyms (sales and customer returns)
     QString salesWay;       // sfpf (sales)
+    // A line entered in a further unit of its goods: the unit (dw, empty for the base unit), how
+    // many of it (dwsl) and its price (dwjia); quantity and price stay per base unit.
+    QString unit;
+    double unitCount = 0;
+    double unitPrice = 0;
 };
 
 // The lines held in a window's line set (a ResultSet over the kind's line table).

@@ -1,5 +1,7 @@
 #include "documents/goodscolumns.h"
 
+#include "core/services/units.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -30,6 +32,24 @@ QList<GridColumnDef> goodsDetailColumns(const db::ResultSet& goods) {
     return {goodsColumn(goods, "spguige", "guige", "商品规格"),
             goodsColumn(goods, "spxinghao", "xinghao", "商品型号"),
             goodsColumn(goods, "spyanse", "yanse", "商品颜色")};
+}
+
+QList<GridColumnDef> lineUnitColumns() {
+    GridColumnDef unit = GridColumnDef::computed(
+        QStringLiteral("dwxs"), QStringLiteral("包装"), [](const GridSource& source, int row) {
+            const QString name =
+                source.value(row, source.columnIndex(QStringLiteral("dw"))).toString();
+            if (name.isEmpty()) return QVariant();
+            const double count =
+                source.value(row, source.columnIndex(QStringLiteral("dwsl"))).toDouble();
+            const double base =
+                source.value(row, source.columnIndex(QStringLiteral("shuliang"))).toDouble();
+            return QVariant(unitLineText(name, count, count != 0 ? base / count : 1));
+        });
+    unit.readOnly = true;
+    GridColumnDef price = GridColumnDef::data(QStringLiteral("dwjia"), QStringLiteral("包装价"));
+    price.readOnly = true;
+    return {unit, price};
 }
 
 QAction* addMenuItem(QMenu* menu, const char* name, const char* text) {

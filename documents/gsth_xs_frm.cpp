@@ -47,12 +47,16 @@ QString Tgsth_xs_frm::barcodeQuery(const QString& barcode) const {
     return stockedBarcodeQuery(barcode, warehouseCode());
 }
 
+QString Tgsth_xs_frm::goodsCodeQuery(const QString& goods) const {
+    return stockedGoodsQuery(QStringLiteral("bianhao"), goods, warehouseCode());
+}
+
 QString Tgsth_xs_frm::barcodeNotFoundMessage() const {
     return notInWarehouseMessage(ck->text());
 }
 
-double Tgsth_xs_frm::newLinePrice(const db::ResultSet& goods) const {
-    return goods.asDouble(QStringLiteral("jinjia"));
+QString Tgsth_xs_frm::newLinePriceColumn() const {
+    return QStringLiteral("jinjia");
 }
 
 void Tgsth_xs_frm::fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {

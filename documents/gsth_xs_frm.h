@@ -16,8 +16,9 @@ protected:
     bool checkBeforeSave() override;
     void printAfterSaving(const DocumentHeader& header) override;
     QString barcodeQuery(const QString& barcode) const override;
+    QString goodsCodeQuery(const QString& goods) const override;
     QString barcodeNotFoundMessage() const override;
-    double newLinePrice(const db::ResultSet& goods) const override;
+    QString newLinePriceColumn() const override;
     void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
     void afterSave() override;
     void openCounterpartList() override;

@@ -177,8 +177,8 @@ bool Tjinhuo_xs_frm::acceptGoods(const db::ResultSet& goods) {
     return false;
 }
 
-double Tjinhuo_xs_frm::newLinePrice(const db::ResultSet& goods) const {
-    return goods.asDouble("jinjia");
+QString Tjinhuo_xs_frm::newLinePriceColumn() const {
+    return QStringLiteral("jinjia");
 }
 
 void Tjinhuo_xs_frm::openCounterpartList() {

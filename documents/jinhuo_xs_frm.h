@@ -40,7 +40,7 @@ protected:
                                const QList<DocumentLine>& lines) override;
     void printAfterSaving(const DocumentHeader& header) override;
     bool acceptGoods(const db::ResultSet& goods) override;
-    double newLinePrice(const db::ResultSet& goods) const override;
+    QString newLinePriceColumn() const override;
     void openCounterpartList() override;
     void openPrintOptions() override;
     void openPromptOptions() override;

@@ -62,8 +62,8 @@ void Tkhth_xs_frm::printAfterSaving(const DocumentHeader& header) {
     printSavedDocument(this, kind_, header);
 }
 
-double Tkhth_xs_frm::newLinePrice(const db::ResultSet& goods) const {
-    return goods.asDouble(priceColumnOfClass(priceLevel()));
+QString Tkhth_xs_frm::newLinePriceColumn() const {
+    return priceColumnOfClass(priceLevel());
 }
 
 void Tkhth_xs_frm::fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {

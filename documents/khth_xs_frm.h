@@ -24,7 +24,7 @@ public:
 protected:
     bool checkBeforeSave() override;
     void printAfterSaving(const DocumentHeader& header) override;
-    double newLinePrice(const db::ResultSet& goods) const override;
+    QString newLinePriceColumn() const override;
     void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
     void afterSave() override;
     QList<GridColumnDef> ownColumns() const override;

@@ -48,6 +48,28 @@ double lineAmount(double price, double quantity, double discount, double sizeFac
     return db::roundMoney(price * quantity * discount * sizeFactor);
 }
 
+LineUnit lineUnitOf(const db::ResultSet& line) {
+    LineUnit unit;
+    if (line.columnIndex(QStringLiteral("dw")) < 0) return unit;
+    unit.name = line.asString("dw");
+    if (unit.name.isEmpty()) return unit;
+    unit.count = line.asDouble("dwsl");
+    unit.price = line.asDouble("dwjia");
+    const double base = line.asDouble("shuliang");
+    unit.factor = unit.count != 0 && base != 0 ? base / unit.count : 1;
+    return unit;
+}
+
+void setLineInUnit(db::ResultSet& line, const QString& priceColumn, const LineUnit& unit,
+                   double discount) {
+    line.setValue("dw", unit.name);
+    line.setValue("dwsl", unit.count);
+    line.setValue("dwjia", unit.price);
+    line.setValue("shuliang", unit.count * unit.factor);
+    line.setValue(priceColumn, db::roundMoney(unit.price / unit.factor));
+    line.setValue("xjjine", lineAmount(unit.price, unit.count, discount));
+}
+
 double sizeFactorOf(const QString& sizeText) {
     if (sizeText.trimmed().isEmpty()) return 1;
     const double area = parseSizeProduct(sizeText);

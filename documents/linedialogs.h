@@ -51,6 +51,22 @@ bool editLineRemark(LineContext& context, QWidget* parent);
 // rounded to money (four decimals).
 double lineAmount(double price, double quantity, double discount, double sizeFactor = 1);
 
+// The further unit the current line of a line set was entered in (dw): its name, how many base
+// units one holds, how many of it and its price. A line in the base unit has an empty name.
+struct LineUnit {
+    QString name;
+    double factor = 1;
+    double count = 0;
+    double price = 0;
+};
+LineUnit lineUnitOf(const db::ResultSet& line);
+// Writes a line in a further unit into the current (appended or edited) row: how many of it
+// (dwsl) at its price (dwjia), the quantity and the price per base unit, and the amount, which
+// is the unit's price times the count and the discount, never a rounded base price times the
+// base quantity.
+void setLineInUnit(db::ResultSet& line, const QString& priceColumn, const LineUnit& unit,
+                   double discount);
+
 // The size factor of a size text: its area (parseSizeProduct) divided by the area unit
 // (data/sys.ini floor/guige, default 10000; a unit of 0 or less counts as the default). An
 // empty text (no size) gives 1, a text that is no size ("60", "6x0x1") gives 0.

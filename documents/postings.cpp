@@ -342,8 +342,9 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
             quantity += l.quantity;
         otherPerUnit = otherCostPerUnit(h.other, quantity);
     }
-    thread_local QString sql[4];  // the same columns for every line of a kind
-    QString& insert = sql[static_cast<int>(kind)];
+    // The same columns for every line of a kind; a line in a further unit adds the unit's.
+    thread_local QString sql[4][2];
+    bool unitColumnsChecked = false;
     Row row;
     for (const DocumentLine& l : lines) {
         const QString warehouse = l.warehouse.isEmpty() ? h.warehouse : l.warehouse;
@@ -365,6 +366,14 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
             row.text("sfpf", l.salesWay.isEmpty() ? h.salesWay : l.salesWay);
         if (kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn)
             row.text("zdyms", l.remark).real("tcds", l.commission);
+        const bool inUnit = !l.unit.isEmpty();
+        if (inUnit) {
+            if (!unitColumnsChecked)
+                db::schema::ensureColumns(db, QString::fromLatin1(info.lineTable));
+            unitColumnsChecked = true;
+            row.text("dw", l.unit).real("dwsl", l.unitCount).real("dwjia", l.unitPrice);
+        }
+        QString& insert = sql[static_cast<int>(kind)][inUnit ? 1 : 0];
         if (insert.isEmpty()) insert = row.insertSql(info.lineTable);
         db.exec(insert, row.values());
 
@@ -395,7 +404,8 @@ QList<DocumentLine> linesFrom(DocumentKind kind, const db::ResultSet& lines) {
               price = column(info.priceColumn), discount = column("zhekou"),
               quantity = column("shuliang"), amount = column("xjjine"), size = column("xh"),
               factor = column("xhsl"), avg = column("avgprice"), commission = column("tcds"),
-              remark = column("zdyms"), way = column("sfpf");
+              remark = column("zdyms"), way = column("sfpf"), unit = column("dw"),
+              unitCount = column("dwsl"), unitPrice = column("dwjia");
     QList<DocumentLine> result;
     for (int row = 0; row < lines.recordCount(); ++row) {
         auto value = [&](int c) { return c < 0 ? QVariant() : lines.valueAt(row, c); };
@@ -416,6 +426,11 @@ QList<DocumentLine> linesFrom(DocumentKind kind, const db::ResultSet& lines) {
         l.commission = number(commission, 0);
         l.remark = value(remark).toString();
         l.salesWay = value(way).toString();
+        l.unit = value(unit).toString();
+        if (!l.unit.isEmpty()) {
+            l.unitCount = number(unitCount, 0);
+            l.unitPrice = number(unitPrice, 0);
+        }
         result << l;
     }
     return result;

@@ -147,7 +147,11 @@ QString priceColumnOfClass(int priceClass) {
 // ---- barcode and stock ----
 
 QString stockedBarcodeQuery(const QString& barcode, const QString& warehouse) {
-    return QStringLiteral("select * from sp where tiaoxingma=") + db::quoted(barcode) +
+    return stockedGoodsQuery(QStringLiteral("tiaoxingma"), barcode, warehouse);
+}
+
+QString stockedGoodsQuery(const QString& column, const QString& value, const QString& warehouse) {
+    return QStringLiteral("select * from sp where ") + column + "=" + db::quoted(value) +
            QStringLiteral(" and (bianhao in (select spbianhao from kc where ckbianhao= ") +
            db::quoted(warehouse) + QStringLiteral("))");
 }

@@ -44,6 +44,8 @@ QString priceColumnOfClass(int priceClass);
 // The barcode statement of the sales and supplier-return windows: only goods with a stock row
 // in the warehouse are found.
 QString stockedBarcodeQuery(const QString& barcode, const QString& warehouse);
+// The same for the goods whose column (bianhao: a further unit's goods) has that value.
+QString stockedGoodsQuery(const QString& column, const QString& value, const QString& warehouse);
 // "仓库" + name + "里暂无此商品": the barcode found no goods stocked in the warehouse.
 QString notInWarehouseMessage(const QString& warehouseName);
 

@@ -23,6 +23,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/units.h"
 #include "core/util/inifile.h"
 #include "core/util/scalecode.h"
 #include "core/widgets/application.h"
@@ -419,6 +420,7 @@ QList<GridColumnDef> TB_xs_frm::lineColumns() const {
     GridColumnDef amount = GridColumnDef::data("xjjine", QStringLiteral("小计金额"));
     amount.footer = FooterKind::Sum;
     cols << amount;
+    if (lines_.columnIndex(QStringLiteral("dw")) >= 0) cols << lineUnitColumns();
     // "计算规格" follows the amount unless the window places it among its own columns.
     const QList<GridColumnDef> own = ownColumns();
     const bool placed =
@@ -769,8 +771,12 @@ QString TB_xs_frm::barcodeNotFoundMessage() const {
     return QStringLiteral("商品表里尚没有这种商品");
 }
 
+QString TB_xs_frm::newLinePriceColumn() const {
+    return kind_ == DocumentKind::Purchase ? QStringLiteral("jinjia") : QStringLiteral("lsjia");
+}
+
 double TB_xs_frm::newLinePrice(const db::ResultSet& goods) const {
-    return goods.asDouble(kind_ == DocumentKind::Purchase ? "jinjia" : "lsjia");
+    return goods.asDouble(newLinePriceColumn());
 }
 
 QString TB_xs_frm::scanRefusal() const {
@@ -802,7 +808,7 @@ bool TB_xs_frm::addByBarcode(const db::ResultSet& goods, double added) {
 }
 
 void TB_xs_frm::appendLine(const db::ResultSet& goods, double price, double quantity, double amount,
-                           const QString& remark) {
+                           const QString& remark, const LineUnit* unit) {
     lines_.append();
     lines_.setValue("spbianhao", goods.asString("bianhao"));
     lines_.setValue("ckbianhao", warehouseCode());
@@ -817,7 +823,36 @@ void TB_xs_frm::appendLine(const db::ResultSet& goods, double price, double quan
     fillNewLine(lines_, goods);
     if (!remark.isEmpty() && lines_.columnIndex(QStringLiteral("zdyms")) >= 0)
         lines_.setValue("zdyms", remark);
+    if (unit) setLineInUnit(lines_, QString::fromUtf8(kindInfo(kind_).priceColumn), *unit, 1);
     lines_.post();
+}
+
+bool TB_xs_frm::addInUnit(const db::ResultSet& goods, const GoodsUnit& unit, double count) {
+    if (goods.isEmpty() || goods.eof()) return false;
+    const QString base = goods.asString("danwei");
+    // A second barcode of the base unit itself, or a file whose lines cannot hold a unit: the
+    // base units it stands for, as any scan.
+    if (lines_.columnIndex(QStringLiteral("dw")) < 0 ||
+        (unit.factor == 1 && unit.prices.isEmpty() && (unit.name == base || base.isEmpty())))
+        return addScanned(goods, count * unit.factor);
+    if (!acceptGoods(goods)) return false;
+    const QString code = goods.asString("bianhao");
+    if (!allowScan(goods, count * unit.factor)) return false;
+    const QString priceColumn = QString::fromUtf8(kindInfo(kind_).priceColumn);
+    if (const int row = lineInUnitOf(lines_, code, unit.name); row >= 0) {
+        lines_.setPosition(row);
+        LineUnit line = lineUnitOf(lines_);
+        line.count += count;
+        lines_.edit();
+        setLineInUnit(lines_, priceColumn, line, lines_.asDouble("zhekou"));
+        lines_.post();
+    } else {
+        const LineUnit line{unit.name, unit.factor, count,
+                            unit.priceIn(newLinePriceColumn(), newLinePrice(goods))};
+        appendLine(goods, 0, 0, 0, {}, &line);
+    }
+    recomputeAmounts();
+    return true;
 }
 
 bool TB_xs_frm::addWeighed(const db::ResultSet& goods, const ScaleCode& label) {

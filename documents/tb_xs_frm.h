@@ -158,12 +158,14 @@ public:
     // A new line of the goods at the window's place (warehouse, staff, counterpart), with the
     // window's own columns filled; remark goes to the line's description where it has one.
     void appendLine(const db::ResultSet& goods, double price, double quantity, double amount,
-                    const QString& remark);
+                    const QString& remark, const LineUnit* unit = nullptr);
     // The barcode chooser's choice, with the next scan's quantity.
     bool receiveBarcodeGoods(const db::ResultSet& goods) override;
     // A scan: addByBarcode, then the amounts.
     bool addScanned(const db::ResultSet& goods, double quantity) override;
     bool addWeighed(const db::ResultSet& goods, const ScaleCode& label) override;
+    // A further unit's barcode: its own line (or more of it), in that unit at its price.
+    bool addInUnit(const db::ResultSet& goods, const GoodsUnit& unit, double count) override;
     QString scanRefusal() const override;
     // "确定": checks, prompt, posting, messages, printing, reset. True when saved.
     bool save();
@@ -235,8 +237,10 @@ protected:
         Q_UNUSED(goods);
         return true;
     }
-    // The price a new line takes (purchase: jinjia; sales: by class; returns ...).
-    virtual double newLinePrice(const db::ResultSet& goods) const;
+    // The goods' price column a new line takes its price from (purchase: jinjia; sales: by
+    // class; returns ...), and that price.
+    virtual QString newLinePriceColumn() const;
+    double newLinePrice(const db::ResultSet& goods) const;
     // Fills the window's own columns of a new line (avgprice, tcds, sfpf ...).
     virtual void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {
         Q_UNUSED(line);

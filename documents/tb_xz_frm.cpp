@@ -349,18 +349,27 @@ LineEditDialog::LineEditDialog(LineContext& context, LineField field, QWidget* p
     layout->addWidget(banner);
 
     const db::ResultSet& line = context.lines;
-    RzEdit1 = makeEdit(this, "RzEdit1", moneyText(line.asDouble(priceColumnOf(context.kind))));
-    RzEdit2 = makeEdit(this, "RzEdit2", numberText(line.asDouble("shuliang")));
+    // A line in a further unit is changed in that unit: so many cartons at a carton's price.
+    const LineUnit unit = lineUnitOf(line);
+    const bool inUnit = !unit.name.isEmpty();
+    RzEdit1 = makeEdit(this, "RzEdit1",
+                       moneyText(inUnit ? unit.price : line.asDouble(priceColumnOf(context.kind))));
+    RzEdit2 =
+        makeEdit(this, "RzEdit2", numberText(inUnit ? unit.count : line.asDouble("shuliang")));
     RzEdit3 = makeEdit(this, "RzEdit3", numberText(line.asDouble("zhekou")));
-    const QString priceCaption = context.kind == DocumentKind::SupplierReturn
-                                     ? QStringLiteral("进价：")
-                                     : QStringLiteral("单价：");
+    QString priceCaption = context.kind == DocumentKind::SupplierReturn ? QStringLiteral("进价：")
+                                                                        : QStringLiteral("单价：");
+    QString quantityCaption = QStringLiteral("数量：");
+    if (inUnit) {
+        priceCaption = priceCaption.chopped(1) + QStringLiteral("（每%1）：").arg(unit.name);
+        quantityCaption = QStringLiteral("数量（%1）：").arg(unit.name);
+    }
     const struct {
         QLineEdit* edit;
         QString caption;
         LineField field;
     } rows[] = {{RzEdit1, priceCaption, LineField::Price},
-                {RzEdit2, QStringLiteral("数量："), LineField::Quantity},
+                {RzEdit2, quantityCaption, LineField::Quantity},
                 {RzEdit3, QStringLiteral("折扣："), LineField::Discount}};
     for (const auto& row : rows) {
         auto* holder = new QWidget(this);
@@ -416,9 +425,15 @@ bool LineEditDialog::confirm() {
         QString warehouse = line.asString("ckbianhao");
         if (warehouse.isEmpty()) warehouse = context_.warehouse;
         const double oldQuantity = line.asDouble("shuliang");
+        LineUnit unit = lineUnitOf(line);
+        const bool inUnit = !unit.name.isEmpty();
+        if (inUnit && field_ == LineField::Price) unit.price = db::roundMoney(*typed);
+        if (inUnit && field_ == LineField::Quantity) unit.count = *typed;
         const double price =
             field_ == LineField::Price ? db::roundMoney(*typed) : line.asDouble(priceColumn);
-        const double quantity = field_ == LineField::Quantity ? *typed : oldQuantity;
+        const double quantity = inUnit                          ? unit.count * unit.factor
+                                : field_ == LineField::Quantity ? *typed
+                                                                : oldQuantity;
         const double discount = field_ == LineField::Discount ? *typed : line.asDouble("zhekou");
 
         // Only a change of quantity can make the stock short; a price or discount change of a
@@ -439,10 +454,15 @@ bool LineEditDialog::confirm() {
             factor = sizeFactorOf(size);
             if (factor <= 0) factor = line.asDouble("xhsl");
         }
-        line.setValue(priceColumn, price);
-        line.setValue("shuliang", quantity);
-        line.setValue("zhekou", std::round(discount * 10000.0) / 10000.0);
-        line.setValue("xjjine", lineAmount(price, quantity, discount, factor));
+        const double storedDiscount = std::round(discount * 10000.0) / 10000.0;
+        line.setValue("zhekou", storedDiscount);
+        if (inUnit) {
+            setLineInUnit(line, priceColumn, unit, storedDiscount);
+        } else {
+            line.setValue(priceColumn, price);
+            line.setValue("shuliang", quantity);
+            line.setValue("xjjine", lineAmount(price, quantity, discount, factor));
+        }
         line.post();
         if (!size.isEmpty() && quantity != oldQuantity && context_.sizes)
             context_.sizes->add(goods, size, warehouse, piecesOfSize(goods, size),

@@ -269,12 +269,16 @@ QString Txs_xs_frm::barcodeQuery(const QString& barcode) const {
     return stockedBarcodeQuery(barcode, warehouseCode());
 }
 
+QString Txs_xs_frm::goodsCodeQuery(const QString& goods) const {
+    return stockedGoodsQuery(QStringLiteral("bianhao"), goods, warehouseCode());
+}
+
 QString Txs_xs_frm::barcodeNotFoundMessage() const {
     return notInWarehouseMessage(ck->text());
 }
 
-double Txs_xs_frm::newLinePrice(const db::ResultSet& goods) const {
-    return goods.asDouble(priceColumnOfClass(priceLevel()));
+QString Txs_xs_frm::newLinePriceColumn() const {
+    return priceColumnOfClass(priceLevel());
 }
 
 void Txs_xs_frm::fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {

@@ -62,8 +62,9 @@ protected:
     bool confirmSave() override;
     void printAfterSaving(const DocumentHeader& header) override;
     QString barcodeQuery(const QString& barcode) const override;
+    QString goodsCodeQuery(const QString& goods) const override;
     QString barcodeNotFoundMessage() const override;
-    double newLinePrice(const db::ResultSet& goods) const override;
+    QString newLinePriceColumn() const override;
     void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
     bool allowScan(const db::ResultSet& goods, double quantity) override;
     void afterSave() override;

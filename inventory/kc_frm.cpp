@@ -25,6 +25,7 @@
 #include "inventory/kcpandian_frm.h"
 #include "masterdata/attributetree.h"
 #include "masterdata/category.h"
+#include "masterdata/goodsunits.h"
 #include "masterdata/gridsave.h"
 #include "reports/reportengine.h"
 #include "reports/reportvariables.h"
@@ -144,7 +145,8 @@ Tkc_frm::Tkc_frm(QWidget* parent) : QDialog(parent) {
     DBGridEh1->setObjectName("DBGridEh1");
     DBGridEh1->setReadOnly(true);
     // A scan finds the goods' rows, to count or to look at.
-    DBGridEh1->takeScansIn(QStringLiteral("sptiaoxingma"));
+    DBGridEh1->takeScansIn(QStringLiteral("sptiaoxingma"),
+                           unitBarcodeRedirect(QStringLiteral("spbianhao")));
     gridLayout->addWidget(DBGridEh1, 1);
     splitter->addWidget(treePane);
     splitter->addWidget(gridPane);

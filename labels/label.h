@@ -51,6 +51,8 @@ struct LabelGoods {
     double prices[std::size(kPriceLevels)] = {};
     // Stock over all warehouses.
     double stock = 0;
+    // A further unit's label (a carton's code): base units in one; 1 for the goods itself.
+    double factor = 1;
 
     double price(const QString& column) const;
 };

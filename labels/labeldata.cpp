@@ -3,9 +3,11 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
+#include "core/services/units.h"
 #include "core/util/inifile.h"
 #include "labels/barcode.h"
 
@@ -81,6 +83,26 @@ QList<LabelGoods> loadLabelGoods(db::Database& db, const QStringList& codes) {
     QList<LabelGoods> out;
     for (const QString& c : wanted)
         if (found.contains(key(c))) out << found.value(key(c));
+    return out;
+}
+
+QList<LabelGoods> withUnitLabels(db::Database& db, const QList<LabelGoods>& goods) {
+    QList<LabelGoods> out;
+    for (const LabelGoods& g : goods) {
+        out << g;
+        for (const GoodsUnit& u : unitsOf(db, g.code)) {
+            if (u.barcode.isEmpty()) continue;
+            LabelGoods label = g;
+            label.unit = u.name;
+            label.barcode = u.barcode;
+            label.factor = u.factor;
+            label.stock = std::floor(g.stock / u.factor + 1e-9);
+            for (size_t i = 0; i < std::size(kPriceLevels); ++i)
+                label.prices[i] =
+                    u.priceIn(QString::fromLatin1(kPriceLevels[i].column), g.prices[i]);
+            out << label;
+        }
+    }
     return out;
 }
 

@@ -21,6 +21,10 @@ namespace jxc::labels {
 // stock summed over the warehouses. Throws db::DbError.
 QList<LabelGoods> loadLabelGoods(db::Database& db, const QStringList& codes);
 
+// The goods followed each by its further units that have a barcode of their own, as labels of
+// that unit: its name, barcode and prices, and as stock the whole units the stock makes.
+QList<LabelGoods> withUnitLabels(db::Database& db, const QList<LabelGoods>& goods);
+
 // The choices of the label dialog as this workstation last left them.
 struct LabelSettings {
     LabelOptions options;

@@ -83,7 +83,9 @@ LabelPrintDialog::LabelPrintDialog(QList<LabelGoods> goods, QWidget* parent)
     goodsTable->setItemDelegateForColumn(kCountColumn, new CountDelegate(goodsTable));
     for (int r = 0; r < goods_.size(); ++r) {
         const LabelGoods& g = goods_[r];
-        const QStringList shown{g.name, g.spec, g.barcode, quantityText(g.stock)};
+        // A further unit's label names its unit: the carton beside the pack.
+        const QString name = g.factor != 1 ? g.name + QStringLiteral("（%1）").arg(g.unit) : g.name;
+        const QStringList shown{name, g.spec, g.barcode, quantityText(g.stock)};
         for (int c = 0; c < shown.size(); ++c) {
             auto* item = new QTableWidgetItem(shown[c]);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -396,7 +398,7 @@ void LabelPrintDialog::done(int result) {
 void runLabelDialog(const QStringList& goodsCodes, QWidget* parent) {
     QList<LabelGoods> goods;
     try {
-        goods = loadLabelGoods(dm().db(), goodsCodes);
+        goods = withUnitLabels(dm().db(), loadLabelGoods(dm().db(), goodsCodes));
     } catch (const db::DbError& e) {
         showWarning(QStringLiteral("读取商品失败：") + e.message(), kCaption);
         return;

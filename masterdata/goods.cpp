@@ -203,6 +203,8 @@ void deleteGoods(const QString& code) {
         db.exec("delete from kc where spbianhao=" + db::quoted(code));
     }
     db.exec("delete from myole where spid=" + db::quoted(code));
+    if (db.tableExists(QStringLiteral("spdw")))
+        db.exec(QStringLiteral("delete from spdw where spbianhao=?"), {code});
     db.exec("delete from sp where bianhao=" + db::quoted(code));
     tx.commit();
 }

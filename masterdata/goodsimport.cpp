@@ -8,6 +8,7 @@
 #include "core/db/jettype.h"
 #include "core/pinyin/hzspell.h"
 #include "core/services/dm.h"
+#include "core/services/units.h"
 #include "masterdata/codes.h"
 
 namespace jxc {
@@ -24,6 +25,40 @@ bool isMoney(const QString& column) {
     static const QStringList c{"jinjia", "lsjia",  "pfjia",   "pfjia2",
                                "pfjia3", "pfjia4", "avgprice"};
     return c.contains(column);
+}
+
+// The columns of further units a sheet may give, two per goods item ("单位2名称", "单位2条码",
+// "单位2含量" and its prices): the carton beside the pack.
+struct UnitColumn {
+    const char* suffix;
+    const char* caption;
+};
+constexpr UnitColumn kUnitColumns[] = {{"mc", "名称"},        {"tm", "条码"},
+                                       {"hsl", "含基本单位"}, {"jinjia", "进价"},
+                                       {"lsjia", "零售价"},   {"pfjia", "批发价"}};
+constexpr int kImportedUnits = 2;  // 单位2 and 单位3
+
+QString unitColumn(int unit, const char* suffix) {
+    return QStringLiteral("dw%1%2").arg(unit + 2).arg(QLatin1String(suffix));
+}
+
+const QStringList& unitColumns() {
+    static const QStringList c = [] {
+        QStringList names;
+        for (int u = 0; u < kImportedUnits; ++u)
+            for (const UnitColumn& column : kUnitColumns)
+                names << unitColumn(u, column.suffix);
+        return names;
+    }();
+    return c;
+}
+
+QString unitCaption(const QString& column) {
+    for (int u = 0; u < kImportedUnits; ++u)
+        for (const UnitColumn& c : kUnitColumns)
+            if (column == unitColumn(u, c.suffix))
+                return QStringLiteral("单位%1%2").arg(u + 2).arg(QString::fromUtf8(c.caption));
+    return column;
 }
 
 // Jet's Currency holds at most this much.
@@ -50,7 +85,8 @@ const QStringList& importableGoodsColumns() {
                                "pfjia",    "jifen",      "tiaoxingma", "xianxian", "shangxian",
                                "ygtc",     "scchangjia", "avgprice",   "candi",    "pfjia2",
                                "pfjia3",   "pfjia4"};
-    return c;
+    static const QStringList withUnits = c + unitColumns();
+    return withUnits;
 }
 
 const QStringList& importedGoodsColumns() {
@@ -67,7 +103,8 @@ const QStringList& importedGoodsColumns() {
 QStringList importCaptions() {
     QStringList captions;
     for (const QString& c : importableGoodsColumns())
-        captions << dm().settings().readString("sp", c, c);
+        captions << (unitColumns().contains(c) ? unitCaption(c)
+                                               : dm().settings().readString("sp", c, c));
     return captions;
 }
 
@@ -209,6 +246,35 @@ ImportedGoods importGoods(const sheet::Sheet& sheet, const QStringList& chosen,
                 values << v.value(column);
             db.exec(insert, values);
             out.rows << values;
+
+            // Its further units, checked as the goods dialog checks them.
+            QList<GoodsUnit> units;
+            for (int u = 0; u < kImportedUnits; ++u) {
+                const auto column = [u](const char* suffix) { return unitColumn(u, suffix); };
+                GoodsUnit unit;
+                unit.name = cell(column("mc")).toText().trimmed();
+                unit.barcode = cell(column("tm")).toText().trimmed();
+                if (unit.name.isEmpty() && unit.barcode.isEmpty()) continue;
+                if (unit.name.isEmpty())
+                    throw fail(row, column("mc"),
+                               unitCaption(column("mc")) + QStringLiteral("为必填项"));
+                unit.factor = importNumber(cell(column("hsl"))).value_or(0);
+                if (!(unit.factor > 0))
+                    throw fail(row, column("hsl"),
+                               unitCaption(column("hsl")) + QStringLiteral("必须大于 0"));
+                for (const char* price : {"jinjia", "lsjia", "pfjia"})
+                    if (const auto n = importNumber(cell(column(price))))
+                        unit.prices.insert(QString::fromLatin1(price), db::roundMoney(*n));
+                if (!unit.barcode.isEmpty() && unit.barcode == v.value("tiaoxingma").toString())
+                    throw fail(row, column("tm"), QStringLiteral("单位条码与商品条码相同"));
+                units << unit;
+            }
+            if (!units.isEmpty()) {
+                const QString code = v.value("bianhao").toString();
+                if (const QString refusal = unitsRefusal(db, code, units); !refusal.isEmpty())
+                    throw fail(row, {}, refusal);
+                saveUnits(db, code, units);
+            }
         }
         if (progress) progress(total, total);
         tx.commit();

@@ -26,6 +26,7 @@
 #include "labels/labelprintdialog.h"
 #include "masterdata/category.h"
 #include "masterdata/goods.h"
+#include "masterdata/goodsunits.h"
 #include "masterdata/h_sp_fenlei.h"
 #include "masterdata/spcz_caozuo_frm.h"
 #include "masterdata/zd_caozuo_frm.h"
@@ -70,7 +71,8 @@ Tsp_jiben_frm::Tsp_jiben_frm(QWidget* parent) : TTB_jiben_frm(parent) {
     RzToolButton5->setToolTip(QStringLiteral("首先选择要导入到的商品分类。然后根据提示继续操作"));
 
     // A goods item's barcode scanned in the list (or the picker) finds it.
-    DBGridEh1->takeScansIn(QStringLiteral("tiaoxingma"));
+    DBGridEh1->takeScansIn(QStringLiteral("tiaoxingma"),
+                           unitBarcodeRedirect(QStringLiteral("bianhao")));
     RzBitBtn3 = new QPushButton(QStringLiteral("未期初建帐商品"), RzPanel2);
     RzBitBtn3->setObjectName("RzBitBtn3");
     RzBitBtn3->setAutoDefault(false);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "core/db/database.h"
@@ -25,6 +26,7 @@
 #include "core/widgets/moneyfield.h"
 #include "core/widgets/scanrouter.h"
 #include "core/widgets/windowopener.h"
+#include "masterdata/goodsunits.h"
 #include "masterdata/h_sp_fenlei.h"
 #include "masterdata/partners_form.h"
 #include "masterdata/spattr_frm.h"
@@ -182,6 +184,9 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
     priceLayout->addLayout(pictureColumn);
     pageLayout->addWidget(prices, 1);
 
+    units = new GoodsUnitsEditor;
+    RzPageControl1->addTab(units, QStringLiteral("单位条码"));
+
     applyLabelTitles("sp");
     for (const char* c : {"mingcheng", "leixing", "sfkb"})
         markRequired(c);
@@ -226,6 +231,18 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
         if (copyMode) tiaoxingma->clear();
     } else if (!presetKey.isEmpty()) {
         setCategory(presetKey, presetName);
+    }
+    if (mode == EditMode || copyMode) {
+        try {
+            QList<GoodsUnit> stored = unitsOf(dm().db(), list_.asString("bianhao"));
+            // A copy is another article: the codes on the packs stay with the original.
+            if (copyMode)
+                for (GoodsUnit& u : stored)
+                    u.barcode.clear();
+            units->setUnits(stored);
+        } catch (const db::DbError& e) {
+            showWarning(QStringLiteral("读取商品单位失败：") + e.message());
+        }
     }
     if (mode == EditMode) {
         code_ = list_.asString("bianhao");
@@ -315,9 +332,42 @@ bool Tspcz_caozuo_frm::save() {
         showWarning(refusal);
         return false;
     }
+    QString unitRefusal;
+    const std::optional<QList<GoodsUnit>> entered = units->units(&unitRefusal);
+    if (!entered) {
+        RzPageControl1->setCurrentWidget(units);
+        showWarning(unitRefusal);
+        return false;
+    }
+    const QString ownCode = mode == EditMode ? list_.asString("bianhao") : QString();
     try {
-        code_ = saveGoods(list_, in, mode == EditMode, pictureFile_);
+        for (const GoodsUnit& u : *entered)
+            if (!u.barcode.isEmpty() && u.barcode == in.tiaoxingma.trimmed())
+                unitRefusal = QStringLiteral("单位“%1”的条码与商品本身的条码相同").arg(u.name);
+        if (unitRefusal.isEmpty()) unitRefusal = unitsRefusal(dm().db(), ownCode, *entered);
+        // The goods' own barcode may not be another item's unit: a scan would find the wrong one.
+        const QString own = in.tiaoxingma.trimmed();
+        if (unitRefusal.isEmpty() && !own.isEmpty())
+            if (const auto unit = unitByBarcode(dm().db(), own); unit && unit->goods != ownCode)
+                unitRefusal =
+                    QStringLiteral("条码 %1 已是其他商品的单位“%2”的条码").arg(own, unit->name);
     } catch (const db::DbError& e) {
+        unitRefusal = QStringLiteral("检查商品单位失败：") + e.message();
+    }
+    if (!unitRefusal.isEmpty()) {
+        RzPageControl1->setCurrentWidget(units);
+        showWarning(unitRefusal);
+        return false;
+    }
+    try {
+        // The goods and its units are stored together or not at all.
+        db::Transaction tx(dm().db());
+        code_ = saveGoods(list_, in, mode == EditMode, pictureFile_);
+        if (!entered->isEmpty() || mode == EditMode) saveUnits(dm().db(), code_, *entered);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        // Should the units fail after the goods row was posted, the list shows the table again.
+        if (list_.isOpen()) list_.requery();
         showWarning(QStringLiteral("保存失败") + e.message());
         return false;
     }

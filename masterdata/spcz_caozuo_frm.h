@@ -9,11 +9,13 @@
 #include "masterdata/tb_caozuo_frm.h"
 
 class QComboBox;
+class QTabWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 namespace jxc {
+class GoodsUnitsEditor;
 
 // Full-size picture window (sptp_frm): the picture at its natural size.
 class Tsptp_frm : public QDialog {
@@ -41,6 +43,7 @@ public:
     QPushButton *categoryButton, *colourButton, *modelButton, *bundleButton;
     QLabel* Image1;
     QPushButton *loadButton, *clearButton, *saveAsButton, *viewButton;
+    GoodsUnitsEditor* units;  // page "单位条码": further units and barcodes
 
     QString categoryKey() const { return categoryKey_; }
     void setCategory(const QString& key, const QString& name);

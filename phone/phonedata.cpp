@@ -7,6 +7,7 @@
 #include "core/db/database.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/units.h"
 #include "documents/documentlists.h"
 #include "inventory/alarm.h"
 #include "inventory/stock.h"
@@ -170,6 +171,10 @@ QList<GoodsHit> searchGoods(db::Database& db, const QString& typed) {
     QString matching = "(bianhao=" + quotedText;
     for (const QString& c : std::as_const(conditions))
         matching += " or " + c.mid(c.indexOf(QLatin1String("bianhao in")));
+    const bool units = db.tableExists(QStringLiteral("spdw"));
+    if (units)
+        matching +=
+            " or bianhao in (select spbianhao from spdw where tiaoxingma=" + quotedText + ")";
     matching += ")";
     Snapshot snapshot(db);
     db::ResultSet goods =
@@ -198,6 +203,14 @@ QList<GoodsHit> searchGoods(db::Database& db, const QString& typed) {
         hits << h;
     }
     if (hits.isEmpty()) return hits;
+    for (GoodsHit& h : hits) {
+        if (!units) break;
+        for (const GoodsUnit& u : unitsOf(db, h.code))
+            h.units.push_back({u.name, u.barcode, u.factor,
+                               u.priceIn(QStringLiteral("lsjia"), h.retail),
+                               u.priceIn(QStringLiteral("pfjia"), h.wholesale),
+                               u.priceIn(QStringLiteral("jinjia"), h.purchase)});
+    }
     // Their stock rows, as the stock view reads them, with the warehouses' names.
     QHash<QString, QString> warehouses;
     for (const inventory::WarehouseEntry& w : inventory::stockWarehouses(db))

@@ -82,10 +82,17 @@ struct GoodsHit {
     };
     QList<Stock> stock;  // by warehouse name
     double total = 0;
+    // Further units (a carton of 24): name, barcode, base units in one, prices of one.
+    struct Unit {
+        QString name, barcode;
+        double factor = 1, retail = 0, wholesale = 0, purchase = 0;
+    };
+    QList<Unit> units;
 };
 inline constexpr int kMaxGoodsHits = 50;
-// Goods whose code or barcode is the text, or whose name, barcode or pinyin initials contain
-// it (letters in any case); at most kMaxGoodsHits, by name. An empty text finds nothing.
+// Goods whose code, barcode or a further unit's barcode is the text, or whose name, barcode or
+// pinyin initials contain it (letters in any case); at most kMaxGoodsHits, by name. An empty text
+// finds nothing.
 QList<GoodsHit> searchGoods(db::Database& db, const QString& text);
 
 // One line of the stock alarm.

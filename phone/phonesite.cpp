@@ -447,12 +447,15 @@ mst::data goodsData(const QString& q, const QList<GoodsHit>& hits, const Access&
         if (!h.barcode.isEmpty()) meta << QStringLiteral("条码 ") + h.barcode;
         for (const QString& part : {h.size, h.model, h.colour, h.unit})
             if (!part.isEmpty()) meta << part;
+        for (const GoodsHit::Unit& u : h.units)
+            meta << QStringLiteral("1%1=%2%3").arg(u.name, quantity(u.factor), h.unit) +
+                        (u.barcode.isEmpty() ? QString() : QStringLiteral(" 条码 ") + u.barcode);
         item.set("meta", s(meta.join(QStringLiteral(" · "))));
         mst::data prices{mst::data::type::list};
-        const auto price = [&](const char* key, const char* label, double v) {
+        const auto price = [&](const char* key, const std::string& label, double v) {
             mst::data p;
             p.set("key", std::string(key));
-            p.set("label", std::string(label));
+            p.set("label", label);
             p.set("value", s(money(v)));
             prices.push_back(p);
         };
@@ -462,6 +465,15 @@ mst::data goodsData(const QString& q, const QList<GoodsHit>& hits, const Access&
         }
         if (a.purchasePrice) price("purchase", "进价", h.purchase);
         if (a.averageCost) price("average", "移动平均价", h.averageCost);
+        // A further unit's own prices, under the same rights as the base unit's.
+        for (const GoodsHit::Unit& u : h.units) {
+            const std::string per = ("/" + u.name).toStdString();
+            if (a.salePrices) {
+                price("retail", "零售价" + per, u.retail);
+                price("wholesale", "批发价" + per, u.wholesale);
+            }
+            if (a.purchasePrice) price("purchase", "进价" + per, u.purchase);
+        }
         item.set("hasPrices", a.salePrices || a.purchasePrice || a.averageCost);
         item.set("prices", prices);
         mst::data stock{mst::data::type::list};

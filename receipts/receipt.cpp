@@ -100,6 +100,12 @@ std::optional<ReceiptDoc> readReceipt(db::Database& db, ReceiptKind kind, const 
         const double lineDiscount = l.asDouble("zhekou");
         line.discount = lineDiscount == 0 ? 1 : lineDiscount;
         line.amount = l.asDouble("xjjine");
+        // A carton sold as a carton reads "2箱 × 25.00", as the customer was told.
+        if (l.columnIndex(QStringLiteral("dw")) >= 0 && !l.asString("dw").isEmpty()) {
+            line.unit = l.asString("dw");
+            line.quantity = l.asDouble("dwsl");
+            line.price = l.asDouble("dwjia");
+        }
         d.lines << line;
     }
     return d;
@@ -130,7 +136,8 @@ QByteArray composeReceipt(const ReceiptDoc& d, const ReceiptSettings& s, const Q
     for (const ReceiptLine& l : d.lines) {
         for (const QString& line : wrapToWidth(l.name, w))
             copy.text(line);
-        QString figures = quantityText(l.quantity) + QStringLiteral(" × ") + moneyText(l.price);
+        QString figures =
+            quantityText(l.quantity) + l.unit + QStringLiteral(" × ") + moneyText(l.price);
         if (l.discount != 1) figures += QStringLiteral(" 折扣") + quantityText(l.discount);
         for (const QString& line : leftRight(QStringLiteral("  ") + figures,
                                              QStringLiteral("= ") + moneyText(l.amount), w))

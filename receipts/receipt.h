@@ -25,6 +25,7 @@ struct ReceiptLine {
     double price = 0;
     double discount = 1;
     double amount = 0;
+    QString unit;  // a line in a further unit: quantity and price are of that unit
 };
 
 struct ReceiptDoc {

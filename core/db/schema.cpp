@@ -1,6 +1,7 @@
 #include "core/db/schema.h"
 
 #include <QHash>
+#include <algorithm>
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
@@ -68,6 +69,10 @@ QList<Column> documentLines(const LineLayout& l) {
       << memo("ch1");
     if (l.salesMode) c << text("sfpf");
     if (l.remarkAndPoints) c << memo("zdyms") << real("tcds");
+    // A line entered in a further unit of its goods (a carton of 24): the unit's name, how many
+    // of it and its price. The quantity and the price per base unit stay in shuliang and the
+    // price column, so that stock, cost and the statistics read every line alike.
+    c << text("dw", 20) << real("dwsl") << money("dwjia");
     return c;
 }
 
@@ -152,6 +157,14 @@ QList<Table> buildTables() {
     t << table("zfmx",
                {counter("id"), text("gl"), text("liushuihao"), text("zhanghao"), text("zhmc", 100),
                 money("jine")},
+               "id");
+    // The further units and barcodes of a goods item: the unit's name, its barcode, how many base
+    // units it holds and, where the shop gave it, its own price for each price level (empty: the
+    // base unit's price times the count).
+    t << table("spdw",
+               {counter("id"), text("spbianhao"), text("dwmc", 20), text("tiaoxingma"), real("hsl"),
+                money("jinjia"), money("lsjia"), money("pfjia"), money("pfjia2"), money("pfjia3"),
+                money("pfjia4")},
                "id");
     // Sales parked at a workstation ("临时保存"): when, where, by whom, under which name, the
     // customer and warehouse, how many lines worth how much, and the lines themselves as the
@@ -406,7 +419,9 @@ const QHash<QString, QStringList>& otherIndexes() {
         {QStringLiteral("gsccmx"), {"lsh"}},
         {QStringLiteral("khhk"), {"caozuo"}},
         {QStringLiteral("gyhk"), {"caozuo"}},
-        {QStringLiteral("jfmx"), {"djh"}}};
+        {QStringLiteral("jfmx"), {"djh"}},
+        {QStringLiteral("sp"), {"tiaoxingma"}},
+        {QStringLiteral("spdw"), {"tiaoxingma"}}};
     return indexes;
 }
 
@@ -458,6 +473,32 @@ void ensureTable(Database& db, const QString& name) {
     for (const QString& index : createIndexSql(*table))
         db.exec(index);
     tx.commit();
+}
+
+void ensureColumns(Database& db, const QString& name) {
+    const Table* table = findTable(name);
+    Q_ASSERT(table);
+    const QList<ColumnInfo> present = db.columns(name);
+    QList<const Column*> missing;
+    for (const Column& column : table->columns) {
+        const bool found = std::any_of(present.begin(), present.end(), [&](const ColumnInfo& c) {
+            return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
+        });
+        // An AutoNumber cannot be added to a table that has rows; the upgrade reports it.
+        if (!found && column.type != JetType::AutoNumber) missing << &column;
+    }
+    if (missing.isEmpty()) return;
+    Transaction tx(db);
+    for (const Column* column : missing)
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                    .arg(table->name, column->name, columnTypeSql(*column)));
+    tx.commit();
+}
+
+void ensureLineUnits(Database& db) {
+    for (const char* table : {"jhc", "yewuc", "thc", "gsthc"})
+        ensureColumns(db, QString::fromLatin1(table));
+    ensureTable(db, QStringLiteral("spdw"));
 }
 
 void createSchema(Database& db) {

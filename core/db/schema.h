@@ -69,6 +69,13 @@ QStringList createIndexSql(const Table& table);
 // the program adds on first use: the drawer log, the parked sales); nothing when it is there.
 void ensureTable(Database& db, const QString& name);
 
+// Adds the columns of the schema that a table of an older file lacks (empty in every row); nothing
+// when it has them all.
+void ensureColumns(Database& db, const QString& name);
+// The document lines' unit columns and the goods' units table, in a file made before units
+// were kept: done when the database opens, so that a file not yet upgraded takes units too.
+void ensureLineUnits(Database& db);
+
 // Creates every table and index on an empty database, in one transaction.
 void createSchema(Database& db);
 

@@ -1,5 +1,7 @@
 #include "core/services/dm.h"
 
+#include "core/db/schema.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -89,6 +91,13 @@ void Tdm::openDatabase() {
     // such a row as typed and the next start hashes it.
     try {
         hashPlainPasswords(db_);
+    } catch (const db::DbError&) {
+    }
+    // Lines in a further unit of their goods need the unit columns; a file made before them
+    // gets them here rather than only through the upgrade. Should another program hold the
+    // file just now, the next start adds them.
+    try {
+        db::schema::ensureLineUnits(db_);
     } catch (const db::DbError&) {
     }
 }

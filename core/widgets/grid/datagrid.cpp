@@ -1030,10 +1030,14 @@ QLineEdit* DataGrid::filterCell(const QString& field) const {
     return c >= 0 && c < filterHeader_->cells.size() ? filterHeader_->cells[c] : nullptr;
 }
 
-void DataGrid::takeScansIn(const QString& field) {
-    ScanRouter::instance().setScanField(this, [this, field](const QString& code) {
+void DataGrid::takeScansIn(const QString& field, ScanRedirect redirect) {
+    ScanRouter::instance().setScanField(this, [this, field, redirect](const QString& code) {
         clearFilters();
-        setFilterText(field, code);
+        const auto elsewhere = redirect ? redirect(code) : std::nullopt;
+        if (elsewhere)
+            setFilterText(elsewhere->first, elsewhere->second);
+        else
+            setFilterText(field, code);
         view_->setFocus(Qt::OtherFocusReason);
         if (model_->rowCount() > 0) view_->setCurrentIndex(model_->index(0, firstShownColumn()));
     });

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "core/util/gridlayout.h"
 #include "core/widgets/grid/gridexport.h"
@@ -151,7 +153,10 @@ public:
     // A barcode scanned while the grid's window is in front finds its rows: the filter row
     // shows only that code in the column's cell, and the focus goes to the first row found (Enter
     // there does what the window does with a row).
-    void takeScansIn(const QString& field);
+    // redirect may send a code to another column: a further unit's barcode finds its goods by
+    // their code. It gives the column and the text, or nothing to filter as scanned.
+    using ScanRedirect = std::function<std::optional<std::pair<QString, QString>>(const QString&)>;
+    void takeScansIn(const QString& field, ScanRedirect redirect = {});
 
     // Reads every row a list opened with its first rows only has left, under the busy cursor.
     // Printing and anything else that needs the whole list calls it first.

@@ -2,6 +2,7 @@
 // average cost of purchased goods.
 
 #include "documents/postingrules.h"
+#include "documents/reversals.h"
 #include "documents/tests/posting/fixture.h"
 
 using namespace jxc;
@@ -264,3 +265,65 @@ TEST_F(Stock, LinesAreReadFromTheWindowsLineSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line in a further unit: so many cartons at a carton's price, the quantity and price per base
+// unit beside them.
+DocumentLine inCartons(const QString& goods, double cartons, double perCarton, double factor) {
+    DocumentLine l;
+    l.goods = goods;
+    l.warehouse = "CK1";
+    l.unit = u8("箱");
+    l.unitCount = cartons;
+    l.unitPrice = perCarton;
+    l.quantity = cartons * factor;
+    l.price = db::roundMoney(perCarton / factor);
+    l.amount = cartons * perCarton;
+    l.salesWay = u8("零售");
+    return l;
+}
+
+}  // namespace
+
+// Each kind keeps a line's unit with it and moves stock in base units; the deletion takes back
+// exactly the base units, and a line read back for the window is the line that was stored.
+TEST_F(Stock, ALineInAFurtherUnitMovesBaseUnitsAndKeepsItsUnit) {
+    for (DocumentKind kind : kAllKinds) {
+        SCOPED_TRACE(kindInfo(kind).headerTable);
+        db().exec("update kc set kcshuliang=100 where spbianhao='SP1' and ckbianhao='CK1'");
+        const DocumentLine carton = inCartons("SP1", 2, 25, 24);  // 25.00 a carton of 24
+        postPaid(kind, {carton, line("SP1", 1, 10)});
+        const int sign = rulesOf(kind).stockSign;
+        EXPECT_DOUBLE_EQ(stock("SP1"), 100 + sign * 49);
+        const QString table = QString::fromLatin1(kindInfo(kind).lineTable);
+        const QString where = " from " + table + " where liushuihao=" + db::quoted(lastNumber);
+        EXPECT_EQ(text("select dw" + where + " and dw is not null and dw<>''"), u8("箱"));
+        EXPECT_DOUBLE_EQ(number("select dwsl" + where + " and dw<>''"), 2);
+        EXPECT_DOUBLE_EQ(number("select dwjia" + where + " and dw<>''"), 25);
+        EXPECT_DOUBLE_EQ(number("select xjjine" + where + " and dw<>''"), 50)
+            << "the carton's price times two, not 1.0417 × 48";
+        EXPECT_EQ(count("select count(*)" + where + " and (dw is null or dw='')"), 1);
+        db::ResultSet stored = db().open("select *" + where + " order by shuliang desc");
+        const QList<DocumentLine> read = linesFrom(kind, stored);
+        ASSERT_EQ(read.size(), 2);
+        EXPECT_EQ(read[0].unit, u8("箱"));
+        EXPECT_DOUBLE_EQ(read[0].unitCount, 2);
+        EXPECT_DOUBLE_EQ(read[0].quantity, 48);
+        EXPECT_TRUE(read[1].unit.isEmpty());
+        reverseDocument(kind, m, lastNumber);
+        EXPECT_DOUBLE_EQ(stock("SP1"), 100);
+    }
+}
+
+// A file made before units were kept: a line in the base unit posts as ever without touching
+// its tables, and the first line in a unit gives the line table its unit columns.
+TEST_F(Stock, AFileWithoutUnitColumnsGetsThemWithItsFirstLineInAUnit) {
+    for (const char* column : {"dw", "dwsl", "dwjia"})
+        db().exec(QStringLiteral("alter table yewuc drop column %1").arg(QLatin1String(column)));
+    postPaid(DocumentKind::Sale, {line("SP1", 1, 10)});
+    EXPECT_EQ(db().columns("yewuc").size(), db::schema::findTable("yewuc")->columns.size() - 3);
+    postPaid(DocumentKind::Sale, {inCartons("SP1", 1, 25, 4)});
+    EXPECT_EQ(text("select dw from yewuc where liushuihao=" + db::quoted(lastNumber)), u8("箱"));
+    EXPECT_DOUBLE_EQ(stock("SP1"), 5);
+}

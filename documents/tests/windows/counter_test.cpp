@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QMessageBox>
+#include "core/services/units.h"
 #include "core/util/escposreader.h"
 #include "core/util/money.h"
 #include "core/util/scalecode.h"
@@ -33,6 +34,7 @@
 #include "documents/order_frm.h"
 #include "documents/orderdialogs.h"
 #include "documents/sales_data.h"
+#include "documents/tb_xz_frm.h"
 #include "documents/tests/windows/sales_fixture.h"
 #include "documents/xs_ck_frm.h"
 #include "documents/xs_xs_frm.h"
@@ -709,6 +711,77 @@ TEST_F(KeyboardDayTest, ScaleLabelsAddWeighedLinesAtThePrintedPrice) {
         << "each label a line of its own, the scanned goods a line it grows";
     EXPECT_EQ(w->yfjine->text(), "58.93");
     w->closeDocument();
+}
+
+// A goods item's further units at scanner speed: a carton's code adds a line in cartons at the
+// carton's own price, a box's code one at ten base prices, the base code a line of its own; each
+// code grows its own line. The quantity of a carton line is changed in cartons; the line's amount
+// is always the carton's price times the cartons; the stock moves in base units.
+TEST_F(KeyboardDayTest, AUnitsBarcodeAddsALineInThatUnitAtItsPrice) {
+    db().exec("update sp set danwei='个' where bianhao='SP9'");
+    saveUnits(db(), "SP9",
+              {GoodsUnit{"SP9", QStringLiteral("盒"), "6900010", 10, {}},
+               GoodsUnit{"SP9", QStringLiteral("箱"), "6900024", 24, {{"lsjia", 25}}}});
+    m.settings().writeString("xs_ts_pas", "ts", "2");
+    auto w = show<Txs_xs_frm>();
+    for (const char* code : {"6900024", "6900010", "6900024", "6900003"})
+        scanAtSpeed(code);
+    db::ResultSet& lines = w->lines();
+    const auto shown = [&lines] {
+        QStringList out;
+        for (int r = 0; r < lines.recordCount(); ++r) {
+            lines.setPosition(r);
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(lines.asString("dw"), quantityText(lines.asDouble("dwsl")),
+                            quantityText(lines.asDouble("shuliang")),
+                            moneyText(lines.asDouble("xjjine")));
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("箱 2 48 50.00"),
+                                    QStringLiteral("盒 1 10 20.00"), QStringLiteral(" 0 1 2.00")}));
+    EXPECT_EQ(w->yfjine->text(), "72.00");
+    const QAbstractItemModel* grid = w->DBGridEh1->view()->model();
+    EXPECT_EQ(grid->index(0, w->DBGridEh1->columnOf("dwxs")).data().toString(),
+              QStringLiteral("2箱×24"));
+    EXPECT_EQ(focused(), "tiaoxingma");
+
+    // 修改数量 of the carton line asks for cartons.
+    lines.setPosition(0);
+    steps << [](QDialog* d) {
+        auto* edit = qobject_cast<LineEditDialog*>(d);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->RzEdit2->text(), "2");
+        edit->RzEdit2->setText("3");
+        edit->confirm();
+    };
+    w->editCurrentLine(LineField::Quantity);
+    EXPECT_EQ(shown().value(0), QStringLiteral("箱 3 72 75.00"));
+    QApplication::setActiveWindow(w.get());
+    EXPECT_EQ(focused(), "tiaoxingma") << "the next scan's place";
+
+    handOver(w->ghshang, "李四", "KH1");
+    w->pickedInto("ghshang", "KH1");
+    messages.clear();
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages.shown().value(0), QStringLiteral("添加成功"));
+    EXPECT_DOUBLE_EQ(db().scalar("select kcshuliang from kc where spbianhao='SP9'").toDouble(),
+                     500 - 72 - 10 - 1);
+    EXPECT_DOUBLE_EQ(db().scalar("select xjjine from yewuc where dw='箱'").toDouble(), 75);
+    EXPECT_DOUBLE_EQ(db().scalar("select sum(xjjine) from yewuc").toDouble(), 97);
+    w->closeDocument();
+}
+
+// Windows that keep no price take a unit's code as the base units it holds: the transfer.
+TEST_F(KeyboardDayTest, ATransferTakesAUnitsCodeAsItsBaseUnits) {
+    saveUnits(db(), "SP9", {GoodsUnit{"SP9", QStringLiteral("箱"), "6900024", 24, {}}});
+    auto w = show<Tdiaoboz_frm>();
+    handOver(w->ck0, "一号仓", "CK1");
+    w->pickedInto("ck0", "CK1");
+    scanAtSpeed("6900024");
+    scanAtSpeed("6900003");
+    EXPECT_EQ(lineQuantity(w->lines(), "SP9"), 25);
+    EXPECT_EQ(messages.verify(), "");
 }
 
 // A quantity of ten thousand is shown whole in its column, never as "100…".
