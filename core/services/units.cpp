@@ -20,7 +20,7 @@ const QStringList& unitPriceColumns() {
 double GoodsUnit::priceIn(const QString& column, double basePrice) const {
     const auto own = prices.constFind(column.toLower());
     if (own != prices.constEnd()) return *own;
-    return db::roundMoney(basePrice * factor);
+    return db::roundMoney(std::round(basePrice * factor * 100) / 100);
 }
 
 namespace {

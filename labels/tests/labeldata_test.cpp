@@ -12,6 +12,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/db/tests/engines.h"
+#include "core/services/units.h"
 #include "core/testsupport/tempfolder.h"
 #include "core/util/inifile.h"
 #include "labels/barcode.h"
@@ -54,6 +55,23 @@ protected:
     test::ScratchDatabase scratch;
     db::Database db;
 };
+
+// A goods item's further units with a barcode follow it as labels of their own: the unit's name,
+// code and prices, and as stock the whole cartons the stock makes.
+TEST_P(LabelData, FurtherUnitsWithABarcodeFollowTheirGoodsAsLabels) {
+    addGoods("SP1", "6901234567892", "可口可乐");
+    addStock("SP1", "CK1", 50);
+    GoodsUnit carton{"SP1", QStringLiteral("箱"), "6901234567908", 24, {{"lsjia", 80}}};
+    GoodsUnit loose{"SP1", QStringLiteral("提"), "", 6, {}};
+    saveUnits(db, "SP1", {carton, loose});
+    const QList<LabelGoods> goods = withUnitLabels(db, loadLabelGoods(db, {"SP1"}));
+    ASSERT_EQ(goods.size(), 2) << "a unit without a code of its own prints none";
+    EXPECT_EQ(goods[1].barcode, "6901234567908");
+    EXPECT_EQ(goods[1].unit, QStringLiteral("箱"));
+    EXPECT_EQ(goods[1].price("lsjia"), 80);
+    EXPECT_EQ(goods[1].price("pfjia"), 76.8) << "3.20 a bottle, 24 bottles";
+    EXPECT_EQ(goods[1].stock, 2);
+}
 
 TEST_P(LabelData, GoodsComeInTheOrderAskedWithTheirStockOverAllWarehouses) {
     addGoods("SP1", "6901234567892", "可口可乐");

@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include "core/services/units.h"
 #include "core/sheet/tests/testworkbooks.h"
 #include "masterdata/goodsimport.h"
 #include "masterdata/tests/goods_fixture.h"
@@ -256,6 +257,53 @@ TEST_F(GoodsImport, ImportsFromXlsAndXlsxFiles) {
     EXPECT_EQ(scalar("select count(*) from sp where mingcheng='喆喆饼干🍪'").toInt(), 2);
     EXPECT_EQ(goods("燕京啤酒").asString("candi"), "北京");
     EXPECT_EQ(goods("喆喆饼干🍪").asString("pinyin"), "zzbg");
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet may give each goods item's carton (and one more unit) beside it: its name, barcode,
+// count and prices. A unit without its count, or with a barcode another item holds, stops the
+// import naming the row.
+TEST_F(GoodsImport, FurtherUnitsComeFromTheirOwnColumns) {
+    const QStringList chosen{"商品名称",  "条形码",          "零售价",     "单位2名称",
+                             "单位2条码", "单位2含基本单位", "单位2零售价"};
+    const Sheet sheet = sheetOf({
+        {"名称", "条码", "售价", "大单位", "大条码", "含量", "大售价"},
+        {"啤酒", "691", 3, "箱", "6912", 24, 60},
+        {"白酒", "692", 50, QVariant(), QVariant(), QVariant(), QVariant()},
+    });
+    EXPECT_EQ(import(sheet, chosen), 2);
+    const QString beer = goods("啤酒").asString("bianhao");
+    const QList<GoodsUnit> units = unitsOf(db(), beer);
+    ASSERT_EQ(units.size(), 1);
+    EXPECT_EQ(units[0].name, QStringLiteral("箱"));
+    EXPECT_EQ(units[0].barcode, "6912");
+    EXPECT_DOUBLE_EQ(units[0].factor, 24);
+    EXPECT_EQ(units[0].prices, (QHash<QString, double>{{"lsjia", 60}}));
+    EXPECT_TRUE(unitsOf(db(), goods("白酒").asString("bianhao")).isEmpty());
+
+    const struct {
+        QList<QVariantList> rows;
+        const char* message;
+    } refused[] = {
+        {{{"名称", "条码", "售价", "大单位", "大条码", "含量", "大售价"},
+          {"米", "693", 3, "袋", "6932", QVariant(), QVariant()}},
+         "第2行，F列“含量”：单位2含基本单位必须大于 0"},
+        {{{"名称", "条码", "售价", "大单位", "大条码", "含量", "大售价"},
+          {"面", "694", 3, "袋", "6912", 10, QVariant()}},
+         "第2行：条码 6912 已是商品“啤酒”的单位“箱”的条码"},
+    };
+    for (const auto& c : refused) {
+        try {
+            import(sheetOf(c.rows), chosen);
+            ADD_FAILURE() << "imported";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
+        EXPECT_EQ(count("sp"), 2);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "masterdata/category.h"
 #include "masterdata/floor_frm.h"
 #include "masterdata/goods.h"
+#include "masterdata/goodsunits.h"
 #include "masterdata/h_sp_fenlei.h"
 #include "masterdata/sp_jiben_frm.h"
 #include "masterdata/spattr_frm.h"
@@ -776,6 +777,64 @@ TEST_F(GoodsWindows, DiscountClassWindowRefusesASecondRateForOneClassAndLevel) {
     dlg.mingcheng->setText("可乐");
     ASSERT_TRUE(dlg.save());
     EXPECT_EQ(scalar("select mc from sp").toString(), "饮料");
+}
+
+}  // namespace
+
+namespace {
+
+// The goods dialog's page of units, by keys: a row typed into the grid, a row refused for its
+// barcode, the edit showing and replacing what was stored, a copy keeping the units without
+// their codes.
+TEST_F(GoodsWindows, GoodsDialogEditsFurtherUnitsInAGrid) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    addGoods("SP2", "墙砖", "S1", "瓷砖");
+    exec("update sp set tiaoxingma='690' where bianhao='SP2'");
+    Tsp_jiben_frm w;
+    const auto typeRow = [](Tspcz_caozuo_frm* dlg, const QStringList& cells) {
+        dlg->RzPageControl1->setCurrentWidget(dlg->units);
+        dlg->units->addButton->click();
+        QTableWidget* grid = dlg->units->grid;
+        const int row = grid->rowCount() - 1;
+        for (int c = 0; c < cells.size(); ++c)
+            grid->setItem(row, c, new QTableWidgetItem(cells[c]));
+    };
+    onDialogs({[&](QDialog* d) {
+        auto* dlg = qobject_cast<Tspcz_caozuo_frm*>(d);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->RzPageControl1->tabText(1), QStringLiteral("单位条码"));
+        typeRow(dlg, {QStringLiteral("箱"), "690", "24"});
+        dlg->RzBitBtn1->click();
+        EXPECT_EQ(messages.last(), QStringLiteral("条码 690 已是商品“墙砖”的条码"));
+        EXPECT_TRUE(dlg->isVisible());
+        dlg->units->grid->item(0, 1)->setText("6924");
+        typeRow(dlg, {QStringLiteral("片"), "", "x"});
+        dlg->RzBitBtn1->click();
+        EXPECT_EQ(messages.last(), QStringLiteral("第 2 行的“含基本单位”不是数字"));
+        dlg->units->grid->setCurrentCell(1, 0);
+        dlg->units->removeButton->click();
+        dlg->units->grid->setItem(0, 4, new QTableWidgetItem("99.5"));  // 零售价
+        dlg->RzBitBtn1->click();
+    }});
+    w.RzToolButton3->click();
+    QList<GoodsUnit> stored = unitsOf(db(), "SP1");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].barcode, "6924");
+    EXPECT_DOUBLE_EQ(stored[0].factor, 24);
+    EXPECT_EQ(stored[0].prices, (QHash<QString, double>{{"lsjia", 99.5}}));
+
+    onDialogs({[&](QDialog* d) {
+        auto* dlg = qobject_cast<Tspcz_caozuo_frm*>(d);
+        EXPECT_EQ(dlg->units->grid->rowCount(), 1);
+        EXPECT_EQ(dlg->units->grid->item(0, 1)->text(), "");
+        dlg->RzBitBtn1->click();
+    }});
+    w.copyAction->trigger();
+    const QString copy = scalar("select max(bianhao) from sp where mingcheng='地砖'").toString();
+    ASSERT_NE(copy, "SP1");
+    EXPECT_EQ(unitsOf(db(), copy).value(0).name, QStringLiteral("箱"));
+    EXPECT_TRUE(unitsOf(db(), copy).value(0).barcode.isEmpty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 
+#include "core/services/units.h"
 #include "phone/phonedata.h"
 #include "phone/tests/phone_fixture.h"
 #include "statistics/businessreports.h"
@@ -90,11 +91,13 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
     } cases[] = {
         {"/goods?q=ls", {"螺丝", "一号仓", "二号仓", "零售价", "进价", "移动平均价"}},
         {"/goods?q=SP2", {"螺母", "合计：</th><td class=\"total\">39"}},
+        {"/goods?q=6900024", {"螺丝", "1箱=24", "条码 6900024", "零售价/箱"}},
         {"/alarm", {"没有超出上下限的商品"}},
         {"/partners", {"客户", "供货商"}},
         {"/documents", {"销售单", "客户退货单", "进货单", "退货单", "螺丝", "王五商店"}},
     };
     db().exec("update sp set pinyin='ls' where bianhao='SP1'");
+    saveUnits(db(), "SP1", {GoodsUnit{"SP1", u8("箱"), "6900024", 24, {}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         auto res = get(c.path, cookie);

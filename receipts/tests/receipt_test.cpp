@@ -142,6 +142,25 @@ TEST_F(Receipts, EachTenderIsListedUnderTheAmountReceived) {
         EXPECT_LE(displayWidth(line), 32) << line.toStdString();
 }
 
+// A line sold in cartons reads in cartons at the carton's price, as the customer was told.
+TEST_F(Receipts, ALineInAFurtherUnitReadsInThatUnit) {
+    documents::DocumentHeader h = header(documents::DocumentKind::Sale);
+    documents::DocumentLine carton = line("SP1", 48, 1.0417);
+    carton.unit = u8("箱");
+    carton.unitCount = 2;
+    carton.unitPrice = 25;
+    carton.amount = 50;
+    QList<documents::DocumentLine> lines{carton};
+    pay(h, lines, 50);
+    documents::postSale(m, h, lines, {});
+    const std::optional<ReceiptDoc> doc = readReceipt(db(), ReceiptKind::Sale, h.number);
+    ASSERT_TRUE(doc);
+    const PrintedJob job = print(*doc, 58);
+    EXPECT_TRUE(std::any_of(job.lines.begin(), job.lines.end(), [](const QString& l) {
+        return l.simplified() == u8("2箱 × 25.00 = 50.00");
+    })) << job.lines.join('\n').toStdString();
+}
+
 TEST_F(Receipts, DrawerCopiesReprintsWalkInsAndReturns) {
     const QString number = postSale(u8("零售"));
     std::optional<ReceiptDoc> doc = readReceipt(db(), ReceiptKind::Sale, number);
