@@ -11,11 +11,15 @@
 #include <QPushButton>
 
 #include "core/services/dm.h"
+#include "core/util/money.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "documents/prompt.h"
 #include "documents/sales_data.h"
 #include "documents/sales_widgets.h"
+#include "documents/tenderdialog.h"
+#include "masterdata/tb_jiben_frm.h"
 
 namespace jxc::documents {
 
@@ -37,6 +41,54 @@ Tkhth_xs_frm::Tkhth_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::CustomerRe
     remarkAction->setObjectName(QStringLiteral("remarkAction"));
     gridMenu->insertAction(pickerLayoutAction, remarkAction);
     connect(remarkAction, &QAction::triggered, this, &Tkhth_xs_frm::editRemark);
+
+    tendersButton = new QPushButton(QStringLiteral("分账户退款…"), this);
+    tendersButton->setObjectName(QStringLiteral("tendersButton"));
+    tendersButton->setAutoDefault(false);
+    tendersButton->setToolTip(QStringLiteral("退款分别退回现金、微信、支付宝等多个账户"));
+    tendersLabel = new QLabel(this);
+    tendersLabel->setObjectName(QStringLiteral("tendersLabel"));
+    placeBesideOtherCharges(tendersButton, tendersLabel);
+    setTabOrder(qita, tendersButton);
+    setTabOrder(tendersButton, RzCheckBox1);
+    connect(tendersButton, &QPushButton::clicked, this, &Tkhth_xs_frm::chooseTenders);
+}
+
+void Tkhth_xs_frm::chooseTenders() {
+    auto dialog = std::make_unique<TenderDialog>(
+        moneyOf(sfjine->text()), Tender{accountCode(), gscc->text(), 0}, promptOthers_, this);
+    QList<Tender> chosen;
+    connect(dialog.get(), &QDialog::accepted, this,
+            [&chosen, d = dialog.get()] { chosen = d->others(); });
+    if (runModal(std::move(dialog)) != QDialog::Accepted) return;
+    promptOthers_ = chosen;
+    QStringList parts;
+    for (const Tender& t : std::as_const(promptOthers_))
+        parts << t.accountText + u' ' + moneyText(t.amount);
+    tendersLabel->setText(parts.join(QStringLiteral("，")));
+}
+
+bool Tkhth_xs_frm::confirmSave() {
+    tenders_.clear();
+    if (promptOthers_.isEmpty()) return true;
+    // Refunded through several accounts: the document's takes what the others leave.
+    const TenderSplit split = splitSaleTenders(moneyOf(yfjine->text()), moneyOf(sfjine->text()),
+                                               {accountCode(), gscc->text(), 0}, promptOthers_);
+    if (!split.refusal.isEmpty()) {
+        showWarning(split.refusal);
+        return false;
+    }
+    if (split.change > 0) {
+        showWarning(QStringLiteral("实付金额超过应付金额，请改正后再分账户退款"));
+        return false;
+    }
+    tenders_ = split.tenders;
+    return true;
+}
+
+void Tkhth_xs_frm::resetDocument() {
+    TB_xs_frm::resetDocument();
+    tendersLabel->clear();
 }
 
 void Tkhth_xs_frm::editRemark() {

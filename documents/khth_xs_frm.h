@@ -4,6 +4,8 @@
 #include "documents/tb_xs_frm.h"
 
 class QAction;
+class QLabel;
+class QPushButton;
 
 namespace jxc::documents {
 
@@ -14,7 +16,13 @@ class Tkhth_xs_frm : public TB_xs_frm {
 public:
     explicit Tkhth_xs_frm(QWidget* parent = nullptr);
 
-    QAction* remarkAction = nullptr;  // "修改备注"
+    QAction* remarkAction = nullptr;       // "修改备注"
+    QPushButton* tendersButton = nullptr;  // "分账户退款…": the refund over several accounts
+    QLabel* tendersLabel = nullptr;        // the parts chosen, "微信 7.00"
+
+    // "分账户退款…": the parts of the refund going back through other accounts than the
+    // document's; the document's account takes the rest when the return is saved.
+    void chooseTenders();
 
     // "修改备注": the current line's remark.
     void editRemark();
@@ -23,6 +31,8 @@ public:
 
 protected:
     bool checkBeforeSave() override;
+    bool confirmSave() override;
+    void resetDocument() override;
     void printAfterSaving(const DocumentHeader& header) override;
     QString newLinePriceColumn() const override;
     void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;

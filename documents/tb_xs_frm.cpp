@@ -219,6 +219,7 @@ void TB_xs_frm::buildControls() {
 
     // Footer.
     auto* footer = new QGridLayout;
+    footer_ = footer;
     footer->addWidget(caption("经办人：", this), 0, 0);
     ywy = edit("ywy", this);
     ywy->setReadOnly(true);
@@ -941,6 +942,11 @@ bool TB_xs_frm::save() {
     // A converted document is done once saved.
     if (prefill_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
     return true;
+}
+
+void TB_xs_frm::placeBesideOtherCharges(QWidget* control, QWidget* note) {
+    footer_->addWidget(control, 2, 2, 1, 2);
+    footer_->addWidget(note, 2, 4, 1, 4);
 }
 
 void TB_xs_frm::resetDocument() {

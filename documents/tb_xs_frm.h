@@ -17,6 +17,7 @@
 #include "documents/orders.h"
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QDateEdit;
@@ -170,7 +171,7 @@ public:
     // "确定": checks, prompt, posting, messages, printing, reset. True when saved.
     bool save();
     // Draws a new number, reopens the empty caches, clears the amounts (zk "1", qita "0").
-    void resetDocument();
+    virtual void resetDocument();
     // Empties the lines and the sized-stock changes (changing the warehouse).
     void clearLines();
     // Sets the warehouse; a different warehouse empties the lines.
@@ -218,9 +219,12 @@ protected:
     // The saving prompt of the purchase or sales window by its option: shows the totals, copies
     // back what the user changed there; false when the user cancelled.
     bool promptBeforeSaving(PromptKind kind);
+    // Puts a window's own control and its note on the footer's row of 其它费用.
+    void placeBesideOtherCharges(QWidget* control, QWidget* note);
     // The other accounts' parts typed in the sale's prompt, empty when none was (or the prompt
     // was not shown); and the tenders the save books (two or more), set by the sales window.
     QList<Tender> promptOthers_;
+    QGridLayout* footer_ = nullptr;
     QList<Tender> tenders_;
     // The posting of the window's kind (default: post(kind, ...)).
     virtual PostingResult postDocument(const DocumentHeader& header,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -12,6 +13,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/windowopener.h"
@@ -19,6 +22,7 @@
 using jxc::documents::CounterpartKind;
 #include "documents/gsth_xs_frm.h"
 #include "documents/khth_xs_frm.h"
+#include "documents/tenderdialog.h"
 #include "documents/tests/windows/sales_fixture.h"
 #include "documents/xs_xs_frm.h"
 #include "masterdata/partners.h"
@@ -223,6 +227,50 @@ TEST_F(ReturnsWindowTest, ACustomerReturnLandsAndTheNextStartsToday) {
     EXPECT_EQ(w->DateTimePicker1->date(), QDate::currentDate());
     EXPECT_EQ(w->ghshang->text(), QStringLiteral("李四"));
     EXPECT_EQ(w->zk->text(), "1");
+}
+
+// A refund split by keys: 分账户退款… is a Tab stop after 其它费用; the dialog takes WeChat's
+// part, the cash account the rest; each goes out of its own account, and the next return starts
+// without parts.
+TEST_F(ReturnsWindowTest, ACustomerReturnIsRefundedThroughSeveralAccounts) {
+    db().exec("insert into gscc(bianhao,leixing,kahao,jine,sfmr) values('ZH2','微信','',100,'否')");
+    auto w = openWindow<Tkhth_xs_frm>();
+    choosePartner(*w, QStringLiteral("李四"), "KH1");
+    scan(*w, "111");
+    scan(*w, "111");
+    w->sfjine->setText("20");
+    w->recomputeOwed();
+    QApplication::setActiveWindow(w.get());
+    w->qita->setFocus();
+    QTest::keyClick(w->qita, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->tendersButton);
+    WindowOpener::instance().onCreated = [](QDialog* d) {
+        QTimer::singleShot(0, d, [d] {
+            auto* dialog = qobject_cast<documents::TenderDialog*>(d);
+            ASSERT_NE(dialog, nullptr);
+            QApplication::setActiveWindow(dialog);
+            ASSERT_EQ(dialog->fields.size(), 1) << "微信 besides the document's cash account";
+            ASSERT_EQ(QApplication::focusWidget(), dialog->fields[0]);
+            QTest::keyClicks(dialog->fields[0], "25");
+            QTest::keyClick(dialog->fields[0], Qt::Key_Return);
+            EXPECT_TRUE(dialog->isVisible()) << "more than the refund is refused";
+            dialog->fields[0]->selectAll();
+            QTest::keyClicks(dialog->fields[0], "7");
+            EXPECT_EQ(dialog->firstTender->text(), "13.00");
+            QTest::keyClick(dialog->fields[0], Qt::Key_Return);
+            if (dialog->isVisible()) dialog->reject();
+        });
+    };
+    QTest::keyClick(w->tendersButton, Qt::Key_Space);
+    WindowOpener::instance().onCreated = nullptr;
+    EXPECT_EQ(w->tendersLabel->text(), QStringLiteral("微信 7.00"));
+    messages.clear();
+    w->RzBitBtn1->click();
+    ASSERT_EQ(messages.shown(), QStringList{QStringLiteral("添加成功")});
+    EXPECT_EQ(number("select jine from gscc where bianhao='ZH1'"), 987);
+    EXPECT_EQ(number("select jine from gscc where bianhao='ZH2'"), 93);
+    EXPECT_EQ(count("select count(*) from zfmx where gl='th'"), 2);
+    EXPECT_EQ(w->tendersLabel->text(), QString());
 }
 
 TEST_F(ReturnsWindowTest, ASupplierReturnLandsAndTheNextStartsToday) {
