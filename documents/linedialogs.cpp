@@ -158,6 +158,11 @@ void appendLine(LineContext& context, const db::ResultSet& goods, const LineEntr
         lines.setValue("khbianhao", context.partner);
         lines.setValue("xh", entry.size);
         lines.setValue("xhsl", entry.size.isEmpty() ? 1.0 : entry.sizeFactor);
+        if (!entry.unit.isEmpty() && lines.columnIndex(QStringLiteral("dw")) >= 0)
+            setLineInUnit(
+                lines, priceColumnOf(kind),
+                LineUnit{entry.unit, entry.unitFactor, entry.quantity, db::roundMoney(entry.price)},
+                roundDiscount(entry.discount));
         if (kind != DocumentKind::Purchase) lines.setValue("avgprice", goods.asDouble("avgPrice"));
         if (kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn) {
             lines.setValue("zdyms", QString());

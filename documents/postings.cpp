@@ -369,7 +369,8 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
         const bool inUnit = !l.unit.isEmpty();
         if (inUnit) {
             if (!unitColumnsChecked)
-                db::schema::ensureColumns(db, QString::fromLatin1(info.lineTable));
+                db::schema::ensureColumns(db, QString::fromLatin1(info.lineTable),
+                                          db::schema::lineUnitColumns());
             unitColumnsChecked = true;
             row.text("dw", l.unit).real("dwsl", l.unitCount).real("dwjia", l.unitPrice);
         }

@@ -1,4 +1,5 @@
 #include "documents/tb_xz_frm.h"
+#include "documents/sales_data.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -163,6 +164,20 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
     RzEdit4->setFocusPolicy(Qt::NoFocus);
     sizeBox = new QComboBox(this);
     sizeBox->setObjectName("sizeBox");
+    unitBox = new QComboBox(this);
+    unitBox->setObjectName("unitBox");
+    if (context.lines.columnIndex(QStringLiteral("dw")) >= 0)
+        units_ = unitsOf(dm().db(), goodsCode_);
+    if (!units_.isEmpty()) {
+        const QString base = goods_.asString("danwei");
+        unitBox->addItem(base.isEmpty() ? QStringLiteral("基本单位") : base);
+        for (const GoodsUnit& u : std::as_const(units_))
+            unitBox->addItem(u.name + QStringLiteral("（") + quantityText(u.factor) +
+                             (base.isEmpty() ? QString() : base) + QStringLiteral("）"));
+        form->addRow(QStringLiteral("单位："), unitBox);
+    } else {
+        unitBox->hide();
+    }
     form->addRow(QStringLiteral("单价："), RzEdit1);
     form->addRow(QStringLiteral("折扣："), RzEdit3);
     form->addRow(QStringLiteral("数量："), RzEdit2);
@@ -210,6 +225,24 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
     }
     fillSizes();
     connect(sizeBox, &QComboBox::currentIndexChanged, this, &Tb_xz_frm::recomputeTotal);
+    unitBox->installEventFilter(this);
+    connect(unitBox, &QComboBox::currentIndexChanged, this, &Tb_xz_frm::unitChosen);
+    recomputeTotal();
+}
+
+void Tb_xz_frm::unitChosen() {
+    const bool purchasePrice =
+        context_.kind == DocumentKind::Purchase || context_.kind == DocumentKind::SupplierReturn;
+    const QString column =
+        purchasePrice ? QStringLiteral("jinjia") : priceColumnOfClass(context_.priceLevel);
+    const double base =
+        purchasePrice ? goods_.asDouble("jinjia") : priceForLevel(goods_, context_.priceLevel);
+    const int chosen = unitBox->currentIndex() - 1;
+    RzEdit1->setText(moneyText(
+        chosen >= 0 && chosen < units_.size() ? units_[chosen].priceIn(column, base) : base));
+    // A unit is a package of its own: it takes no size.
+    sizeBox->setEnabled(chosen < 0);
+    if (chosen >= 0) sizeBox->setCurrentIndex(0);
     recomputeTotal();
 }
 
@@ -263,6 +296,10 @@ bool Tb_xz_frm::confirm() {
     // danjia × shuliang × zhekou.
     entry.discount = std::round(*discount * 10000.0) / 10000.0;
     entry.quantity = *quantity;
+    if (const int unit = unitBox->currentIndex() - 1; unit >= 0 && unit < units_.size()) {
+        entry.unit = units_[unit].name;
+        entry.unitFactor = units_[unit].factor;
+    }
     if (sizeBox->currentIndex() > 0) {
         entry.size = sizeBox->currentText();
         // A size text that is no A x B would give a negative area and a negative amount.
@@ -279,7 +316,7 @@ bool Tb_xz_frm::confirm() {
         if (context_.kind == DocumentKind::Sale && !context_.warehouse.isEmpty()) {
             if (const auto stock = stockInWarehouse(context_.warehouse, goodsCode_)) {
                 const double onLines = quantityInLines(context_.lines, goodsCode_);
-                if (*stock - onLines < entry.quantity &&
+                if (*stock - onLines < entry.quantity * entry.unitFactor &&
                     !askYesNo(QString::fromUtf8(kShortStock), QStringLiteral("提示框")))
                     return false;
             }

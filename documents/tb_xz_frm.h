@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/db/resultset.h"
+#include "core/services/units.h"
 #include "documents/linedialogs.h"
 
 class QComboBox;
@@ -53,6 +54,9 @@ struct LineEntry {
     QString size;
     double sizeFactor = 1;
     double sizePieces = 0;  // js of the size definition
+    // A further unit of the goods (empty: the base unit): price and quantity are of that unit.
+    QString unit;
+    double unitFactor = 1;
 };
 // Appends the line of the kind to context.lines with the kind's columns and records its
 // sized-stock change in context.sizes.
@@ -72,6 +76,8 @@ public:
     QLineEdit* RzEdit2 = nullptr;  // "数量："
     QLineEdit* RzEdit4 = nullptr;  // "总价：", read-only
     QComboBox* sizeBox = nullptr;  // "附加规格：": empty entry (data "0"), then sizes (id)
+    // "单位：" the base unit, then the goods' further units; only for goods that have some.
+    QComboBox* unitBox = nullptr;
     QPushButton* historyButton = nullptr;  // "历史价格" / "历史销售价"; none for supplier returns
     QPushButton* addSizeButton = nullptr;  // "添加型号", purchases only
     QPushButton* okButton = nullptr;       // "确定"
@@ -93,6 +99,9 @@ protected:
 
 private:
     void fillSizes();
+    // A unit chosen: the price of one of it at the document's price level.
+    void unitChosen();
+    QList<GoodsUnit> units_;
 
     LineContext& context_;
     db::ResultSet goods_;

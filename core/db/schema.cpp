@@ -475,12 +475,13 @@ void ensureTable(Database& db, const QString& name) {
     tx.commit();
 }
 
-void ensureColumns(Database& db, const QString& name) {
+void ensureColumns(Database& db, const QString& name, const QStringList& wanted) {
     const Table* table = findTable(name);
     Q_ASSERT(table);
     const QList<ColumnInfo> present = db.columns(name);
     QList<const Column*> missing;
     for (const Column& column : table->columns) {
+        if (!wanted.contains(column.name, Qt::CaseInsensitive)) continue;
         const bool found = std::any_of(present.begin(), present.end(), [&](const ColumnInfo& c) {
             return c.name.compare(column.name, Qt::CaseInsensitive) == 0;
         });
@@ -495,9 +496,15 @@ void ensureColumns(Database& db, const QString& name) {
     tx.commit();
 }
 
+const QStringList& lineUnitColumns() {
+    static const QStringList columns{QStringLiteral("dw"), QStringLiteral("dwsl"),
+                                     QStringLiteral("dwjia")};
+    return columns;
+}
+
 void ensureLineUnits(Database& db) {
     for (const char* table : {"jhc", "yewuc", "thc", "gsthc"})
-        ensureColumns(db, QString::fromLatin1(table));
+        ensureColumns(db, QString::fromLatin1(table), lineUnitColumns());
     ensureTable(db, QStringLiteral("spdw"));
 }
 

@@ -69,9 +69,12 @@ QStringList createIndexSql(const Table& table);
 // the program adds on first use: the drawer log, the parked sales); nothing when it is there.
 void ensureTable(Database& db, const QString& name);
 
-// Adds the columns of the schema that a table of an older file lacks (empty in every row); nothing
-// when it has them all.
-void ensureColumns(Database& db, const QString& name);
+// Adds those of the wanted columns of the schema that a table of an older file lacks (empty in
+// every row); nothing when it has them all. Columns the upgrade fills as it adds them are left
+// to the upgrade.
+void ensureColumns(Database& db, const QString& name, const QStringList& wanted);
+// The columns of a document line entered in a further unit: dw, dwsl, dwjia.
+const QStringList& lineUnitColumns();
 // The document lines' unit columns and the goods' units table, in a file made before units
 // were kept: done when the database opens, so that a file not yet upgraded takes units too.
 void ensureLineUnits(Database& db);

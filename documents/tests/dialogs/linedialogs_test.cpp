@@ -591,3 +591,33 @@ TEST_F(LineDialogs, RemarkDialogWritesTheLinesDescription) {
 }
 
 }  // namespace
+
+namespace {
+
+// Goods with further units offer them in the line dialog: a unit chosen gives the price of one
+// of it at the document's level, the quantity counts that unit, and the line is in that unit.
+TEST_F(LineDialogs, AFurtherUnitIsChosenWithItsPriceAndCountedInIt) {
+    GoodsUnit carton{"SP1", QStringLiteral("箱"), "", 12, {{"pfjia", 100}}};
+    saveUnits(m.db(), "SP1", {carton});
+    exec("update sp set danwei='片' where bianhao='SP1'");
+    LineContext ctx = context(DocumentKind::Sale);
+    ctx.priceLevel = 1;  // 批发价: 9.00 a piece, 100.00 a carton of its own
+    Tb_xz_frm d(ctx, goods("SP1"));
+    ASSERT_FALSE(d.unitBox->isHidden());
+    EXPECT_EQ(d.unitBox->itemText(1), QStringLiteral("箱（12片）"));
+    d.unitBox->setCurrentIndex(1);
+    EXPECT_EQ(d.RzEdit1->text(), "100.00");
+    EXPECT_FALSE(d.sizeBox->isEnabled()) << "a carton takes no size";
+    d.RzEdit2->setText("2");
+    messages.answer("Yes");  // 24 pieces where 8 are in stock
+    ASSERT_TRUE(d.confirm());
+    EXPECT_EQ(ctx.lines.asString("dw"), QStringLiteral("箱"));
+    EXPECT_DOUBLE_EQ(ctx.lines.asDouble("dwsl"), 2);
+    EXPECT_DOUBLE_EQ(ctx.lines.asDouble("shuliang"), 24);
+    EXPECT_DOUBLE_EQ(ctx.lines.asDouble("xjjine"), 200);
+
+    Tb_xz_frm plain(ctx, goods("SP2"));
+    EXPECT_TRUE(plain.unitBox->isHidden()) << "goods without units show no unit";
+}
+
+}  // namespace
