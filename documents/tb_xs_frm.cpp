@@ -421,13 +421,14 @@ QList<GridColumnDef> TB_xs_frm::lineColumns() const {
     GridColumnDef amount = GridColumnDef::data("xjjine", QStringLiteral("小计金额"));
     amount.footer = FooterKind::Sum;
     cols << amount;
-    if (lines_.columnIndex(QStringLiteral("dw")) >= 0) cols << lineUnitColumns();
     // "计算规格" follows the amount unless the window places it among its own columns.
     const QList<GridColumnDef> own = ownColumns();
     const bool placed =
         std::any_of(own.begin(), own.end(), [](const GridColumnDef& c) { return c.field == "xh"; });
     if (!placed) cols << GridColumnDef::data("xh", QStringLiteral("计算规格"));
     cols << own;
+    // A line in a further unit: the unit and its price, after the columns of every line.
+    if (lines_.columnIndex(QStringLiteral("dw")) >= 0) cols << lineUnitColumns();
     return cols;
 }
 

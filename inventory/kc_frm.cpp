@@ -18,6 +18,7 @@
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/services/units.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
@@ -272,6 +273,30 @@ QList<GridColumnDef> Tkc_frm::columns() {
         value.footer = FooterKind::Sum;
         cols << value;
     }
+    // A shop that keeps further units sees the stock in each goods item's largest one.
+    try {
+        packs_ = largestUnits(dm().db());
+    } catch (const db::DbError&) {
+        packs_.clear();
+    }
+    if (!packs_.isEmpty()) {
+        // The stock in the goods' largest unit beside it: "2箱12瓶".
+        const auto* packs = &packs_;
+        const int* goodsCode = &goodsColumn_;
+        const int* baseUnit = &baseUnitColumn_;
+        const int* quantity = &quantityColumn_;
+        GridColumnDef packed = GridColumnDef::computed(
+            QStringLiteral("zhbz"), QStringLiteral("折合包装"),
+            [packs, goodsCode, baseUnit, quantity](const GridSource& s, int row) -> QVariant {
+                if (packs->isEmpty()) return {};
+                const auto it = packs->constFind(s.value(row, *goodsCode).toString().toLower());
+                if (it == packs->constEnd()) return {};
+                return packedQuantityText(s.value(row, *quantity).toDouble(), it->first, it->second,
+                                          s.value(row, *baseUnit).toString());
+            });
+        packed.readOnly = true;
+        cols << packed;
+    }
     return cols;
 }
 
@@ -288,6 +313,9 @@ void Tkc_frm::reload() {
         warehouseColumn_ = rows_.columnIndex(QStringLiteral("ckbianhao"));
         quantityColumn_ = rows_.columnIndex(QStringLiteral("kcshuliang"));
         priceColumn_ = rows_.columnIndex(QStringLiteral("spavgprice"));
+        goodsColumn_ = rows_.columnIndex(QStringLiteral("spbianhao"));
+        baseUnitColumn_ = rows_.columnIndex(QStringLiteral("spdanwei"));
+        packs_ = largestUnits(dm().db());
     } catch (const db::DbError& e) {
         showWarning(QStringLiteral("读取库存失败：") + e.message());
         return;

@@ -111,6 +111,10 @@ private:
     db::ResultSet rows_;
     // Columns of the stock rows: warehouse code, quantity, average cost.
     int warehouseColumn_ = -1, quantityColumn_ = -1, priceColumn_ = -1;
+    int goodsColumn_ = -1, baseUnitColumn_ = -1;
+    // The largest further unit of each goods item that has one (lower-case code): its name and
+    // how many base units it holds, for the stock shown in it.
+    QHash<QString, std::pair<QString, double>> packs_;
     db::ResultSet categories_;
     QHash<QString, QString> warehouseNames_;
     StockFilter filter_;

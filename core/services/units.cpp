@@ -103,6 +103,29 @@ void saveUnits(db::Database& db, const QString& goods, const QList<GoodsUnit>& u
     tx.commit();
 }
 
+QHash<QString, std::pair<QString, double>> largestUnits(db::Database& db) {
+    QHash<QString, std::pair<QString, double>> out;
+    if (!db.tableExists(QStringLiteral("spdw"))) return out;
+    db::ResultSet rs = db.open(QStringLiteral("select spbianhao,dwmc,hsl from spdw where hsl>1"));
+    for (rs.first(); !rs.eof(); rs.next()) {
+        const QString key = rs.asString("spbianhao").toLower();
+        const double factor = rs.asDouble("hsl");
+        if (!out.contains(key) || out.value(key).second < factor)
+            out.insert(key, {rs.asString("dwmc"), factor});
+    }
+    return out;
+}
+
+QString packedQuantityText(double quantity, const QString& unit, double factor,
+                           const QString& baseUnit) {
+    if (!(factor > 1) || std::fabs(quantity) < factor - 1e-9) return {};
+    const double whole = std::trunc(quantity / factor + (quantity < 0 ? -1e-9 : 1e-9));
+    const double rest = std::round((quantity - whole * factor) * 10000) / 10000;
+    QString text = quantityText(whole) + unit;
+    if (rest != 0) text += quantityText(std::fabs(rest)) + baseUnit;
+    return text;
+}
+
 QString unitLineText(const QString& unit, double count, double factor) {
     if (unit.isEmpty()) return {};
     return quantityText(count) + unit + QStringLiteral("×") + quantityText(factor);

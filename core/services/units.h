@@ -42,6 +42,14 @@ QString unitsRefusal(db::Database& db, const QString& goods, const QList<GoodsUn
 // there is none). The caller has checked them with unitsRefusal.
 void saveUnits(db::Database& db, const QString& goods, const QList<GoodsUnit>& units);
 
+// The largest further unit (above one base unit) of every goods item that has one, by the goods'
+// code in lower case: its name and how many base units it holds.
+QHash<QString, std::pair<QString, double>> largestUnits(db::Database& db);
+// A quantity of base units in whole units of that size and the rest: "2箱12瓶" (50 of 24 a
+// carton, base unit 瓶); empty below one unit.
+QString packedQuantityText(double quantity, const QString& unit, double factor,
+                           const QString& baseUnit);
+
 // How a line in a unit reads: "2箱×24" (two of 箱, each 24 base units); empty for no unit.
 QString unitLineText(const QString& unit, double count, double factor);
 

@@ -215,8 +215,10 @@ TEST_F(GoodsImport, ReadsNumbersFromTextAsPeopleWriteThem) {
 
 TEST_F(GoodsImport, TheMappingNeedsTheNameAndEachFieldOnce) {
     const QStringList captions = importCaptions();
-    ASSERT_EQ(captions.size(), 22);
+    ASSERT_EQ(captions.size(), 22 + 12) << "the goods fields, then two further units' six";
     EXPECT_EQ(captions[1], "商品名称");
+    EXPECT_EQ(captions[22], "单位2名称");
+    EXPECT_EQ(captions[33], "单位3批发价");
     struct Case {
         QStringList chosen;
         const char* refusal;

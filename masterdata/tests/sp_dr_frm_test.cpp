@@ -76,7 +76,7 @@ TEST_F(ImportWindow, WalksTheFourStepsAndImportsIntoTheCategory) {
     EXPECT_EQ(w.chosenCaptions(), (QStringList{"商品名称", "进价", ""}));
     auto* box = qobject_cast<QComboBox*>(w.mappingList->cellWidget(2, 1));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->count(), 23);  // nothing, then the 22 goods fields
+    EXPECT_EQ(box->count(), 35);  // nothing, the 22 goods fields, two further units' six
 
     // Step 3: the refusals keep the page.
     w.choose(0, "");

@@ -65,6 +65,23 @@ TEST_F(Units, TakeTheirOwnPriceOrTheBasePriceTimesTheirCount) {
     EXPECT_EQ(unitLineText({}, 2, 24), QString());
 }
 
+// The stock view shows a stock in the goods' largest unit beside the base units.
+TEST_F(Units, StockReadsInTheLargestUnit) {
+    saveUnits(m.db(), "B", {unit("B", "提", "", 6), unit("B", "箱", "6903", 24)});
+    saveUnits(m.db(), "A", {unit("A", "个", "6904", 1)});
+    const auto largest = largestUnits(m.db());
+    EXPECT_EQ(largest.value("b"), std::make_pair(QStringLiteral("箱"), 24.0));
+    EXPECT_FALSE(largest.contains("a")) << "a second code of the base unit is no package";
+    const struct {
+        double quantity;
+        const char* text;
+    } cases[] = {{50, "2箱2瓶"}, {48, "2箱"}, {23, ""}, {-30, "-1箱6瓶"}, {24.5, "1箱0.5瓶"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(packedQuantityText(c.quantity, QStringLiteral("箱"), 24, QStringLiteral("瓶")),
+                  QString::fromUtf8(c.text))
+            << c.quantity;
+}
+
 TEST_F(Units, AreRefusedWithoutNameOrCountOrWithACodeInUse) {
     saveUnits(m.db(), "B", {unit("B", "箱", "6903", 24)});
     const struct {

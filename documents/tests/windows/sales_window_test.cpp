@@ -113,8 +113,8 @@ TEST_F(SalesWindowTest, OpensWithTheSalesCaptionsColumnsAndDefaults) {
     for (const GridColumnDef& c : w->lineColumns())
         fields << c.field;
     EXPECT_EQ(fields.mid(fields.indexOf("xjjine")),
-              QStringList({"xjjine", "sfpf", "xjjf", "xh", "zdyms"}))
-        << "the sales columns follow the amount in their order";
+              QStringList({"xjjine", "sfpf", "xjjf", "xh", "zdyms", "dwxs", "dwjia"}))
+        << "the sales columns follow the amount in their order, a further unit's last";
     const QStringList menu = menuTexts(w->gridMenu);
     EXPECT_TRUE(menu.contains(QStringLiteral("单据类型")));
     EXPECT_TRUE(menu.contains(QStringLiteral("修改备注")));

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTreeWidget>
 
+#include "core/services/units.h"
 #include "core/testsupport/keyboard.h"
 #include "core/testsupport/uirules.h"
 #include "core/widgets/grid/datagrid.h"
@@ -82,6 +83,20 @@ TEST_F(StockWindows, EveryStockWindowIsRegistered) {
     for (const char* name :
          {"kc_frm", "kc_detail_frm", "sp_chushikc_frm", "kcpandian_frm", "kcpd_frm", "warning_frm"})
         EXPECT_TRUE(WindowOpener::instance().isRegistered(name)) << name;
+}
+
+// A shop that keeps cartons sees each stock in cartons beside the base units, and a carton's code
+// scanned into the list finds its goods.
+TEST_F(StockWindows, StockViewShowsTheStockInTheLargestUnit) {
+    const QString juice =
+        db().scalar(u8("select bianhao from sp where mingcheng='橙汁'")).toString();
+    db().exec("update sp set danwei=? where bianhao=?", {u8("瓶"), juice});
+    saveUnits(db(), juice, {GoodsUnit{juice, u8("箱"), "6999", 3, {}}});
+    Tkc_frm w;
+    QStringList packed = shown(w.DBGridEh1, {"spmingcheng", "ckmingcheng", "zhbz"});
+    packed.sort();
+    EXPECT_EQ(packed, (QStringList{u8("可乐|一号仓|"), u8("橙汁|一号仓|3箱1瓶"),
+                                   u8("橙汁|二号仓|1箱1瓶"), u8("螺丝|二号仓|")}));
 }
 
 TEST_F(StockWindows, StockViewShowsGoodsDataValuesAndFooter) {
