@@ -66,6 +66,23 @@ GridColumnDef warehouseColumn(const QString& title, std::shared_ptr<const NameBo
     return nameColumn("ckmc", title, "ckbianhao", names, &NameBook::warehouse, true);
 }
 
+// The line's quantity in its goods' largest further unit, after the statistics' own columns,
+// for a shop that keeps units.
+void addPackedColumn(QList<GridColumnDef>& cols, std::shared_ptr<const NameBook> names) {
+    if (!names->hasPacks()) return;
+    GridColumnDef c = GridColumnDef::computed(
+        QStringLiteral("zhbz"), QStringLiteral("折合包装"),
+        [names](const GridSource& source, int row) {
+            const int goods = source.columnIndex(QStringLiteral("spbianhao"));
+            const int quantity = source.columnIndex(QStringLiteral("shuliang"));
+            if (goods < 0 || quantity < 0) return QVariant();
+            return QVariant(names->packed(source.value(row, goods).toString(),
+                                          source.value(row, quantity).toDouble()));
+        });
+    c.readOnly = true;
+    cols << c;
+}
+
 }  // namespace
 
 QList<GridColumnDef> reportColumns(const TradeSide& side, std::shared_ptr<const NameBook> names) {
@@ -84,6 +101,7 @@ QList<GridColumnDef> reportColumns(const TradeSide& side, std::shared_ptr<const 
         cols << date << partnerColumn(side, names)
              << GridColumnDef::data("xh", QStringLiteral("计算规格"));
     }
+    addPackedColumn(cols, names);
     return cols;
 }
 
@@ -104,6 +122,7 @@ QList<GridColumnDef> detailColumns(const TradeSide& side, std::shared_ptr<const 
          << GridColumnDef::data(side.dateColumn, QString::fromUtf8(side.detailDateTitle))
          << GridColumnDef::data("xh", QStringLiteral("计算规格"));
     if (side.hasProfit && commission) cols << summed("tcje", QStringLiteral("员工提成"), true);
+    addPackedColumn(cols, names);
     return cols;
 }
 

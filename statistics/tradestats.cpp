@@ -4,6 +4,7 @@
 
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/units.h"
 
 namespace jxc::statistics {
 
@@ -251,13 +252,21 @@ std::shared_ptr<NameBook> NameBook::read(db::Database& db) {
             table.insert(rs.valueAt(r, 0).toString().toLower(), values);
         }
     };
-    fill(book->goods_, QStringLiteral("select bianhao,mingcheng,guige,xinghao,yanse from sp"));
+    fill(book->goods_,
+         QStringLiteral("select bianhao,mingcheng,guige,xinghao,yanse,danwei from sp"));
+    book->packs_ = largestUnits(db);
     fill(book->warehouses_, QStringLiteral("select bianhao,mingcheng from ck"));
     fill(book->customers_, QStringLiteral("select bianhao,mingcheng from khinfo"));
     fill(book->suppliers_, QStringLiteral("select bianhao,mingcheng from gy"));
     fill(book->staff_, QStringLiteral("select bianhao,mingcheng from yewuyuan"));
     fill(book->accounts_, QStringLiteral("select bianhao,leixing,kahao from gscc"));
     return book;
+}
+
+QString NameBook::packed(const QString& code, double quantity) const {
+    const auto it = packs_.constFind(code.toLower());
+    if (it == packs_.constEnd()) return {};
+    return packedQuantityText(quantity, it->first, it->second, goodsUnit(code));
 }
 
 QString NameBook::field(const Table& t, const QString& code, int i) {

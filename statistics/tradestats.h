@@ -128,6 +128,11 @@ public:
     QString goodsSize(const QString& code) const { return field(goods_, code, 1); }
     QString goodsModel(const QString& code) const { return field(goods_, code, 2); }
     QString goodsColour(const QString& code) const { return field(goods_, code, 3); }
+    QString goodsUnit(const QString& code) const { return field(goods_, code, 4); }
+    // A quantity of the goods in its largest further unit ("2箱12瓶"); empty for goods without
+    // one, or below one of it. hasPacks: whether any goods item has one.
+    QString packed(const QString& code, double quantity) const;
+    bool hasPacks() const { return !packs_.isEmpty(); }
     QString warehouse(const QString& code) const { return field(warehouses_, code, 0); }
     QString customer(const QString& code) const { return field(customers_, code, 0); }
     QString supplier(const QString& code) const { return field(suppliers_, code, 0); }
@@ -146,6 +151,7 @@ private:
     using Table = QHash<QString, QStringList>;
     static QString field(const Table& t, const QString& code, int i);
     Table goods_, warehouses_, customers_, suppliers_, staff_, accounts_;
+    QHash<QString, std::pair<QString, double>> packs_;
 };
 
 }  // namespace jxc::statistics

@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "core/services/units.h"
 #include "core/testsupport/filedialog.h"
 #include "core/testsupport/keyboard.h"
 #include "core/testsupport/uirules.h"
@@ -134,6 +135,28 @@ TEST_F(StatsWindows, ActualReportDailyAndPeriodPagesWithTheirPrints) {
     EXPECT_EQ(again.pages->currentIndex(), 1);
     EXPECT_EQ(m.settings().readInteger("tj_frm", "tj_jh_frm", 0), 0)
         << "the purchase report keeps its own default";
+}
+
+// A shop that keeps units sees each line's quantity in the goods' largest unit beside it; the
+// figures stay in base units.
+TEST_F(StatsWindows, TheReportShowsQuantitiesInTheLargestUnitBesideThem) {
+    saveUnits(db(), "SP1", {GoodsUnit{"SP1", u8("盒"), "", 2, {}}});
+    Ttj_frm w;
+    w.riqi->setDate(kDay1);
+    w.findChild<QPushButton*>("dayFind")->click();
+    EXPECT_EQ(w.DBGridEh1->footerText("shuliang"), "15");
+    const QStringList packed = column(w.DBGridEh1, "zhbz");
+    const QStringList goods = column(w.DBGridEh1, "spmc");
+    const QStringList quantity = column(w.DBGridEh1, "shuliang");
+    ASSERT_EQ(packed.size(), goods.size());
+    for (int r = 0; r < goods.size(); ++r) {
+        SCOPED_TRACE(goods[r].toStdString() + " " + quantity[r].toStdString());
+        if (goods[r] != u8("螺丝"))
+            EXPECT_EQ(packed[r], "");
+        else if (quantity[r] == "10")
+            EXPECT_EQ(packed[r], u8("5盒"));
+    }
+    EXPECT_THAT(packed, ::testing::Contains(u8("5盒")));
 }
 
 TEST_F(StatsWindows, ActualPurchaseReportIsTheSameMachineryWithoutProfit) {
