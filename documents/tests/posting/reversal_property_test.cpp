@@ -108,8 +108,8 @@ protected:
         m.settings().writeInteger("xtbl", "dh", pick(yuanPerPoint));
     }
 
-    // A document as the window would save it: goods with and without sizes, services, lines in
-    // either warehouse, discounts, other charges and every way of paying.
+    // A document as the window would save it: goods with and without sizes or in cartons,
+    // services, lines in either warehouse, discounts, other charges and every way of paying.
     Document drawDocument(DocumentKind kind) {
         Document d{kind, header(kind), {}, {}, {}};
         static const char* goods[] = {"SP1", "SP2", "SP3", "FW1", "SZ1"};
@@ -124,6 +124,18 @@ protected:
             l.warehouse = pick(warehouses);
             l.avgPrice = cents(0, 30);
             l.commission = between(0, 3);
+            // A fifth of the plain goods' lines are entered in cartons, at a carton's price; as
+            // many pieces as other lines hold, so that the averages' rounding stays the same.
+            if (l.goods.startsWith("SP") && between(0, 4) == 0) {
+                static const double factors[] = {2, 3, 4};
+                const double factor = pick(factors);
+                l.unit = u8("箱");
+                l.unitCount = between(1, 3);
+                l.unitPrice = cents(100, 6000);
+                l.quantity = l.unitCount * factor;
+                l.price = db::roundMoney(l.unitPrice / factor);
+                l.amount = db::roundMoney(l.unitPrice * l.unitCount * l.discount);
+            }
             if (l.goods == "SZ1") {
                 l.size = pick(sizes);
                 // Purchases count sized goods by the piece (see above); other documents use any
