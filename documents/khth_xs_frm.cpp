@@ -49,8 +49,9 @@ Tkhth_xs_frm::Tkhth_xs_frm(QWidget* parent) : TB_xs_frm(DocumentKind::CustomerRe
     tendersLabel = new QLabel(this);
     tendersLabel->setObjectName(QStringLiteral("tendersLabel"));
     placeBesideOtherCharges(tendersButton, tendersLabel);
-    setTabOrder(qita, tendersButton);
-    setTabOrder(tendersButton, RzCheckBox1);
+    // In reading order: after the checkbox beside 其它费用, before the links.
+    setTabOrder(RzCheckBox1, tendersButton);
+    setTabOrder(tendersButton, printOptionsLink);
     connect(tendersButton, &QPushButton::clicked, this, &Tkhth_xs_frm::chooseTenders);
 }
 

@@ -839,7 +839,7 @@ bool TB_xs_frm::addInUnit(const db::ResultSet& goods, const GoodsUnit& unit, dou
         return addScanned(goods, count * unit.factor);
     if (!acceptGoods(goods)) return false;
     const QString code = goods.asString("bianhao");
-    if (!allowScan(goods, count * unit.factor)) return false;
+    if (!allowScan(goods, count * unit.factor, unit.name)) return false;
     const QString priceColumn = QString::fromUtf8(kindInfo(kind_).priceColumn);
     if (const int row = lineInUnitOf(lines_, code, unit.name); row >= 0) {
         lines_.setPosition(row);
@@ -946,8 +946,9 @@ bool TB_xs_frm::save() {
 }
 
 void TB_xs_frm::placeBesideOtherCharges(QWidget* control, QWidget* note) {
-    footer_->addWidget(control, 2, 2, 1, 2);
-    footer_->addWidget(note, 2, 4, 1, 4);
+    // Under 实付金额, after the checkbox beside 其它费用.
+    footer_->addWidget(control, 2, 4, 1, 2);
+    footer_->addWidget(note, 2, 6, 1, 2);
 }
 
 void TB_xs_frm::resetDocument() {

@@ -219,7 +219,7 @@ protected:
     // The saving prompt of the purchase or sales window by its option: shows the totals, copies
     // back what the user changed there; false when the user cancelled.
     bool promptBeforeSaving(PromptKind kind);
-    // Puts a window's own control and its note on the footer's row of 其它费用.
+    // Puts a window's own control and its note on the footer's row of 其它费用, under 实付金额.
     void placeBesideOtherCharges(QWidget* control, QWidget* note);
     // The other accounts' parts typed in the sale's prompt, empty when none was (or the prompt
     // was not shown); and the tenders the save books (two or more), set by the sales window.
@@ -252,9 +252,11 @@ protected:
     }
     // Called before a scan adds quantity of the goods (to its line, or as a new line); sales ask
     // about short stock here. False leaves the lines as they were.
-    virtual bool allowScan(const db::ResultSet& goods, double quantity) {
+    // unit: the further unit the scan is in (its line grows), empty for the base unit.
+    virtual bool allowScan(const db::ResultSet& goods, double quantity, const QString& unit = {}) {
         Q_UNUSED(goods);
         Q_UNUSED(quantity);
+        Q_UNUSED(unit);
         return true;
     }
     // The goods picker's caller kind (a Tsp_jiben_frm1::Caller).

@@ -287,11 +287,11 @@ void Txs_xs_frm::fillNewLine(db::ResultSet& line, const db::ResultSet& goods) {
     line.setValue(QStringLiteral("tcds"), goods.asDouble(QStringLiteral("ygtc")));
 }
 
-bool Txs_xs_frm::allowScan(const db::ResultSet& goods, double quantity) {
-    // More of a line already entered is not asked about; a new line is checked against the
-    // warehouse's stock and what the other lines of the same goods already take.
+bool Txs_xs_frm::allowScan(const db::ResultSet& goods, double quantity, const QString& unit) {
+    // More of a line already entered (in the same unit) is not asked about; a new line is
+    // checked against the warehouse's stock and what the other lines of the same goods take.
     const QString code = goods.asString(QStringLiteral("bianhao"));
-    if (unsizedLineOf(lines_, code) >= 0) return true;
+    if (lineInUnitOf(lines_, code, unit) >= 0) return true;
     const int goodsColumn = lines_.columnIndex(QStringLiteral("spbianhao"));
     const int quantityColumn = lines_.columnIndex(QStringLiteral("shuliang"));
     double inLines = 0;

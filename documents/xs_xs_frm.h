@@ -66,7 +66,7 @@ protected:
     QString barcodeNotFoundMessage() const override;
     QString newLinePriceColumn() const override;
     void fillNewLine(db::ResultSet& line, const db::ResultSet& goods) override;
-    bool allowScan(const db::ResultSet& goods, double quantity) override;
+    bool allowScan(const db::ResultSet& goods, double quantity, const QString& unit = {}) override;
     void afterSave() override;
     QList<GridColumnDef> ownColumns() const override;
     QString salesWay() const override { return salesMode_; }

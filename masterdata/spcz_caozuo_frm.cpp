@@ -186,6 +186,7 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
 
     units = new GoodsUnitsEditor;
     RzPageControl1->addTab(units, QStringLiteral("单位条码"));
+    updateTabs();
 
     applyLabelTitles("sp");
     for (const char* c : {"mingcheng", "leixing", "sfkb"})

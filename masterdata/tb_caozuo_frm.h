@@ -62,8 +62,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-
-private:
+    // Shows the page tabs once there is more than one page (for pages an owner adds itself).
     void updateTabs();
 };
 

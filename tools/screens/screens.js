@@ -129,5 +129,30 @@ onDialog("qudan_frm", function (d) { checked("qudan_frm"); d.find("cancelButton"
 answer("Yes");  // "先把当前的销售单临时保存吗？"
 parked.find("takeButton").click();
 parked.find("RzBitBtn2").click();
+// Further units: the goods dialog's page of units, a box's code at the counter, the line dialog's
+// unit and the refund through several accounts.
+var goodsList = open("sp_jiben_frm");
+scan("6910003");  // a box's code finds its goods in the list
+onDialog("spcz_caozuo_frm", function (d) {
+    d.find("RzPageControl1").select("单位条码");
+    checked("spcz_caozuo_frm_units");
+    d.find("RzBitBtn2").click();
+});
+goodsList.find("RzToolButton3").click();
+close();
+var counter = open("xs_xs_frm");
+// A box is more than the stock ("库存数量不足是否继续添加?"), asked for the box's line and for
+// the line of single nuts, not again when the box's line grows.
+answer("Yes");
+answer("Yes");
+enter(counter, ["6910003", "6910003", "6900003"]);
+checked("xs_xs_frm_units");
+counter.find("RzBitBtn2").click();
+var refund = open("khth_xs_frm");
+enter(refund, ["6900003"]);
+refund.find("sfjine").setText("0.30");
+onDialog("fzhtk_frm", function (d) { checked("fzhtk_frm"); d.find("cancelButton").click(); });
+refund.find("tendersButton").click();
+refund.find("RzBitBtn2").click();
 log("not opened: " + skipped.join(", "));
 log("windows the checker faults: " + (faults.length ? faults.join(", ") : "none"));

@@ -53,3 +53,5 @@ insert into sp(bianhao,mingcheng,tiaoxingma,jinjia,lsjia,pfjia,jifen,avgPrice,yg
 insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP19',43,'CK1')
 insert into sp(bianhao,mingcheng,tiaoxingma,jinjia,lsjia,pfjia,jifen,avgPrice,ygtc,sfjkc,sfkb) values('SP20','史丹利卷尺五米加厚','6900020',15,26.5,23,1,15,0,'是','否')
 insert into kc(spbianhao,kcshuliang,ckbianhao) values('SP20',50,'CK1')
+insert into spdw(spbianhao,dwmc,tiaoxingma,hsl,lsjia) values('SP3','盒','6910003',100,26)
+insert into spdw(spbianhao,dwmc,tiaoxingma,hsl) values('SP3','箱','6920003',1000)

@@ -229,7 +229,7 @@ TEST_F(ReturnsWindowTest, ACustomerReturnLandsAndTheNextStartsToday) {
     EXPECT_EQ(w->zk->text(), "1");
 }
 
-// A refund split by keys: 分账户退款… is a Tab stop after 其它费用; the dialog takes WeChat's
+// A refund split by keys: 分账户退款… is a Tab stop after 欠款为优惠; the dialog takes WeChat's
 // part, the cash account the rest; each goes out of its own account, and the next return starts
 // without parts.
 TEST_F(ReturnsWindowTest, ACustomerReturnIsRefundedThroughSeveralAccounts) {
@@ -243,6 +243,8 @@ TEST_F(ReturnsWindowTest, ACustomerReturnIsRefundedThroughSeveralAccounts) {
     QApplication::setActiveWindow(w.get());
     w->qita->setFocus();
     QTest::keyClick(w->qita, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->RzCheckBox1);
+    QTest::keyClick(w->RzCheckBox1, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w->tendersButton);
     WindowOpener::instance().onCreated = [](QDialog* d) {
         QTimer::singleShot(0, d, [d] {
