@@ -872,23 +872,34 @@ bool TB_xs_frm::save() {
     if (!checkBeforeSave()) return false;
     if (!confirmDocumentDate(DateTimePicker1)) return false;
     if (!confirmSave()) return false;
+    try {
+        counter_->ensureNumber();
+    } catch (const db::DbError& e) {
+        showWarning(DocumentCounter::saveFailure(e));
+        return false;
+    }
     const DocumentHeader header = headerValues();
     PostingResult result;
     try {
-        const QList<DocumentLine> lines = linesFrom(kind_, lines_);
-        // A converted document and the mark on its source are written together.
-        result = prefill_ && prefill_->source
-                     ? postConverted(dm(), *prefill_->source,
-                                     [&] { return postDocument(header, lines); })
-                     : postDocument(header, lines);
+        // A save whose commit may have landed is never posted twice: found in the books, it is
+        // the document saved.
+        if (!landedBefore(header.number)) {
+            const QList<DocumentLine> lines = linesFrom(kind_, lines_);
+            // A converted document and the mark on its source are written together.
+            result = prefill_ && prefill_->source
+                         ? postConverted(dm(), *prefill_->source,
+                                         [&] { return postDocument(header, lines); })
+                         : postDocument(header, lines);
+        }
     } catch (const db::DbError& e) {
         if (e.message() == QString::fromUtf8(kAlreadyConverted)) {
             // Another workstation made its document meanwhile: a second one is never saved.
             showWarning(e.message());
             return false;
         }
+        if (e.mayHaveCommitted()) unsureNumber_ = header.number;
         // Everything was rolled back; what was entered stays for a second attempt.
-        showWarning(QStringLiteral("保存失败") + "\n" + e.message());
+        showWarning(DocumentCounter::saveFailure(e));
         return false;
     }
     statusPane->setText(result.statusText);
@@ -906,6 +917,17 @@ bool TB_xs_frm::save() {
     // A converted document is done once saved.
     if (prefill_) QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
     return true;
+}
+
+bool TB_xs_frm::landedBefore(const QString& number) {
+    if (unsureNumber_.isEmpty() || unsureNumber_ != number) return false;
+    const bool landed = dm().db()
+                            .scalar(QStringLiteral("select count(*) from %1 where liushuihao = ?")
+                                        .arg(QLatin1String(kindInfo(kind_).headerTable)),
+                                    {number})
+                            .toInt() > 0;
+    unsureNumber_.clear();
+    return landed;
 }
 
 void TB_xs_frm::resetDocument() {
