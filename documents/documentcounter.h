@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/db/dberror.h"
 #include "core/db/resultset.h"
 
 class QAction;

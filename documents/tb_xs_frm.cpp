@@ -868,11 +868,13 @@ PostingResult TB_xs_frm::postDocument(const DocumentHeader& header,
 bool TB_xs_frm::save() {
     // A half-typed counterpart never reaches the document: the field shows its record again.
     if (counterpartPicker_ && counterpartPicker_->isVisible()) counterpartPicker_->cancel();
-    syncAmountsWithFields();
-    if (!checkBeforeSave()) return false;
-    if (!confirmDocumentDate(DateTimePicker1)) return false;
-    if (!confirmSave()) return false;
+    // The checks and the prompt read the books too: a database that does not answer stops the
+    // save there, and says so as a failed save does.
     try {
+        syncAmountsWithFields();
+        if (!checkBeforeSave()) return false;
+        if (!confirmDocumentDate(DateTimePicker1)) return false;
+        if (!confirmSave()) return false;
         counter_->ensureNumber();
     } catch (const db::DbError& e) {
         showWarning(DocumentCounter::saveFailure(e));

@@ -160,7 +160,7 @@ auto repeatWhenLost(Database& db, F&& work) -> decltype(work()) {
         try {
             return work();
         } catch (const DbError& e) {
-            if (!e.isRepeatable() || db.transactionDepth() > 0 || attempt >= 3) throw;
+            if (!e.isRepeatable() || db.transactionDepth() > 0 || attempt >= 5) throw;
         }
     }
 }

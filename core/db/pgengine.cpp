@@ -40,7 +40,7 @@ constexpr int kBusyCode = 5;
 constexpr int kReconnectWindowMs = 3000;
 // How often a statement outside a transaction, or a write of its own, is run again after the
 // connection broke under it.
-constexpr int kAttempts = 3;
+constexpr int kAttempts = 5;
 
 // Object ids of the built-in types the reader tells apart.
 enum : Oid {
@@ -284,6 +284,7 @@ public:
         conn_ = nullptr;
         depth_ = 0;
         lost_ = false;
+        stale_ = false;
         owed_.clear();
         prepared_.clear();
     }
@@ -503,7 +504,7 @@ public:
                 depth_ = 0;
                 return;
             }
-            if (!broken()) {
+            if (!sessionGone(r.get())) {
                 abandon();
                 depth_ = 0;
                 fail(r.get(), QStringLiteral("commit"));
@@ -788,9 +789,10 @@ private:
         PQsetNoticeProcessor(conn_, &PgEngine::notice, nullptr);
         backendPid_ = PQbackendPID(conn_);
         try {
-            simple(sessionSettings(), {});
+            // A session ended while it is being set up is set up again on a new connection.
+            atRest([this] { simple(sessionSettings(), {}); });
             // The program's own connection has made the functions; a reader never writes.
-            if (!readOnly_) installFunctions();
+            if (!readOnly_) atRest([this] { installFunctions(); });
         } catch (const DbError& e) {
             close();
             throw;
@@ -837,7 +839,16 @@ private:
         writeEngineLog(QStringLiteral("数据库服务器：") + QString::fromUtf8(message).trimmed());
     }
 
-    bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
+    bool broken() const { return stale_ || PQstatus(conn_) != CONNECTION_OK; }
+
+    // Whether a failure means the session is gone: the connection broke, or the server said it
+    // ends the session (an administrator's command, a shutdown, a crash) before libpq noticed.
+    bool sessionGone(PGresult* res) const {
+        if (broken()) return true;
+        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArray s = state ? QByteArray(state) : QByteArray();
+        return s.startsWith("57P0") || s.startsWith("08");
+    }
 
     // Runs work, a step that may be repeated, outside any transaction; when the connection broke
     // under it, connects again and repeats it.
@@ -864,6 +875,7 @@ private:
         prepared_.clear();
         for (;;) {
             PQreset(conn_);
+            stale_ = false;
             if (!broken()) {
                 try {
                     simple(sessionSettings(), {});
@@ -956,7 +968,8 @@ private:
             if (s == "55P03" || s == "40P01") code = kBusyCode;
         }
         if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-        if (broken()) {
+        if (sessionGone(res)) {
+            stale_ = true;
             // The server is gone, and the open transaction with it: every statement of it fails
             // at once until it is rolled back; the next one outside connects again.
             lost_ = depth_ > 0;
@@ -1212,6 +1225,8 @@ private:
     // The last attempt to reach the server failed: the next statement tries once, not for the
     // whole wait.
     bool down_ = false;
+    // The session is known to be gone although libpq may not have noticed yet.
+    bool stale_ = false;
     // The id of the open write transaction, and the server process of the session.
     QByteArray xid_;
     int backendPid_ = 0;

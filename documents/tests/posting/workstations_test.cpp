@@ -9,6 +9,7 @@
 #include <QFile>
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "core/db/tests/engines.h"
@@ -206,12 +207,11 @@ INSTANTIATE_TEST_SUITE_P(Engines, Workstations,
                          jxc::test::engineName);
 
 // The connection to the server is cut while a sale is half saved (its stock row is held by
-// another program, and the server ends the sale's session meanwhile): the save fails with the
-// engine's text, nothing of it is left on the server, and the next save connects again and
-// lands whole.
+// another program, and the server ends the sale's session meanwhile): the server undoes what the
+// sale had written, and the sale runs again, whole, on a new connection and lands once.
 class LostConnection : public Workstations {};
 
-TEST_P(LostConnection, MidSaveFailsCleanlyAndTheNextSaveWorks) {
+TEST_P(LostConnection, MidSaveRunsAgainWholeAndLandsOnce) {
     m.db().setBusyTimeout(30000);
     db::Database holder, killer;
     holder.openServer(scratch.target());
@@ -219,52 +219,144 @@ TEST_P(LostConnection, MidSaveFailsCleanlyAndTheNextSaveWorks) {
     holder.execNative("BEGIN; SELECT 1 FROM kc WHERE spbianhao = 'SP1' FOR UPDATE");
 
     std::atomic<bool> saveEnded = false;
+    std::atomic<int> cuts = 0;
     std::thread cut([&] {
-        // Whatever session of this database waits for the held row is the sale's.
-        for (int i = 0; i < 1000 && !saveEnded; ++i) {
-            killer.execNative(
-                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-                "current_database() AND wait_event_type = 'Lock'");
+        // Whatever session of this database waits for the held row is the sale's: it is ended
+        // once, then the row is let go.
+        for (int i = 0; i < 1000 && !saveEnded && cuts == 0; ++i) {
+            cuts += killer
+                        .scalar(
+                            "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                            "WHERE datname = current_database() AND wait_event_type = 'Lock'")
+                        .toInt();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        holder.execNative("ROLLBACK");
     });
-    const auto sale = [&](const QString& goods) {
-        DocumentHeader h = test::headerFor(m, DocumentKind::Sale);
-        DocumentLine l;
-        l.goods = goods;
-        l.warehouse = "CK1";
-        l.price = 10;
-        l.quantity = 1;
-        l.amount = 10;
-        h.due = h.paid = 10;
-        postSale(m, h, {l}, {});
-        return h.number;
-    };
+    DocumentHeader h = test::headerFor(m, DocumentKind::Sale);
+    DocumentLine l;
+    l.goods = "SP1";
+    l.warehouse = "CK1";
+    l.price = 10;
+    l.quantity = 1;
+    l.amount = 10;
+    h.due = h.paid = 10;
     QString error;
     try {
-        sale("SP1");
+        postSale(m, h, {l}, {});
     } catch (const db::DbError& e) {
         error = e.message();
     }
     saveEnded = true;
     cut.join();
-    holder.execNative("ROLLBACK");
-    ASSERT_FALSE(error.isEmpty()) << "the save reported success";
-    EXPECT_TRUE(error.contains("terminat") || error.contains("connection")) << error.toStdString();
-
-    // Nothing of the sale is on the server.
-    EXPECT_EQ(count("select count(*) from yewuzhu"), 0);
-    EXPECT_EQ(count("select count(*) from yewuc"), 0);
-    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1000);
-    EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), 0);
-    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
-                     10);
-    // The next save connects again and lands whole.
-    const QString number2 = sale("SP1");
-    EXPECT_EQ(count("select count(*) from yewuzhu where liushuihao=" + db::quoted(number2)), 1);
+    EXPECT_EQ(cuts, 1);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
+    EXPECT_EQ(count("select count(*) from yewuzhu where liushuihao=" + db::quoted(h.number)), 1);
+    EXPECT_EQ(count("select count(*) from yewuc"), 1);
+    EXPECT_EQ(count("select count(*) from gsccmx"), 1);
+    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1010);
+    EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), 10);
     EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
                      9);
-    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1010);
+}
+
+// Three programs save 150 sales each while their sessions are ended at random moments (some
+// hundred cuts, as an administrator or a restarting server would): no save fails, and the books
+// hold every sale exactly once.
+TEST_P(LostConnection, CutsAtRandomLoseNoSaleAndPostNoneTwice) {
+    m.db().close();
+    constexpr int kSellers = 3, kEach = 150;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kSellers; ++p) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QFile out(dir.path(QStringLiteral("program%1.txt").arg(p)));
+            out.open(QIODevice::WriteOnly);
+            int code = 0;
+            try {
+                Tdm own;
+                if (own.start(dir.path()).status != StartupResult::Status::Ok) _exit(2);
+                for (int i = 0; i < kEach; ++i) {
+                    DocumentHeader h = test::headerFor(own, DocumentKind::Sale);
+                    DocumentLine a, b;
+                    a.goods = "SP1";
+                    b.goods = "SP3";
+                    for (DocumentLine* l : {&a, &b}) {
+                        l->warehouse = "CK1";
+                        l->price = 10;
+                        l->quantity = 1;
+                        l->amount = 10;
+                    }
+                    h.due = h.paid = 20;
+                    postSale(own, h, {a, b}, {});
+                    out.write(h.number.toUtf8() + "\n");
+                }
+            } catch (const db::DbError& e) {
+                out.write("error: " + e.message().simplified().toUtf8() + " in " +
+                          e.statement().simplified().toUtf8() + "\n");
+                code = 1;
+            }
+            out.close();
+            _exit(code);
+        }
+        children.push_back(child);
+    }
+    db::Database killer;
+    killer.openServer(scratch.target());
+    std::atomic<bool> running = true;
+    int cuts = 0;
+    std::thread cutter([&] {
+        std::mt19937 random(36);
+        while (running) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
+            // One session of the sellers, whichever the server lists first after a random skip.
+            cuts += killer
+                        .scalar(QStringLiteral(
+                                    "SELECT count(pg_terminate_backend(pid)) FROM (SELECT pid "
+                                    "FROM pg_stat_activity WHERE datname = current_database() "
+                                    "AND pid <> pg_backend_pid() ORDER BY pid OFFSET %1 LIMIT 1) s")
+                                    .arg(random() % kSellers))
+                        .toInt();
+        }
+    });
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    running = false;
+    cutter.join();
+    EXPECT_GE(cuts, 20);
+    std::printf("%d sessions ended\n", cuts);
+
+    QStringList numbers;
+    for (int p = 0; p < kSellers; ++p) {
+        QFile in(dir.path(QStringLiteral("program%1.txt").arg(p)));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
+        for (const QString& l : lines)
+            ASSERT_FALSE(l.startsWith("error")) << "program " << p << ": " << l.toStdString();
+        EXPECT_EQ(lines.size(), kEach) << "program " << p;
+        numbers << lines;
+    }
+    m.openDatabase();
+    const int kSales = kSellers * kEach;
+    EXPECT_EQ(numbers.size(), kSales);
+    numbers.removeDuplicates();
+    EXPECT_EQ(numbers.size(), kSales) << "numbers never repeat";
+    EXPECT_EQ(count("select count(*) from yewuzhu"), kSales);
+    EXPECT_EQ(count("select count(distinct liushuihao) from yewuzhu"), kSales);
+    EXPECT_EQ(count("select count(*) from yewuc"), 2 * kSales);
+    EXPECT_EQ(count("select count(*) from gsccmx"), kSales);
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
+                     10 - kSales);
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP3'"), -kSales);
+    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1000 + kSales * 20);
+    EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), kSales * 20);
+    EXPECT_DOUBLE_EQ(number("select jifen from khinfo where bianhao='KH1'"), kSales * 2.5);
+    EXPECT_EQ(count("select count(*) from jfmx"), kSales);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LostConnection, ::testing::Values(EngineKind::Server),
