@@ -274,6 +274,12 @@ TEST_P(LostConnection, CutsAtRandomLoseNoSaleAndPostNoneTwice) {
         if (child == 0) {
             QFile out(dir.path(QStringLiteral("program%1.txt").arg(p)));
             out.open(QIODevice::WriteOnly);
+            // What the engine made of the cuts, for the figures below.
+            const QString logFile = dir.path(QStringLiteral("program%1.log").arg(p));
+            db::Database::setLogHook([logFile](const QString& text) {
+                QFile f(logFile);
+                if (f.open(QIODevice::Append)) f.write(text.simplified().toUtf8() + "\n");
+            });
             int code = 0;
             try {
                 Tdm own;
@@ -329,7 +335,13 @@ TEST_P(LostConnection, CutsAtRandomLoseNoSaleAndPostNoneTwice) {
     running = false;
     cutter.join();
     EXPECT_GE(cuts, 20);
-    std::printf("%d sessions ended\n", cuts);
+    QString log;
+    for (int p = 0; p < kSellers; ++p) {
+        QFile f(dir.path(QStringLiteral("program%1.log").arg(p)));
+        if (f.open(QIODevice::ReadOnly)) log += QString::fromUtf8(f.readAll());
+    }
+    std::printf("%d sessions ended; %lld commits cut off and found committed\n", cuts,
+                qlonglong(log.count(QStringLiteral("已提交"))));
 
     QStringList numbers;
     for (int p = 0; p < kSellers; ++p) {
