@@ -9,6 +9,7 @@
 #include <QFile>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -54,15 +55,21 @@ protected:
     int count(const QString& sql) { return m.db().scalar(sql).toInt(); }
 
     // One program: starts on the folder as jxc does and saves its sales one after another,
-    // writing the numbers it saved, or the error that stopped it, to a file of its own.
-    [[noreturn]] void sell(int program) {
+    // writing the numbers it saved, or the error that stopped it, to a file of its own, and what
+    // the engine logged to another.
+    [[noreturn]] void sell(int program, int sales) {
         QFile out(dir.path(QStringLiteral("program%1.txt").arg(program)));
+        const QString logFile = dir.path(QStringLiteral("program%1.log").arg(program));
+        db::Database::setLogHook([logFile](const QString& text) {
+            QFile f(logFile);
+            if (f.open(QIODevice::Append)) f.write(text.simplified().toUtf8() + "\n");
+        });
         int code = 0;
         try {
             Tdm own;
             if (own.start(dir.path()).status != StartupResult::Status::Ok) _exit(2);
             out.open(QIODevice::WriteOnly);
-            for (int i = 0; i < salesEach(); ++i) {
+            for (int i = 0; i < sales; ++i) {
                 DocumentHeader h = test::headerFor(own, DocumentKind::Sale);
                 DocumentLine a, b;
                 a.goods = "SP1";
@@ -78,7 +85,8 @@ protected:
                 out.write(h.number.toUtf8() + "\n");
             }
         } catch (const db::DbError& e) {
-            out.write("error: " + e.message().toUtf8() + "\n");
+            out.write("error: " + e.message().simplified().toUtf8() + " in " +
+                      e.statement().simplified().toUtf8() + "\n");
             code = 1;
         }
         out.close();
@@ -86,37 +94,64 @@ protected:
         _exit(code);
     }
 
+    // Programs selling at once, each in a process of its own; returns when all have ended.
+    // The connection of this one is not carried into them. While they run, meanwhile() runs.
+    void sellAtOnce(int programs, int sales, const std::function<void()>& meanwhile = {}) {
+        m.db().close();
+        std::vector<pid_t> children;
+        for (int p = 0; p < programs; ++p) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) sell(p, sales);
+            children.push_back(child);
+        }
+        std::thread side;
+        if (meanwhile) side = std::thread(meanwhile);
+        for (pid_t child : children) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        sold = true;
+        if (side.joinable()) side.join();
+        m.openDatabase();
+    }
+
+    // The numbers the programs saved, each checked to be all of that program's sales.
+    QStringList numbersSold(int programs, int sales) {
+        QStringList numbers;
+        for (int p = 0; p < programs; ++p) {
+            QFile in(dir.path(QStringLiteral("program%1.txt").arg(p)));
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << "program " << p;
+            const QStringList lines =
+                QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
+            for (const QString& l : lines)
+                EXPECT_FALSE(l.startsWith("error")) << "program " << p << ": " << l.toStdString();
+            EXPECT_EQ(lines.size(), sales) << "program " << p;
+            numbers << lines;
+        }
+        return numbers;
+    }
+
+    // What the programs' engines logged.
+    QString engineLogs(int programs) {
+        QString log;
+        for (int p = 0; p < programs; ++p) {
+            QFile f(dir.path(QStringLiteral("program%1.log").arg(p)));
+            if (f.open(QIODevice::ReadOnly)) log += QString::fromUtf8(f.readAll());
+        }
+        return log;
+    }
+
+    std::atomic<bool> sold = false;
     test::TempFolder dir;
     test::ScratchDatabase scratch;
     Tdm m;
 };
 
 TEST_P(Workstations, FourProgramsSellFromTheSameStockAtOnceAndNothingIsLost) {
-    // The children open their own connections; this one is not carried into them.
-    m.db().close();
-    std::vector<pid_t> children;
-    for (int p = 0; p < kPrograms; ++p) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) sell(p);
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
-    QStringList numbers;
-    for (int p = 0; p < kPrograms; ++p) {
-        QFile in(dir.path(QStringLiteral("program%1.txt").arg(p)));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
-        for (const QString& l : lines)
-            ASSERT_FALSE(l.startsWith("error")) << "program " << p << ": " << l.toStdString();
-        EXPECT_EQ(lines.size(), salesEach()) << "program " << p;
-        numbers << lines;
-    }
-    m.openDatabase();
+    sellAtOnce(kPrograms, salesEach());
+    QStringList numbers = numbersSold(kPrograms, salesEach());
 
     const int kSales = kPrograms * salesEach();
     const int before = numbers.size();
@@ -265,57 +300,13 @@ TEST_P(LostConnection, MidSaveRunsAgainWholeAndLandsOnce) {
 // hundred cuts, as an administrator or a restarting server would): no save fails, and the books
 // hold every sale exactly once.
 TEST_P(LostConnection, CutsAtRandomLoseNoSaleAndPostNoneTwice) {
-    m.db().close();
     constexpr int kSellers = 3, kEach = 150;
-    std::vector<pid_t> children;
-    for (int p = 0; p < kSellers; ++p) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            QFile out(dir.path(QStringLiteral("program%1.txt").arg(p)));
-            out.open(QIODevice::WriteOnly);
-            // What the engine made of the cuts, for the figures below.
-            const QString logFile = dir.path(QStringLiteral("program%1.log").arg(p));
-            db::Database::setLogHook([logFile](const QString& text) {
-                QFile f(logFile);
-                if (f.open(QIODevice::Append)) f.write(text.simplified().toUtf8() + "\n");
-            });
-            int code = 0;
-            try {
-                Tdm own;
-                if (own.start(dir.path()).status != StartupResult::Status::Ok) _exit(2);
-                for (int i = 0; i < kEach; ++i) {
-                    DocumentHeader h = test::headerFor(own, DocumentKind::Sale);
-                    DocumentLine a, b;
-                    a.goods = "SP1";
-                    b.goods = "SP3";
-                    for (DocumentLine* l : {&a, &b}) {
-                        l->warehouse = "CK1";
-                        l->price = 10;
-                        l->quantity = 1;
-                        l->amount = 10;
-                    }
-                    h.due = h.paid = 20;
-                    postSale(own, h, {a, b}, {});
-                    out.write(h.number.toUtf8() + "\n");
-                }
-            } catch (const db::DbError& e) {
-                out.write("error: " + e.message().simplified().toUtf8() + " in " +
-                          e.statement().simplified().toUtf8() + "\n");
-                code = 1;
-            }
-            out.close();
-            _exit(code);
-        }
-        children.push_back(child);
-    }
-    db::Database killer;
-    killer.openServer(scratch.target());
-    std::atomic<bool> running = true;
     int cuts = 0;
-    std::thread cutter([&] {
+    sellAtOnce(kSellers, kEach, [&] {
+        db::Database killer;
+        killer.openServer(scratch.target());
         std::mt19937 random(36);
-        while (running) {
+        while (!sold) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 60));
             // One session of the sellers, whichever the server lists first after a random skip.
             cuts += killer
@@ -327,33 +318,10 @@ TEST_P(LostConnection, CutsAtRandomLoseNoSaleAndPostNoneTwice) {
                         .toInt();
         }
     });
-    for (pid_t child : children) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
-    running = false;
-    cutter.join();
     EXPECT_GE(cuts, 20);
-    QString log;
-    for (int p = 0; p < kSellers; ++p) {
-        QFile f(dir.path(QStringLiteral("program%1.log").arg(p)));
-        if (f.open(QIODevice::ReadOnly)) log += QString::fromUtf8(f.readAll());
-    }
     std::printf("%d sessions ended; %lld commits cut off and found committed\n", cuts,
-                qlonglong(log.count(QStringLiteral("已提交"))));
-
-    QStringList numbers;
-    for (int p = 0; p < kSellers; ++p) {
-        QFile in(dir.path(QStringLiteral("program%1.txt").arg(p)));
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
-        for (const QString& l : lines)
-            ASSERT_FALSE(l.startsWith("error")) << "program " << p << ": " << l.toStdString();
-        EXPECT_EQ(lines.size(), kEach) << "program " << p;
-        numbers << lines;
-    }
-    m.openDatabase();
+                qlonglong(engineLogs(kSellers).count(QStringLiteral("已提交"))));
+    QStringList numbers = numbersSold(kSellers, kEach);
     const int kSales = kSellers * kEach;
     EXPECT_EQ(numbers.size(), kSales);
     numbers.removeDuplicates();
