@@ -143,6 +143,36 @@ protected:
         return log;
     }
 
+    // Every sale the programs saved is in the books exactly once: its number, its header and
+    // two lines, its stock, money and points.
+    void expectEverySaleOnce(int programs, int sales) {
+        QStringList numbers = numbersSold(programs, sales);
+        const int kSales = programs * sales;
+        EXPECT_EQ(numbers.size(), kSales);
+        numbers.removeDuplicates();
+        EXPECT_EQ(numbers.size(), kSales) << "numbers never repeat";
+        EXPECT_EQ(count("select count(*) from yewuzhu"), kSales);
+        EXPECT_EQ(count("select count(distinct liushuihao) from yewuzhu"), kSales);
+        EXPECT_EQ(count("select count(*) from yewuc"), 2 * kSales);
+        EXPECT_EQ(count("select count(*) from gsccmx"), kSales);
+        // Stock: SP1 had 10 in CK1, SP3 had no row there and gets one, once.
+        EXPECT_DOUBLE_EQ(
+            number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
+            10 - kSales);
+        EXPECT_EQ(count("select count(*) from kc where spbianhao='SP3'"), 1);
+        EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP3'"), -kSales);
+        EXPECT_DOUBLE_EQ(number("select sum(kcshuliang) from kc where spbianhao='SP1'"),
+                         15 - kSales);
+        // Money: the account and the customer's balance carry every sale exactly once.
+        EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1000 + kSales * 20);
+        EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), kSales * 20);
+        EXPECT_DOUBLE_EQ(number("select sum(zjine) from yewuzhu"), kSales * 20);
+        // Points: 2.5 a sale, in the customer's total and in one movement row per sale.
+        EXPECT_DOUBLE_EQ(number("select jifen from khinfo where bianhao='KH1'"), kSales * 2.5);
+        EXPECT_EQ(count("select count(*) from jfmx"), kSales);
+        EXPECT_DOUBLE_EQ(number("select sum(jf) from jfmx"), kSales * 2.5);
+    }
+
     std::atomic<bool> sold = false;
     test::TempFolder dir;
     test::ScratchDatabase scratch;
@@ -151,29 +181,7 @@ protected:
 
 TEST_P(Workstations, FourProgramsSellFromTheSameStockAtOnceAndNothingIsLost) {
     sellAtOnce(kPrograms, salesEach());
-    QStringList numbers = numbersSold(kPrograms, salesEach());
-
-    const int kSales = kPrograms * salesEach();
-    const int before = numbers.size();
-    numbers.removeDuplicates();
-    EXPECT_EQ(numbers.size(), before) << "numbers never repeat";
-    EXPECT_EQ(count("select count(*) from yewuzhu"), kSales);
-    EXPECT_EQ(count("select count(distinct liushuihao) from yewuzhu"), kSales);
-    EXPECT_EQ(count("select count(*) from yewuc"), 2 * kSales);
-    // Stock: SP1 had 10 in CK1, SP3 had no row there and gets one, once.
-    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
-                     10 - kSales);
-    EXPECT_EQ(count("select count(*) from kc where spbianhao='SP3'"), 1);
-    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP3'"), -kSales);
-    EXPECT_DOUBLE_EQ(number("select sum(kcshuliang) from kc where spbianhao='SP1'"), 15 - kSales);
-    // Money: the account and the customer's balance carry every sale exactly once.
-    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1000 + kSales * 20);
-    EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), kSales * 20);
-    EXPECT_DOUBLE_EQ(number("select sum(zjine) from yewuzhu"), kSales * 20);
-    // Points: 2.5 a sale, in the customer's total and in one movement row per sale.
-    EXPECT_DOUBLE_EQ(number("select jifen from khinfo where bianhao='KH1'"), kSales * 2.5);
-    EXPECT_EQ(count("select count(*) from jfmx"), kSales);
-    EXPECT_DOUBLE_EQ(number("select sum(jf) from jfmx"), kSales * 2.5);
+    expectEverySaleOnce(kPrograms, salesEach());
 }
 
 // Two programs convert the same reservation into a sale at the same moment: one sale is saved,
@@ -321,25 +329,22 @@ TEST_P(LostConnection, CutsAtRandomLoseNoSaleAndPostNoneTwice) {
     EXPECT_GE(cuts, 20);
     std::printf("%d sessions ended; %lld commits cut off and found committed\n", cuts,
                 qlonglong(engineLogs(kSellers).count(QStringLiteral("已提交"))));
-    QStringList numbers = numbersSold(kSellers, kEach);
-    const int kSales = kSellers * kEach;
-    EXPECT_EQ(numbers.size(), kSales);
-    numbers.removeDuplicates();
-    EXPECT_EQ(numbers.size(), kSales) << "numbers never repeat";
-    EXPECT_EQ(count("select count(*) from yewuzhu"), kSales);
-    EXPECT_EQ(count("select count(distinct liushuihao) from yewuzhu"), kSales);
-    EXPECT_EQ(count("select count(*) from yewuc"), 2 * kSales);
-    EXPECT_EQ(count("select count(*) from gsccmx"), kSales);
-    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP1' and ckbianhao='CK1'"),
-                     10 - kSales);
-    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='SP3'"), -kSales);
-    EXPECT_DOUBLE_EQ(number("select jine from gscc where bianhao='ZH1'"), 1000 + kSales * 20);
-    EXPECT_DOUBLE_EQ(number("select jiesuanje from khinfo where bianhao='KH1'"), kSales * 20);
-    EXPECT_DOUBLE_EQ(number("select jifen from khinfo where bianhao='KH1'"), kSales * 2.5);
-    EXPECT_EQ(count("select count(*) from jfmx"), kSales);
+    expectEverySaleOnce(kSellers, kEach);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LostConnection, ::testing::Values(EngineKind::Server),
+                         jxc::test::engineName);
+
+// Twenty workstations save 500 sales each at once on the server: the writers take turns, and
+// every sale lands once.
+class ManyWorkstations : public Workstations {};
+
+TEST_P(ManyWorkstations, TwentyProgramsSell500SalesEachAtOnce) {
+    sellAtOnce(20, 500);
+    expectEverySaleOnce(20, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ManyWorkstations, ::testing::Values(EngineKind::Server),
                          jxc::test::engineName);
 
 }  // namespace
