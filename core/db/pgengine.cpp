@@ -957,17 +957,11 @@ private:
     static QByteArray savepoint(int level) { return "SAVEPOINT jxc_" + QByteArray::number(level); }
 
     [[noreturn]] void fail(PGresult* res, const QString& statement) {
-        QString msg;
-        int code = 0;
-        if (res) {
-            const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
-            msg = QString::fromUtf8(primary ? primary : PQresultErrorMessage(res)).trimmed();
-            const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            const QByteArray s = state ? QByteArray(state) : QByteArray();
-            // lock_not_available, deadlock_detected: another program holds the data.
-            if (s == "55P03" || s == "40P01") code = kBusyCode;
-        }
-        if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        const QString msg = errorText(res);
+        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArray s = state ? QByteArray(state) : QByteArray();
+        // lock_not_available, deadlock_detected: another program holds the data.
+        const int code = s == "55P03" || s == "40P01" ? kBusyCode : 0;
         if (sessionGone(res)) {
             stale_ = true;
             // The server is gone, and the open transaction with it: every statement of it fails
