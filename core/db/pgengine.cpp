@@ -926,9 +926,10 @@ private:
                 throw DbError(kConnectionLostText + QStringLiteral("：") + why, "commit",
                               kLostCode);
             if (status != "in progress") break;
-            // The old session has not noticed yet that its client is gone: it is ended, so
+            // The old session is still at it: it may be finishing the commit (a slow disk, the
+            // checks deferred to the commit), and is given two seconds to; then it is ended, so
             // that its transaction is decided one way or the other.
-            run(QStringLiteral("select pg_terminate_backend(%1)").arg(oldPid), {}, {});
+            if (i >= 20) run(QStringLiteral("select pg_terminate_backend(%1)").arg(oldPid), {}, {});
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         throw DbError(unknown, "commit", kCommitUnknownCode);

@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QThread>
 #include <atomic>
 #include <mutex>
@@ -248,6 +252,67 @@ TEST_F(ServerAway, ACommitCutOffIsLookedUpAndNeverRunTwice) {
     killer.join();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(count("n = 99"), 1);
+}
+
+// The sockets this process holds open.
+QSet<int> openSockets() {
+    QSet<int> fds;
+    for (const QString& name : QDir("/proc/self/fd").entryList(QDir::Files | QDir::System)) {
+        struct stat st {};
+        const int fd = name.toInt();
+        if (fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode)) fds.insert(fd);
+    }
+    return fds;
+}
+
+// The answer to a commit is lost although the commit landed: the client's end of the connection
+// is shut while the server is still committing (a deferred check sleeps at commit). On a new
+// connection the engine finds the transaction committed, and the caller goes on as if nothing
+// happened: the work is not run again.
+TEST_F(ServerAway, ACommitThatLandedWithoutAnAnswerIsFoundCommitted) {
+    db.execNative(
+        "create function slow_commit() returns trigger language plpgsql as "
+        "$$ begin perform pg_sleep(0.5); return null; end $$; "
+        "create constraint trigger slow after insert on t deferrable initially deferred "
+        "for each row when (new.n = 98) execute function slow_commit()");
+    const QSet<int> before = openSockets();
+    Database victim;
+    victim.openServer(scratch.target());
+    const QSet<int> own = openSockets() - before;
+    ASSERT_EQ(own.size(), 1);
+    const int fd = *own.begin();
+    std::atomic<bool> done = false;
+    std::thread cutter([&] {
+        Database k;
+        k.openServer(jxc::test::ScratchDatabase::server());
+        const QString sleeping = QStringLiteral(
+                                     "select count(*) from pg_stat_activity where datname = '%1' "
+                                     "and wait_event = 'PgSleep'")
+                                     .arg(databaseName());
+        for (int i = 0; i < 500 && !done; ++i) {
+            if (k.scalar(sleeping).toInt() > 0) {
+                // The server commits on; its answer finds nobody.
+                ::shutdown(fd, SHUT_RDWR);
+                return;
+            }
+            QThread::msleep(10);
+        }
+    });
+    int runs = 0;
+    repeatWhenLost(victim, [&] {
+        ++runs;
+        Transaction tx(victim);
+        victim.exec("insert into t values(98,'x')");
+        tx.commit();
+    });
+    done = true;
+    cutter.join();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(count("n = 98"), 1);
+    EXPECT_TRUE(log().all().contains(QStringLiteral("已提交"))) << log().all().toStdString();
+    // The connection goes on working.
+    victim.exec("insert into t values(97,'y')");
+    EXPECT_EQ(count("n = 97"), 1);
 }
 
 // A server of the test's own, stopped and started under an open connection.
