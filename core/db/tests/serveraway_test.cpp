@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -103,6 +104,50 @@ protected:
     int count(const QString& where) {
         return db.scalar("select count(*) from t where " + where).toInt();
     }
+
+    // The commit of a transaction that inserted n into t sleeps for a while first (a check
+    // deferred to the commit).
+    void slowCommitOf(int n, double seconds) {
+        db.execNative(
+            QStringLiteral("create function slow_commit() returns trigger language plpgsql as "
+                           "$$ begin perform pg_sleep(%1); return null; end $$; "
+                           "create constraint trigger slow after insert on t deferrable initially "
+                           "deferred for each row when (new.n = %2) execute function slow_commit()")
+                .arg(seconds)
+                .arg(n));
+    }
+
+    // Runs act(admin connection, "from pg_stat_activity ..." of the sleeping session) once, on a
+    // thread of its own, as soon as a session of the test's database sleeps in its commit.
+    std::thread whenCommitSleeps(std::function<void(Database&, const QString&)> act) {
+        return std::thread([this, act] {
+            Database k;
+            k.openServer(jxc::test::ScratchDatabase::server());
+            const QString sleeping =
+                QStringLiteral(
+                    "from pg_stat_activity where datname = '%1' and wait_event = 'PgSleep'")
+                    .arg(databaseName());
+            for (int i = 0; i < 500 && !committed; ++i) {
+                if (k.scalar("select count(*) " + sleeping).toInt() > 0) return act(k, sleeping);
+                QThread::msleep(10);
+            }
+        });
+    }
+
+    // Inserts n into t in a transaction of its own, run again when lost; returns the runs.
+    int insertRepeatedWhenLost(Database& on, int n) {
+        int runs = 0;
+        repeatWhenLost(on, [&] {
+            ++runs;
+            Transaction tx(on);
+            on.exec("insert into t values(?,'x')", {n});
+            tx.commit();
+        });
+        committed = true;
+        return runs;
+    }
+
+    std::atomic<bool> committed = false;
 
     jxc::test::TempFolder dir;
     jxc::test::ScratchDatabase scratch;
@@ -221,34 +266,11 @@ TEST_F(ServerAway, ATransactionBrokenHalfWayIsUndoneAndRunsAgainWhole) {
 // server undid the transaction, the engine finds that out on a new connection, and the
 // transaction runs again once.
 TEST_F(ServerAway, ACommitCutOffIsLookedUpAndNeverRunTwice) {
-    db.execNative(
-        "create function slow_commit() returns trigger language plpgsql as "
-        "$$ begin perform pg_sleep(1); return null; end $$; "
-        "create constraint trigger slow after insert on t deferrable initially deferred "
-        "for each row when (new.n = 99) execute function slow_commit()");
-    std::atomic<bool> done = false;
-    std::thread killer([&] {
-        Database k;
-        k.openServer(jxc::test::ScratchDatabase::server());
-        const QString sleeping =
-            QStringLiteral("from pg_stat_activity where datname = '%1' and wait_event = 'PgSleep'")
-                .arg(databaseName());
-        for (int i = 0; i < 500 && !done; ++i) {
-            if (k.scalar("select count(*) " + sleeping).toInt() > 0) {
-                k.execNative("select pg_terminate_backend(pid) " + sleeping);
-                return;
-            }
-            QThread::msleep(10);
-        }
+    slowCommitOf(99, 1);
+    std::thread killer = whenCommitSleeps([](Database& k, const QString& sleeping) {
+        k.execNative("select pg_terminate_backend(pid) " + sleeping);
     });
-    int runs = 0;
-    repeatWhenLost(db, [&] {
-        ++runs;
-        Transaction tx(db);
-        db.exec("insert into t values(99,'x')");
-        tx.commit();
-    });
-    done = true;
+    const int runs = insertRepeatedWhenLost(db, 99);
     killer.join();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(count("n = 99"), 1);
@@ -270,42 +292,17 @@ QSet<int> openSockets() {
 // connection the engine finds the transaction committed, and the caller goes on as if nothing
 // happened: the work is not run again.
 TEST_F(ServerAway, ACommitThatLandedWithoutAnAnswerIsFoundCommitted) {
-    db.execNative(
-        "create function slow_commit() returns trigger language plpgsql as "
-        "$$ begin perform pg_sleep(0.5); return null; end $$; "
-        "create constraint trigger slow after insert on t deferrable initially deferred "
-        "for each row when (new.n = 98) execute function slow_commit()");
+    slowCommitOf(98, 0.5);
     const QSet<int> before = openSockets();
     Database victim;
     victim.openServer(scratch.target());
     const QSet<int> own = openSockets() - before;
     ASSERT_EQ(own.size(), 1);
     const int fd = *own.begin();
-    std::atomic<bool> done = false;
-    std::thread cutter([&] {
-        Database k;
-        k.openServer(jxc::test::ScratchDatabase::server());
-        const QString sleeping = QStringLiteral(
-                                     "select count(*) from pg_stat_activity where datname = '%1' "
-                                     "and wait_event = 'PgSleep'")
-                                     .arg(databaseName());
-        for (int i = 0; i < 500 && !done; ++i) {
-            if (k.scalar(sleeping).toInt() > 0) {
-                // The server commits on; its answer finds nobody.
-                ::shutdown(fd, SHUT_RDWR);
-                return;
-            }
-            QThread::msleep(10);
-        }
-    });
-    int runs = 0;
-    repeatWhenLost(victim, [&] {
-        ++runs;
-        Transaction tx(victim);
-        victim.exec("insert into t values(98,'x')");
-        tx.commit();
-    });
-    done = true;
+    // The server commits on; its answer finds nobody.
+    std::thread cutter =
+        whenCommitSleeps([fd](Database&, const QString&) { ::shutdown(fd, SHUT_RDWR); });
+    const int runs = insertRepeatedWhenLost(victim, 98);
     cutter.join();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(count("n = 98"), 1);
