@@ -14,10 +14,12 @@
 #include <memory>
 #include <optional>
 
+#include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/util/programfolder.h"
+#include "core/util/programlog.h"
 #include "core/util/resourceloader.h"
 #include "core/widgets/application.h"
 #include "core/widgets/automation.h"
@@ -104,6 +106,9 @@ int main(int argc, char** argv) {
         }
     }
 
+    // What the database server says outside a statement goes to the program's log.
+    jxc::setProgramLog(jxc::programLogPath(folder));
+    jxc::db::Database::setLogHook(jxc::writeProgramLog);
     jxc::Tdm dm;
     jxc::setDm(&dm);
     jxc::StartupResult started = dm.start(folder);

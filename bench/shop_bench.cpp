@@ -9,7 +9,6 @@
 // of one repetition; bench/README.md lists the budgets and the figures of 0, 1 and 10 years.
 
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -35,6 +34,7 @@
 #include "masterdata/sp_jiben_frm.h"
 #include "phone/phonedata.h"
 #include "phone/phoneserver.h"
+#include "phone/tests/pageclient.h"
 #include "statistics/tj_fl_frm.h"
 #include "statistics/tradestats.h"
 
@@ -528,18 +528,18 @@ void BM_PhoneTodayPage(benchmark::State& state) {
     phone::PhoneServer server(o);
     QString error;
     if (!server.start(&error)) qFatal("%s", qPrintable(error));
-    httplib::SSLClient client("127.0.0.1", server.port());
-    client.enable_server_certificate_verification(false);
-    client.set_keep_alive(true);
-    auto login = client.Post("/login", "name=admin&password=", "application/x-www-form-urlencoded");
-    if (!login || login->status != 303) qFatal("no login");
-    const std::string c = login->get_header_value("Set-Cookie");
-    const httplib::Headers headers{{"Cookie", c.substr(0, c.find(';'))}};
+    test::PageClient client({.port = server.port()});
+    const test::HttpReply login =
+        client.request("POST", "/login", {{"Content-Type", "application/x-www-form-urlencoded"}},
+                       "name=admin&password=");
+    if (login.status != 303) qFatal("no login");
+    const std::string c = login.header("Set-Cookie");
+    const test::HttpHeaders headers{{"Cookie", c.substr(0, c.find(';'))}};
     Samples page;
     for (auto _ : state) {
         Stopwatch t;
-        auto res = client.Get("/today", headers);
-        if (!res || res->status != 200) state.SkipWithError("no page");
+        const test::HttpReply res = client.request("GET", "/today", headers);
+        if (res.status != 200) state.SkipWithError("no page");
         page.add(t);
     }
     sharedCounters(state);

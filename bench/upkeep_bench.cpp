@@ -1,9 +1,9 @@
 // The upkeep of a shop of years: opening it, upgrading it, backing it up and checking the copy,
 // and clearing its business data, each on a copy of the shop that JXC_SHOP names (made by
-// tools/shopgen). Each runs once; besides its whole time, each reports the longest stretch in
-// which the window that runs it gets no chance to paint (between two lines of the upgrade's log,
-// two steps of the backup's bar, or the whole clearing, which shows only a status text), since
-// that is what a user sees as a window that stopped answering.
+// tools/shopgen). Each runs once; besides its whole time, each reports its longest step: between
+// two lines of the upgrade's log, two steps of the backup's bar, two tables of the clearing. The
+// backup's window waits for no more than that; the upgrade and the clearing run on a worker
+// thread behind a progress dialog, and their longest step is how long the bar stands still.
 //
 //   JXC_SHOP=shops/y10 JXC_SCRATCH=/tmp bin/jxc_upkeep_bench
 //
@@ -176,8 +176,8 @@ void BM_BackupAndCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_BackupAndCheck)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// "保留基本数据": the documents and movements go, the master data stays, in one transaction with
-// the status text "正在清除数据......" and the busy cursor.
+// "保留基本数据": the documents and movements go, the master data stays, in one transaction; the
+// progress dialog moves on at each table.
 void BM_ClearBusinessData(benchmark::State& state) {
     for (auto _ : state) {
         ShopCopy copy;
@@ -186,10 +186,13 @@ void BM_ClearBusinessData(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         const double cpu = cpuMs();
-        clearBusinessData(m.db(), {});
+        Gaps gaps;
+        gaps.start();
+        clearBusinessData(m.db(), {}, [&](int, int) { gaps.mark(); });
+        gaps.mark();
         state.counters["wall_ms"] = t.nsecsElapsed() / 1e6;
         state.counters["cpu_ms"] = cpuMs() - cpu;
-        state.counters["longest_without_paint_ms"] = t.nsecsElapsed() / 1e6;
+        state.counters["longest_without_paint_ms"] = gaps.longestMs();
     }
 }
 BENCHMARK(BM_ClearBusinessData)->Iterations(1)->Unit(benchmark::kMillisecond);

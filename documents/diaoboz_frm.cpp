@@ -398,7 +398,7 @@ bool Tdiaoboz_frm::save() {
         number = saveTransfer(dm(), header, lines);
     } catch (const db::DbError& e) {
         // Everything was rolled back; what was entered stays for a second attempt.
-        showWarning(QStringLiteral("保存失败") + "\n" + e.message());
+        showWarning(DocumentCounter::saveFailure(e));
         return false;
     }
     showInfo(QStringLiteral("添加成功"));

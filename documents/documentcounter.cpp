@@ -326,14 +326,28 @@ bool DocumentCounter::drawNumber() {
         numberField_->setText(dm().nextNumber(prefix_));
         return true;
     } catch (const db::DbError& e) {
-        // Without a number no document can be entered: say why and close the window; the
-        // program goes on.
+        // The window stays, with whatever was entered: the save draws the number once the
+        // database answers again.
         numberField_->clear();
         showWarning(QStringLiteral("取单据编号失败：") + e.message());
-        closeOnPurpose();
-        QTimer::singleShot(0, window_, &QDialog::reject);
         return false;
     }
+}
+
+void DocumentCounter::ensureNumber() {
+    if (numberField_ && numberField_->text().isEmpty())
+        numberField_->setText(dm().nextNumber(prefix_));
+}
+
+QString DocumentCounter::saveFailure(const db::DbError& e) {
+    if (e.mayHaveCommitted())
+        return QStringLiteral(
+                   "无法连接数据库服务器，不能确定单据是否已保存，请稍后再按确定"
+                   "（已保存的单据不会重复保存）\n") +
+               e.message();
+    if (e.isConnectionLost())
+        return QStringLiteral("无法连接数据库服务器，单据未保存，请稍后再按确定\n") + e.message();
+    return QStringLiteral("保存失败\n") + e.message();
 }
 
 void DocumentCounter::setSaveButton(QPushButton* button) {

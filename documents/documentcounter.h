@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/db/dberror.h"
 #include "core/db/resultset.h"
 
 class QAction;
@@ -110,10 +111,16 @@ public:
     void focusFirst();
 
     // The number: drawn with the prefix when the window shows a new document and after each save;
-    // the save stores the number shown. False (with the engine's text shown, the window closing)
-    // when no number can be drawn.
+    // the save stores the number shown. False (with the engine's text shown) when no number can
+    // be drawn: the field stays empty, the window stays open with its lines, and the save draws
+    // the number (ensureNumber).
     void setNumbering(QLineEdit* field, const QString& prefix);
     bool drawNumber();
+    // Draws the number when the field has none; throws DbError when it cannot.
+    void ensureNumber();
+    // What the window says when a save failed: a server that cannot be reached is named as
+    // such, with what the clerk is to do, and the engine's text after it.
+    static QString saveFailure(const db::DbError& e);
 
     // Ctrl+S presses "确定"; its tool tip says so.
     void setSaveButton(QPushButton* button);

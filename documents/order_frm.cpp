@@ -454,7 +454,7 @@ bool TOrder_frm::save() {
         saveOrder(dm(), kind_, h, lines, stored_);
     } catch (const db::DbError& e) {
         // Nothing was written; what was entered stays for a second attempt.
-        showWarning(QStringLiteral("保存失败") + "\n" + e.message());
+        showWarning(DocumentCounter::saveFailure(e));
         return false;
     }
     if (!stored_) {

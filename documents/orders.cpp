@@ -328,11 +328,13 @@ void claimConversion(db::Database& db, const ConversionSource& source) {
 
 PostingResult postConverted(Tdm& dm, const ConversionSource& source,
                             const std::function<PostingResult()>& post) {
-    db::Transaction tx(dm.db());
-    claimConversion(dm.db(), source);
-    PostingResult result = post();
-    tx.commit();
-    return result;
+    return db::repeatWhenLost(dm.db(), [&] {
+        db::Transaction tx(dm.db());
+        claimConversion(dm.db(), source);
+        PostingResult result = post();
+        tx.commit();
+        return result;
+    });
 }
 
 }  // namespace jxc::documents

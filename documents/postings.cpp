@@ -437,8 +437,10 @@ QList<DocumentLine> linesFrom(DocumentKind kind, const db::ResultSet& lines) {
     return result;
 }
 
-PostingResult post(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
-                   const QList<DocumentLine>& lines, const SizedStock& sizes) {
+namespace {
+
+PostingResult postOnce(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
+                       const QList<DocumentLine>& lines, const SizedStock& sizes) {
     db::Database& db = dm.db();
     const Rules& r = rulesOf(kind);
     db::Transaction tx(db);
@@ -491,6 +493,13 @@ PostingResult post(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
     tx.commit();
     result.statusText = moved.join(QStringLiteral("，"));
     return result;
+}
+
+}  // namespace
+
+PostingResult post(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
+                   const QList<DocumentLine>& lines, const SizedStock& sizes) {
+    return db::repeatWhenLost(dm.db(), [&] { return postOnce(kind, dm, header, lines, sizes); });
 }
 
 PostingResult postPurchase(Tdm& dm, const DocumentHeader& header, const QList<DocumentLine>& lines,

@@ -204,7 +204,7 @@ bool saleHasRepayment(Tdm& dm, const QString& number) {
     return !note.isNull() && !note.toString().isEmpty();
 }
 
-void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number) {
+static void reverseOnce(DocumentKind kind, Tdm& dm, const QString& number) {
     db::Database& db = dm.db();
     const Rules& r = rulesOf(kind);
     db::Transaction tx(db);
@@ -217,6 +217,10 @@ void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number) {
     restoreLines(dm, kind, r, h, lines);
     deleteRows(db, kind, r, number);
     tx.commit();
+}
+
+void reverseDocument(DocumentKind kind, Tdm& dm, const QString& number) {
+    db::repeatWhenLost(dm.db(), [&] { reverseOnce(kind, dm, number); });
 }
 
 }  // namespace jxc::documents

@@ -905,27 +905,40 @@ PostingResult TB_xs_frm::postDocument(const DocumentHeader& header,
 bool TB_xs_frm::save() {
     // A half-typed counterpart never reaches the document: the field shows its record again.
     if (counterpartPicker_ && counterpartPicker_->isVisible()) counterpartPicker_->cancel();
-    syncAmountsWithFields();
-    if (!checkBeforeSave()) return false;
-    if (!confirmDocumentDate(DateTimePicker1)) return false;
-    if (!confirmSave()) return false;
+    // The checks and the prompt read the books too: a database that does not answer stops the
+    // save there, and says so as a failed save does.
+    try {
+        syncAmountsWithFields();
+        if (!checkBeforeSave()) return false;
+        if (!confirmDocumentDate(DateTimePicker1)) return false;
+        if (!confirmSave()) return false;
+        counter_->ensureNumber();
+    } catch (const db::DbError& e) {
+        showWarning(DocumentCounter::saveFailure(e));
+        return false;
+    }
     const DocumentHeader header = headerValues();
     PostingResult result;
     try {
-        const QList<DocumentLine> lines = linesFrom(kind_, lines_);
-        // A converted document and the mark on its source are written together.
-        result = prefill_ && prefill_->source
-                     ? postConverted(dm(), *prefill_->source,
-                                     [&] { return postDocument(header, lines); })
-                     : postDocument(header, lines);
+        // A save whose commit may have landed is never posted twice: found in the books, it is
+        // the document saved.
+        if (!landedBefore(header.number)) {
+            const QList<DocumentLine> lines = linesFrom(kind_, lines_);
+            // A converted document and the mark on its source are written together.
+            result = prefill_ && prefill_->source
+                         ? postConverted(dm(), *prefill_->source,
+                                         [&] { return postDocument(header, lines); })
+                         : postDocument(header, lines);
+        }
     } catch (const db::DbError& e) {
         if (e.message() == QString::fromUtf8(kAlreadyConverted)) {
             // Another workstation made its document meanwhile: a second one is never saved.
             showWarning(e.message());
             return false;
         }
+        if (e.mayHaveCommitted()) unsureNumber_ = header.number;
         // Everything was rolled back; what was entered stays for a second attempt.
-        showWarning(QStringLiteral("保存失败") + "\n" + e.message());
+        showWarning(DocumentCounter::saveFailure(e));
         return false;
     }
     statusPane->setText(result.statusText);
@@ -949,6 +962,17 @@ void TB_xs_frm::placeBesideOtherCharges(QWidget* control, QWidget* note) {
     // Under 实付金额, after the checkbox beside 其它费用.
     footer_->addWidget(control, 2, 4, 1, 2);
     footer_->addWidget(note, 2, 6, 1, 2);
+}
+
+bool TB_xs_frm::landedBefore(const QString& number) {
+    if (unsureNumber_.isEmpty() || unsureNumber_ != number) return false;
+    const bool landed = dm().db()
+                            .scalar(QStringLiteral("select count(*) from %1 where liushuihao = ?")
+                                        .arg(QLatin1String(kindInfo(kind_).headerTable)),
+                                    {number})
+                            .toInt() > 0;
+    unsureNumber_.clear();
+    return landed;
 }
 
 void TB_xs_frm::resetDocument() {

@@ -312,6 +312,11 @@ private:
     bool shownOnce_ = false;
     std::optional<DocumentPrefill> prefill_;
     void applyPrefill();
+    // The number of the document whose last save ended without word from the server: its
+    // commit may have landed.
+    QString unsureNumber_;
+    // Whether the document of that number is in the books (the unsure save landed).
+    bool landedBefore(const QString& number);
 };
 
 }  // namespace jxc::documents

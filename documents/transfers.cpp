@@ -61,7 +61,7 @@ QString transferRefusal(const TransferHeader& header, const QList<TransferLine>&
     return {};
 }
 
-QString saveTransfer(Tdm& dm, const TransferHeader& header, const QList<TransferLine>& lines) {
+static QString saveOnce(Tdm& dm, const TransferHeader& header, const QList<TransferLine>& lines) {
     if (const QString refusal = transferRefusal(header, lines); !refusal.isEmpty())
         throw db::DbError(refusal);
     db::Database& db = dm.db();
@@ -89,7 +89,7 @@ QString saveTransfer(Tdm& dm, const TransferHeader& header, const QList<Transfer
     return number;
 }
 
-void deleteTransfer(Tdm& dm, const QString& number) {
+static void deleteOnce(Tdm& dm, const QString& number) {
     db::Database& db = dm.db();
     db::Transaction tx(db);
     // The lines are read inside the transaction: what is moved back is what is stored now.
@@ -104,6 +104,14 @@ void deleteTransfer(Tdm& dm, const QString& number) {
         throw db::DbError(QString::fromUtf8(kDocumentGone) + number, header);
     db.exec(QStringLiteral("delete from diaoboc where liushuihao = ?"), {number});
     tx.commit();
+}
+
+QString saveTransfer(Tdm& dm, const TransferHeader& header, const QList<TransferLine>& lines) {
+    return db::repeatWhenLost(dm.db(), [&] { return saveOnce(dm, header, lines); });
+}
+
+void deleteTransfer(Tdm& dm, const QString& number) {
+    db::repeatWhenLost(dm.db(), [&] { deleteOnce(dm, number); });
 }
 
 }  // namespace jxc::documents

@@ -1,5 +1,6 @@
 #include "finance/otherrecords.h"
 
+#include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/db/resultset.h"
 #include "finance/movementkinds.h"
@@ -28,7 +29,7 @@ QString otherRefusal(const QString& amountText, const QString& staff, const QStr
     return {};
 }
 
-int addOtherRecord(db::Database& db, const OtherRecord& r) {
+static int addOnce(db::Database& db, const OtherRecord& r) {
     db::Transaction tx(db);
     db.exec("insert into " + otherTable(r.side) + "(" + otherItemColumn(r.side) +
                 ",gsmc,jine,bz,ywybh,gscc,rq) values(?,?,?,?,?,?,?)",
@@ -47,7 +48,7 @@ int addOtherRecord(db::Database& db, const OtherRecord& r) {
     return id;
 }
 
-QString deleteOtherRecord(db::Database& db, OtherSide side, int id) {
+static QString deleteOnce(db::Database& db, OtherSide side, int id) {
     db::Transaction tx(db);
     db::ResultSet row =
         db.open("select jine,gscc from " + otherTable(side) + " where id = ?", {id});
@@ -94,6 +95,15 @@ QString otherRecordsQuery(OtherSide side, const QList<int>& ids) {
     if (list.isEmpty()) list << "0";
     return otherSelect(side) + " where " + otherTable(side) + ".id in (" + list.join(",") +
            ") order by " + otherTable(side) + ".id";
+}
+
+// A record broken off by a lost connection is written, or deleted, again on a new one.
+int addOtherRecord(db::Database& db, const OtherRecord& r) {
+    return db::repeatWhenLost(db, [&] { return addOnce(db, r); });
+}
+
+QString deleteOtherRecord(db::Database& db, OtherSide side, int id) {
+    return db::repeatWhenLost(db, [&] { return deleteOnce(db, side, id); });
 }
 
 }  // namespace jxc::finance

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/db/resultset.h"
@@ -81,7 +82,7 @@ void movePoints(db::Database& db, const crm::PointsRule& rule, const QString& cu
 
 }  // namespace
 
-void payPartner(db::Database& db, const crm::PointsRule& rule, const PartnerPayment& p) {
+static void payOnce(db::Database& db, const crm::PointsRule& rule, const PartnerPayment& p) {
     const bool customer = p.side == PartnerSide::Customer;
     const bool partnerPays = p.kind == PartnerPayment::ReduceDebt;
     const char* kind =
@@ -121,7 +122,7 @@ std::optional<SaleDebt> saleDebt(db::Database& db, const QString& number) {
     return SaleDebt{rs.asString("khbianhao"), rs.asString("mingcheng"), rs.asDouble("djzhuangtai")};
 }
 
-void repayDocument(db::Database& db, const crm::PointsRule& rule, const DocumentRepayment& r) {
+static void repayOnce(db::Database& db, const crm::PointsRule& rule, const DocumentRepayment& r) {
     db::Transaction tx(db);
     db::ResultSet sale =
         db.open("select khbianhao,sfshangchuan from yewuzhu where liushuihao = ?", {r.number});
@@ -168,6 +169,15 @@ QString ledgerQuery(PartnerSide side, const QString& partner, const QDate& from,
     return "select * from " + ledgerTable(side) + " where khbianhao=" + quoted(partner) +
            " and riqi between #" + from.toString("yyyy-MM-dd") + "# and #" +
            to.toString("yyyy-MM-dd") + "# order by id desc";
+}
+
+// A payment or repayment broken off by a lost connection runs again, whole, on a new one.
+void payPartner(db::Database& db, const crm::PointsRule& rule, const PartnerPayment& p) {
+    db::repeatWhenLost(db, [&] { payOnce(db, rule, p); });
+}
+
+void repayDocument(db::Database& db, const crm::PointsRule& rule, const DocumentRepayment& r) {
+    db::repeatWhenLost(db, [&] { repayOnce(db, rule, r); });
 }
 
 }  // namespace jxc::finance

@@ -31,9 +31,10 @@ constexpr char kShortBusinessList[] =
     "spys@temp@tempjh@th@thc@thc1@toushufankui@warning@wlspwx@yewuc@yewulianxi@yewuzhu@kcpd";
 
 // Empties the tables of the list in order, inside the caller's transaction.
-void clearTables(db::Database& db, const QStringList& tables) {
+void clearTables(db::Database& db, const QStringList& tables, const ClearingProgress& progress) {
     bool accounts = false;
     for (const QString& table : tables) {
+        if (progress) progress(int(&table - tables.data()), int(tables.size()));
         if (table == QLatin1String("log")) {
             // Only the built-in account (qx = 'a') stays; accounts made in the user window
             // carry an empty qx and go with the rest.
@@ -68,17 +69,18 @@ const QStringList& shortBusinessClearingTables() {
     return tables;
 }
 
-void clearAllData(db::Database& db) {
+void clearAllData(db::Database& db, const ClearingProgress& progress) {
     db::Transaction tx(db);
-    clearTables(db, fullClearingTables());
+    clearTables(db, fullClearingTables(), progress);
     // The sales window offers the members' account by its fixed code; a new database holds it.
     db::schema::insertMemberAccount(db);
     tx.commit();
 }
 
-void clearBusinessData(db::Database& db, const KeepBasicOptions& options) {
+void clearBusinessData(db::Database& db, const KeepBasicOptions& options,
+                       const ClearingProgress& progress) {
     db::Transaction tx(db);
-    clearTables(db, businessClearingTables());
+    clearTables(db, businessClearingTables(), progress);
     // The sized stock of the warehouses and the assembled count of bundles describe the stock
     // that is removed or zeroed here; kept, they would bring back stock that no longer exists
     // when a bundle is taken apart or a size is sold. The size definitions (no warehouse) stay.
@@ -99,9 +101,9 @@ void clearBusinessData(db::Database& db, const KeepBasicOptions& options) {
     tx.commit();
 }
 
-void clearBusinessDataAndAccounts(db::Database& db) {
+void clearBusinessDataAndAccounts(db::Database& db, const ClearingProgress& progress) {
     db::Transaction tx(db);
-    clearTables(db, shortBusinessClearingTables());
+    clearTables(db, shortBusinessClearingTables(), progress);
     db.exec("update gscc set jine = 0 ");
     tx.commit();
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace jxc {
 
@@ -31,18 +32,22 @@ struct KeepBasicOptions {
     bool customerSettled = false;     // khinfo.jiesuanje = 0
 };
 
+// Told before each table is emptied: how many are done, and how many there are.
+using ClearingProgress = std::function<void(int done, int total)>;
+
 // Each clearing runs in one transaction: on any error (a missing table, a database held by
 // another program) nothing is cleared and DbError is thrown with the engine's text. The
 // number counter (tceshi) is never cleared, so numbers drawn later never repeat.
 
 // Empties every table of the full list. The built-in account stays, with an empty password,
 // and the members' stored-value account of a new database is put back.
-void clearAllData(db::Database& db);
+void clearAllData(db::Database& db, const ClearingProgress& progress = {});
 // Empties the business tables, then sets the stock (and the sized stock and the assembled
 // count of bundles with it) and the chosen partner balances as the options say.
-void clearBusinessData(db::Database& db, const KeepBasicOptions& options);
+void clearBusinessData(db::Database& db, const KeepBasicOptions& options,
+                       const ClearingProgress& progress = {});
 // Empties the short business list and sets every fund account balance to zero.
-void clearBusinessDataAndAccounts(db::Database& db);
+void clearBusinessDataAndAccounts(db::Database& db, const ClearingProgress& progress = {});
 
 // The access code of the hidden clearing area of the main window, fixed when the program is
 // built.

@@ -1,8 +1,12 @@
 #include "shell/clearingactions.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QStatusBar>
+#include <thread>
 
+#include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
 #include "core/widgets/messageservice.h"
@@ -30,16 +34,46 @@ void showStatus(QWidget* mainWindow, const QString& text) {
     }
 }
 
-// Runs one clearing with the status pane and the busy cursor; says how it ended.
-void clearWithStatus(QWidget* mainWindow, const std::function<void()>& clearing) {
+using Clearing = std::function<void(db::Database&, const ClearingProgress&)>;
+
+// Runs one clearing on a connection of its own, on a worker thread, so that the windows go on
+// painting while ten years of lines are freed (tens of seconds); a progress dialog says which
+// table it is at. It runs in one transaction: nothing is cleared when it fails. Says how it
+// ended.
+void clearWithStatus(QWidget* mainWindow, const Clearing& clearing) {
     showStatus(mainWindow, QStringLiteral("正在清除数据......"));
+    QProgressDialog dialog(QStringLiteral("正在清除数据，请稍候……"), QString(), 0, 1, mainWindow);
+    dialog.setWindowTitle(QStringLiteral("清除数据"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setCancelButton(nullptr);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString failure;
-    try {
-        clearing();
-    } catch (const db::DbError& e) {
-        failure = QStringLiteral("清除失败：") + e.message();
-    }
+    const QString target = dm().db().fileName();
+    const int busyTimeout = dm().db().busyTimeout();
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            db::Database own;
+            own.openAny(target);
+            own.setBusyTimeout(busyTimeout);
+            clearing(own, [&dialog](int done, int total) {
+                QMetaObject::invokeMethod(&dialog, [&dialog, done, total] {
+                    dialog.setMaximum(total);
+                    dialog.setValue(done);
+                });
+            });
+        } catch (const db::DbError& e) {
+            failure = QStringLiteral("清除失败：") + e.message();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    dialog.close();
     QApplication::restoreOverrideCursor();
     showStatus(mainWindow, QString());
     // The lookups of the windows still hold the rows that are gone. Should another program
@@ -59,7 +93,9 @@ void clearWithStatus(QWidget* mainWindow, const std::function<void()>& clearing)
 void runClearAll(QWidget* mainWindow) {
     if (!confirm(QStringLiteral("是否清除所有数据"))) return;
     if (!checkPermission(kPermission, kRefusal)) return;
-    clearWithStatus(mainWindow, [] { clearAllData(dm().db()); });
+    clearWithStatus(mainWindow, [](db::Database& db, const ClearingProgress& progress) {
+        clearAllData(db, progress);
+    });
 }
 
 void runClearKeepBasic(QWidget* mainWindow) {
@@ -75,7 +111,9 @@ void runClearKeepBasic(QWidget* mainWindow) {
     if (!options) return;
     if (!checkPermission(kPermission, kRefusal)) return;
     const KeepBasicOptions chosen = *options;
-    clearWithStatus(mainWindow, [chosen] { clearBusinessData(dm().db(), chosen); });
+    clearWithStatus(mainWindow, [chosen](db::Database& db, const ClearingProgress& progress) {
+        clearBusinessData(db, chosen, progress);
+    });
 }
 
 void runClearWithAccessCode(QWidget* mainWindow) {
@@ -85,7 +123,9 @@ void runClearWithAccessCode(QWidget* mainWindow) {
     // A wrong code ends the run without a word, as the area itself says nothing.
     if (!code || *code != clearingAccessCode()) return;
     if (!checkPermission(kPermission, kRefusal)) return;
-    clearWithStatus(mainWindow, [] { clearBusinessDataAndAccounts(dm().db()); });
+    clearWithStatus(mainWindow, [](db::Database& db, const ClearingProgress& progress) {
+        clearBusinessDataAndAccounts(db, progress);
+    });
 }
 
 void registerClearingActions() {

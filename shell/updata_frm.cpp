@@ -1,12 +1,15 @@
 #include "shell/updata_frm.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <thread>
 
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
@@ -85,18 +88,44 @@ void Tupdata_frm::next() {
     }
 }
 
+// The upgrade runs on a data module of its own (its own connection to the same database, the
+// same settings file), on a worker thread: the indexes of ten years of lines take seconds, and
+// the windows go on painting meanwhile, the log filling in as each step ends.
 void Tupdata_frm::startUpgrade() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     start_->setEnabled(false);
-    const UpgradeOutcome outcome = upgradeDatabase(dm(), [this](const QString& line) {
-        log_->appendPlainText(line);
-        log_->repaint();
+    QProgressDialog progress(QStringLiteral("正在升级数据库，请稍候……"), QString(), 0, 0, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    UpgradeOutcome outcome;
+    const QString folder = dm().programFolder();
+    QEventLoop loop;
+    std::thread worker([&] {
+        Tdm own;
+        const StartupResult started = own.start(folder);
+        if (started.status != StartupResult::Status::Ok) {
+            outcome = {false, QStringLiteral("升级失败：") + started.message};
+        } else {
+            outcome = upgradeDatabase(own, [this](const QString& line) {
+                QMetaObject::invokeMethod(log_, [this, line] { log_->appendPlainText(line); });
+            });
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    // The last lines of the log, sent before the end.
+    QCoreApplication::sendPostedEvents(log_);
+    progress.close();
     start_->setEnabled(true);
-    // The shared lookups were read before the new columns existed. A file that is not this
-    // program's database may lack their tables; they are read again when next used.
+    // This program's connection knew the tables as they were: it connects again, and the shared
+    // lookups are read again when next used. A file that is not this program's database may
+    // lack their tables.
     try {
-        dm().refreshLookups();
+        dm().openDatabase();
     } catch (const db::DbError&) {
     }
     QApplication::restoreOverrideCursor();

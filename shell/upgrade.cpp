@@ -178,12 +178,18 @@ void addCategories(Tdm& dm, const LogFn& log) {
 }
 
 // The document state of a sale is money and its upload mark a longer text; the type is
-// changed only when it differs, so a current database is left as it is.
+// changed only when it differs, so a current database is left as it is. A column added or
+// changed here is filled for the sales before it; a current file is not read at all (the fill
+// reads every sales header: a quarter of a second at ten years), since every sale saved since
+// then carries both.
 void fixSalesHeader(db::Database& db) {
     const db::schema::Table& sales = schemaTable("yewuzhu");
     const QList<db::ColumnInfo> columns = db.columns(QStringLiteral("yewuzhu"));
+    const std::pair<const char*, const char*> fills[] = {
+        {"djzhuangtai", "update yewuzhu set djzhuangtai=0 where djzhuangtai is null"},
+        {"sfshangchuan", "update yewuzhu set sfshangchuan='' where sfshangchuan is null"}};
     db::Transaction tx(db);
-    for (const char* name : {"djzhuangtai", "sfshangchuan"}) {
+    for (const auto& [name, fill] : fills) {
         const db::schema::Column* wanted = sales.findColumn(QString::fromUtf8(name));
         const db::ColumnInfo* found = nullptr;
         for (const db::ColumnInfo& c : columns)
@@ -194,10 +200,11 @@ void fixSalesHeader(db::Database& db) {
                    (wanted->type == db::JetType::Text && found->size != wanted->size)) {
             db.exec(QStringLiteral("ALTER TABLE yewuzhu alter column %1 %2")
                         .arg(wanted->name, db::schema::columnTypeSql(*wanted)));
+        } else {
+            continue;
         }
+        db.exec(QString::fromUtf8(fill));
     }
-    db.exec("update yewuzhu set djzhuangtai=0 where djzhuangtai is null");
-    db.exec("update yewuzhu set sfshangchuan='' where sfshangchuan is null");
     tx.commit();
 }
 

@@ -73,7 +73,9 @@ TEST(ProgramEntry, ScriptThatNeverRanFailsWithTheReason) {
     EXPECT_TRUE(r.err.contains("缺少本系统的Ini文件，项目不能启动")) << r.err.toStdString();
 }
 
-TEST(ProgramEntry, SalesWindowUnderAnotherProgramsLockSaysSoAndTheProgramGoesOn) {
+// The window that could not draw its number says why and stays open without one: the save draws
+// it once the database answers again.
+TEST(ProgramEntry, SalesWindowUnderAnotherProgramsLockSaysSoAndStaysOpen) {
     Home home;
     const QString path = jxc::databasePath(home.dir.path());
     jxc::IniFile(jxc::settingsPath(home.dir.path())).writeString("database", "busytimeout", "200");
@@ -92,7 +94,10 @@ assert(start(), "logged in");
 open("xs_xs_frm");
 var shown = messages().join("|");
 assert(shown.indexOf("数据库正被其他程序使用，请稍后再试\ndatabase is locked") >= 0, shown);
-assert(!exists("xs_xs_frm"), "the window that has no number closed");
+assert(exists("xs_xs_frm"), "the window stays");
+assert(find("bianhao").text == "", "no number until the save draws one");
+close();
+assert(!exists("xs_xs_frm"), "closed without a question: nothing was entered");
 assert(sql("select count(*) as n from log")[0].n == 1, "the program goes on");
 log("went on");
 )JS");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "core/db/copy.h"
 #include "core/db/database_p.h"
@@ -655,6 +656,25 @@ void announceBusyWait() {
 
 void Database::setBusyWaitHook(std::function<void()> hook) {
     busyWaitHook = std::move(hook);
+}
+
+namespace {
+std::mutex logMutex;
+std::function<void(const QString&)> logHook;
+}  // namespace
+
+void writeEngineLog(const QString& text) {
+    std::function<void(const QString&)> hook;
+    {
+        std::lock_guard lock(logMutex);
+        hook = logHook;
+    }
+    if (hook) hook(text);
+}
+
+void Database::setLogHook(std::function<void(const QString&)> hook) {
+    std::lock_guard lock(logMutex);
+    logHook = std::move(hook);
 }
 
 namespace {

@@ -119,6 +119,10 @@ public:
     // Called on the window thread when a statement starts to wait for another program's lock
     // (once per wait), so that the windows can show that they are busy.
     static void setBusyWaitHook(std::function<void()> hook);
+    // Where the server's notices and its reasons for ending a session go (the program's log;
+    // without a hook they are dropped, never written to standard error). Called from any thread
+    // that has a connection.
+    static void setLogHook(std::function<void(const QString&)> hook);
 
     // The embedded file's own handle; null on a server.
     sqlite3* handle() const;
@@ -144,5 +148,21 @@ private:
     Database& db_;
     bool open_ = true;
 };
+
+// Runs work, which makes one transaction of its own (a posting, a reversal), and runs it again,
+// whole, when the connection to the server broke under it before its commit: the server undid
+// all of it, and the next begin() connects again. A commit that landed although its answer was
+// lost is never run again (the engine asks the server). Inside an outer transaction work runs
+// once: the outermost level is the one to run again.
+template <class F>
+auto repeatWhenLost(Database& db, F&& work) -> decltype(work()) {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const DbError& e) {
+            if (!e.isRepeatable() || db.transactionDepth() > 0 || attempt >= 5) throw;
+        }
+    }
+}
 
 }  // namespace jxc::db

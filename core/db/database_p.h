@@ -25,6 +25,9 @@ namespace jxc::db {
 
 // Tells the windows that a statement has started to wait for another program's lock.
 void announceBusyWait();
+// Hands what the server said outside any statement (a notice, the reason it ended a session) to
+// the program's log.
+void writeEngineLog(const QString& text);
 
 // Binds values to "?" in order, converting each to what a column of the given type stores. The
 // parameters listed in money (from 0, ascending) are bound as round(value, 4) gives them.

@@ -43,4 +43,8 @@ bool DbError::isDamaged() const {
     return damagedCode(code_);
 }
 
+bool DbError::isConnectionLost() const {
+    return code_ == kLostCode || code_ == kDownCode || code_ == kCommitUnknownCode;
+}
+
 }  // namespace jxc::db

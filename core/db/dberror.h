@@ -16,6 +16,22 @@ inline const QString kBusyText = QStringLiteral("数据库正被其他程序使�
 inline const QString kDamagedText =
     QStringLiteral("数据库文件已损坏，请用“数据备份/恢复”从备份恢复数据库");
 
+// When the connection to the database server was lost and could not be made again, message()
+// begins with kServerDownText; when it was lost and made again at once, with kConnectionLostText.
+inline const QString kServerDownText = QStringLiteral("无法连接数据库服务器");
+inline const QString kConnectionLostText = QStringLiteral("与数据库服务器的连接断开了");
+
+// The codes of a lost connection (the server engine's own, beyond SQLite's codes).
+enum : int {
+    // The connection broke and whatever the transaction had done is undone: running it again,
+    // whole, on a new connection is safe.
+    kLostCode = 0x10001,
+    // The server cannot be reached; nothing was committed.
+    kDownCode = 0x10002,
+    // The server went away while a commit was on its way, and cannot be asked whether it landed.
+    kCommitUnknownCode = 0x10003,
+};
+
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, const QString& statement = {}, int code = 0);
@@ -27,6 +43,12 @@ public:
     bool isBusy() const;
     // Whether the database file is damaged or is no database (SQLite's CORRUPT and NOTADB).
     bool isDamaged() const;
+    // Whether the connection to the server broke (kLostCode, kDownCode, kCommitUnknownCode).
+    bool isConnectionLost() const;
+    // Whether running the whole transaction again is safe and may succeed (kLostCode).
+    bool isRepeatable() const { return code_ == kLostCode; }
+    // Whether a commit may have landed although it failed (kCommitUnknownCode).
+    bool mayHaveCommitted() const { return code_ == kCommitUnknownCode; }
 
 private:
     QString message_;

@@ -5,12 +5,19 @@
 // identity column. Every write transaction takes one transaction-level advisory lock first, so
 // writers follow each other as they do on the embedded file while readers never wait; a lock
 // that cannot be had within the busy time-out fails with the same error as there.
+//
+// A server that goes away (restarted, or the session ended by an administrator) costs nothing but
+// a moment: a statement outside a transaction connects again and runs once more; a transaction
+// broken half way fails with kLostCode, so that its caller runs it again whole; a commit whose
+// answer never came is looked up by the transaction's id on the new connection.
 
 #include <libpq-fe.h>
 
 #include <QHash>
 #include <QRegularExpression>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "core/db/database_p.h"
 #include "core/db/engine.h"
@@ -27,6 +34,13 @@ constexpr qint64 kWriterLock = 0x6a78635f777269;  // "jxc_wri"
 // The code of a lock held elsewhere for longer than the busy time-out: the embedded engine's
 // own, so that DbError::isBusy() and the message read the same on both engines.
 constexpr int kBusyCode = 5;
+// How long a server that went away is waited for before the engine says it cannot be reached: a
+// server that restarts is back within it. Once that wait failed, the next statements try once
+// only, until the server answers again.
+constexpr int kReconnectWindowMs = 3000;
+// How often a statement outside a transaction, or a write of its own, is run again after the
+// connection broke under it.
+constexpr int kAttempts = 5;
 
 // Object ids of the built-in types the reader tells apart.
 enum : Oid {
@@ -269,6 +283,8 @@ public:
         if (conn_) PQfinish(conn_);
         conn_ = nullptr;
         depth_ = 0;
+        lost_ = false;
+        stale_ = false;
         owed_.clear();
         prepared_.clear();
     }
@@ -339,8 +355,19 @@ public:
     };
 
     int run(const ExecPlan& plan, const QString& sql, const QVariantList& params) {
-        // A write outside a transaction still waits for the other writers.
+        // A write outside a transaction still waits for the other writers, in a transaction of
+        // its own, which is run again whole when the connection broke before it was committed.
         const bool own = depth_ == 0 && plan.modifies;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return runOnce(plan, sql, params, own);
+            } catch (const DbError& e) {
+                if (!own || !e.isRepeatable() || attempt >= kAttempts) throw;
+            }
+        }
+    }
+
+    int runOnce(const ExecPlan& plan, const QString& sql, const QVariantList& params, bool own) {
         if (own) begin();
         Result r = wrap(nullptr);
         try {
@@ -436,6 +463,9 @@ public:
 
     void execNative(const QString& nativeSql) override {
         requireOpen(nativeSql);
+        // Native text may hold anything, a commit included: it is never run twice, but it runs
+        // on a new connection when the last one broke.
+        if (depth_ == 0 && broken()) reconnect();
         simple(nativeSql, nativeSql);
         static const QRegularExpression ddl("\\b(create|alter|drop)\\b",
                                             QRegularExpression::CaseInsensitiveOption);
@@ -446,27 +476,11 @@ public:
 
     void begin() override {
         requireOpen("begin");
+        if (lost_) throwLost(QStringLiteral("begin"));
         if (depth_ == 0) {
-            reconnectIfLost();
-            // Every writer takes the one lock first, so two programs never deadlock half way.
-            try {
-                Result r = wrap(PQexec(conn_, QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; "
-                                                             "SELECT pg_try_advisory_xact_lock(%2)")
-                                                  .arg(std::max(busyTimeout_, 1))
-                                                  .arg(kWriterLock)
-                                                  .toUtf8()
-                                                  .constData()));
-                if (!ok(r.get())) fail(r.get(), QStringLiteral("begin"));
-                if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t") {
-                    // Another program writes just now: say so, then wait for it.
-                    announceBusyWait();
-                    simple(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLock),
-                           QStringLiteral("begin"));
-                }
-            } catch (...) {
-                abandon();
-                throw;
-            }
+            // Nothing is lost when the connection breaks before the transaction began: it
+            // begins on a new one.
+            atRest([this] { beginWriting(); });
         } else {
             // The savepoint goes to the server with the next statement (a round trip saved).
             owed_.append(savepoint(depth_));
@@ -477,16 +491,29 @@ public:
     void commit() override {
         requireOpen("commit");
         if (depth_ == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
+        if (lost_) {
+            // The level ends with the transaction that is gone already.
+            if (--depth_ == 0) lost_ = false;
+            throwLost(QStringLiteral("commit"));
+        }
         if (depth_ == 1) {
             // Owed savepoints and releases: the commit ends them all.
             owed_.clear();
-            try {
-                simple(QStringLiteral("COMMIT"), QStringLiteral("commit"));
-            } catch (...) {
+            Result r = wrap(PQexec(conn_, "COMMIT"));
+            if (ok(r.get())) {
+                depth_ = 0;
+                return;
+            }
+            if (!sessionGone(r.get())) {
                 abandon();
                 depth_ = 0;
-                throw;
+                fail(r.get(), QStringLiteral("commit"));
             }
+            depth_ = 0;
+            owed_.clear();
+            prepared_.clear();
+            settleLostCommit(errorText(r.get()));
+            return;
         } else if (!owed_.isEmpty() && owed_.last() == savepoint(depth_ - 1)) {
             // Nothing ran inside the level: its savepoint need not be made at all.
             owed_.removeLast();
@@ -499,6 +526,16 @@ public:
     void rollback() override {
         requireOpen("rollback");
         if (depth_ == 0) return;
+        if (lost_) {
+            // The server undid the whole transaction when the connection broke.
+            if (const qsizetype at = owed_.lastIndexOf(savepoint(depth_ - 1)); at >= 0)
+                owed_.resize(at);
+            if (--depth_ == 0) {
+                lost_ = false;
+                owed_.clear();
+            }
+            return;
+        }
         if (depth_ == 1) {
             abandon();
         } else if (const qsizetype at = owed_.lastIndexOf(savepoint(depth_ - 1)); at >= 0) {
@@ -515,12 +552,41 @@ public:
 
     int transactionDepth() const override { return depth_; }
 
+    // Every writer takes the one lock first, so two programs never deadlock half way. The
+    // transaction's id is kept, to ask the server after a lost commit whether it landed.
+    void beginWriting() {
+        try {
+            // A reader's session may not give its transactions an id; it never writes.
+            Result r = wrap(
+                PQexec(conn_, QStringLiteral("BEGIN; SET LOCAL lock_timeout = %1; "
+                                             "SELECT pg_try_advisory_xact_lock(%2), %3")
+                                  .arg(std::max(busyTimeout_, 1))
+                                  .arg(kWriterLock)
+                                  .arg(readOnly_ ? "txid_current_if_assigned()" : "txid_current()")
+                                  .toUtf8()
+                                  .constData()));
+            if (!ok(r.get())) fail(r.get(), QStringLiteral("begin"));
+            xid_ =
+                PQgetisnull(r.get(), 0, 1) ? QByteArray() : QByteArray(PQgetvalue(r.get(), 0, 1));
+            if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t") {
+                // Another program writes just now: say so, then wait for it.
+                announceBusyWait();
+                simple(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriterLock),
+                       QStringLiteral("begin"));
+            }
+        } catch (...) {
+            abandon();
+            throw;
+        }
+    }
+
     void beginSnapshot() override {
         requireOpen("begin");
         if (depth_ > 0) throw DbError(QStringLiteral("快照不能在事务之中开始"), "begin");
-        reconnectIfLost();
-        simple(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"),
-               QStringLiteral("begin"));
+        atRest([this] {
+            simple(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"),
+                   QStringLiteral("begin"));
+        });
         ++depth_;
     }
 
@@ -608,6 +674,17 @@ public:
     int busyTimeout() const override { return busyTimeout_; }
 
     void writeRow(ResultSet::Data& d, int row) override {
+        const bool own = depth_ == 0;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return writeRowOnce(d, row, own);
+            } catch (const DbError& e) {
+                if (!own || !e.isRepeatable() || attempt >= kAttempts) throw;
+            }
+        }
+    }
+
+    void writeRowOnce(ResultSet::Data& d, int row, bool own) {
         const QString table = d.updateTable.toLower();
         const QList<ColumnInfo> tableCols = columns(table);
         auto typeOf = [&](const QString& name) {
@@ -616,7 +693,6 @@ public:
             return JetType::Unknown;
         };
         const auto q = [](const QString& n) { return quotedName(n.toLower()); };
-        const bool own = depth_ == 0;
         if (own) begin();
         try {
             const ResultSet::RowState state = d.states[size_t(row)];
@@ -710,10 +786,13 @@ private:
             close();
             throw DbError(QStringLiteral("连接数据库服务器失败: %1").arg(msg));
         }
+        PQsetNoticeProcessor(conn_, &PgEngine::notice, nullptr);
+        backendPid_ = PQbackendPID(conn_);
         try {
-            simple(sessionSettings(), {});
+            // A session ended while it is being set up is set up again on a new connection.
+            atRest([this] { simple(sessionSettings(), {}); });
             // The program's own connection has made the functions; a reader never writes.
-            if (!readOnly_) installFunctions();
+            if (!readOnly_) atRest([this] { installFunctions(); });
         } catch (const DbError& e) {
             close();
             throw;
@@ -754,15 +833,120 @@ private:
         if (!conn_) throw DbError(QStringLiteral("数据库没有打开"), sql);
     }
 
-    // A connection lost between transactions is made again before the next one starts.
-    void reconnectIfLost() {
-        if (PQstatus(conn_) == CONNECTION_OK) return;
-        PQreset(conn_);
+    // What the server says outside a statement (its notices, and the reason it ends a session)
+    // goes to the program's log, never to standard error.
+    static void notice(void*, const char* message) {
+        writeEngineLog(QStringLiteral("数据库服务器：") + QString::fromUtf8(message).trimmed());
+    }
+
+    bool broken() const { return stale_ || PQstatus(conn_) != CONNECTION_OK; }
+
+    // Whether a failure means the session is gone: the connection broke, or the server said it
+    // ends the session (an administrator's command, a shutdown, a crash) before libpq noticed.
+    bool sessionGone(PGresult* res) const {
+        if (broken()) return true;
+        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArray s = state ? QByteArray(state) : QByteArray();
+        return s.startsWith("57P0") || s.startsWith("08");
+    }
+
+    // Runs work, a step that may be repeated, outside any transaction; when the connection broke
+    // under it, connects again and repeats it.
+    template <class F>
+    auto atRest(F&& work) -> decltype(work()) {
+        for (int attempt = 1;; ++attempt) {
+            if (broken()) reconnect();
+            try {
+                return work();
+            } catch (const DbError& e) {
+                if (!e.isRepeatable() || attempt >= kAttempts) throw;
+            }
+        }
+    }
+
+    // Connects again to a server that went away, waiting a little for one that restarts; fails
+    // with kDownCode when it cannot be reached.
+    void reconnect() {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline =
+            Clock::now() + std::chrono::milliseconds(down_ ? 0 : kReconnectWindowMs);
+        auto pause = std::chrono::milliseconds(50);
+        owed_.clear();
         prepared_.clear();
-        if (PQstatus(conn_) != CONNECTION_OK)
-            throw DbError(QStringLiteral("与数据库服务器的连接断开了: %1")
-                              .arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()));
-        simple(sessionSettings(), {});
+        for (;;) {
+            PQreset(conn_);
+            stale_ = false;
+            if (!broken()) {
+                try {
+                    simple(sessionSettings(), {});
+                    writeEngineLog(QStringLiteral("已重新连接数据库服务器"));
+                    down_ = false;
+                    backendPid_ = PQbackendPID(conn_);
+                    return;
+                } catch (const DbError&) {
+                    // Gone again at once: one more try while the wait lasts.
+                }
+            }
+            if (Clock::now() + pause > deadline) break;
+            announceBusyWait();
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::milliseconds(500));
+        }
+        const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        if (!down_) writeEngineLog(kServerDownText + QStringLiteral("：") + why);
+        down_ = true;
+        throw DbError(kServerDownText + QStringLiteral("：") + why, {}, kDownCode);
+    }
+
+    // The connection broke while a commit was on its way. On a new connection the server says
+    // what became of the transaction: committed (the caller goes on as if nothing happened) or
+    // undone (kLostCode: running it again is safe). When it cannot be asked, kCommitUnknownCode.
+    void settleLostCommit(const QString& why) {
+        const QByteArray xid = std::exchange(xid_, {});
+        const int oldPid = backendPid_;
+        const QString unknown =
+            QStringLiteral("不能确定刚才的保存是否已完成，请查看单据后再试：") + why;
+        try {
+            reconnect();
+        } catch (const DbError& e) {
+            throw DbError(e.message() + QStringLiteral("\n") + unknown, "commit",
+                          kCommitUnknownCode);
+        }
+        if (xid.isEmpty()) throw DbError(unknown, "commit", kCommitUnknownCode);
+        for (int i = 0; i < 50; ++i) {
+            Result r =
+                run(QStringLiteral("select txid_status(%1)").arg(QString::fromLatin1(xid)), {}, {});
+            const QByteArray status =
+                PQgetisnull(r.get(), 0, 0) ? QByteArray() : QByteArray(PQgetvalue(r.get(), 0, 0));
+            if (status == "committed") {
+                writeEngineLog(QStringLiteral("提交时连接断开，事务 %1 已提交").arg(xid));
+                return;
+            }
+            if (status == "aborted")
+                throw DbError(kConnectionLostText + QStringLiteral("：") + why, "commit",
+                              kLostCode);
+            if (status != "in progress") break;
+            // The old session is still at it: it may be finishing the commit (a slow disk, the
+            // checks deferred to the commit), and is given two seconds to; then it is ended, so
+            // that its transaction is decided one way or the other.
+            if (i >= 20) run(QStringLiteral("select pg_terminate_backend(%1)").arg(oldPid), {}, {});
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        throw DbError(unknown, "commit", kCommitUnknownCode);
+    }
+
+    [[noreturn]] void throwLost(const QString& statement) const {
+        throw DbError(kConnectionLostText, statement, kLostCode);
+    }
+
+    QString errorText(PGresult* res) const {
+        QString msg;
+        if (res) {
+            const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+            msg = QString::fromUtf8(primary ? primary : PQresultErrorMessage(res)).trimmed();
+        }
+        if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        return msg;
     }
 
     // Ends the open transaction without a word; nothing more can be done when it fails.
@@ -774,22 +958,20 @@ private:
     static QByteArray savepoint(int level) { return "SAVEPOINT jxc_" + QByteArray::number(level); }
 
     [[noreturn]] void fail(PGresult* res, const QString& statement) {
-        QString msg;
-        int code = 0;
-        if (res) {
-            const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
-            msg = QString::fromUtf8(primary ? primary : PQresultErrorMessage(res)).trimmed();
-            const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
-            const QByteArray s = state ? QByteArray(state) : QByteArray();
-            // lock_not_available, deadlock_detected: another program holds the data.
-            if (s == "55P03" || s == "40P01") code = kBusyCode;
-        }
-        if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            // The server is gone: the transaction with it. The next begin() connects again.
-            depth_ = 0;
+        const QString msg = errorText(res);
+        const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+        const QByteArray s = state ? QByteArray(state) : QByteArray();
+        // lock_not_available, deadlock_detected: another program holds the data.
+        const int code = s == "55P03" || s == "40P01" ? kBusyCode : 0;
+        if (sessionGone(res)) {
+            stale_ = true;
+            // The server is gone, and the open transaction with it: every statement of it fails
+            // at once until it is rolled back; the next one outside connects again.
+            lost_ = depth_ > 0;
             owed_.clear();
             prepared_.clear();
+            writeEngineLog(kConnectionLostText + QStringLiteral("：") + msg);
+            throw DbError(kConnectionLostText + QStringLiteral("：") + msg, statement, kLostCode);
         }
         throw DbError(msg, statement, code);
     }
@@ -801,6 +983,7 @@ private:
 
     // Several statements without parameters, in one round trip.
     void simple(const QString& sql, const QString& statement) {
+        if (lost_) throwLost(statement.isEmpty() ? sql : statement);
         QByteArray text = sql.toUtf8();
         if (!owed_.isEmpty()) text = owed_.join("; ") + "; " + text;
         owed_.clear();
@@ -816,7 +999,16 @@ private:
     // kept: postings run the same statements for every document.
     Result runTyped(const QString& nativeSql, const QVariantList& params,
                     const QList<JetType>& types, const QString& jetSql) {
-        if (depth_ == 0) reconnectIfLost();
+        if (lost_) throwLost(jetSql.isEmpty() ? nativeSql : jetSql);
+        // A statement outside a transaction reads (writes have transactions of their own): it
+        // is simply run again on a new connection.
+        if (depth_ == 0)
+            return atRest([&] { return runTypedOnce(nativeSql, params, types, jetSql); });
+        return runTypedOnce(nativeSql, params, types, jetSql);
+    }
+
+    Result runTypedOnce(const QString& nativeSql, const QVariantList& params,
+                        const QList<JetType>& types, const QString& jetSql) {
         auto numbered = numbered_.constFind(nativeSql);
         if (numbered == numbered_.constEnd()) {
             if (numbered_.size() >= 1000) numbered_.clear();
@@ -1023,6 +1215,16 @@ private:
     PGconn* conn_ = nullptr;
     JetTranslator translator_;
     int depth_ = 0;
+    // The connection broke inside the open transaction, which the server has undone.
+    bool lost_ = false;
+    // The last attempt to reach the server failed: the next statement tries once, not for the
+    // whole wait.
+    bool down_ = false;
+    // The session is known to be gone although libpq may not have noticed yet.
+    bool stale_ = false;
+    // The id of the open write transaction, and the server process of the session.
+    QByteArray xid_;
+    int backendPid_ = 0;
     int busyTimeout_ = 30000;
     qint64 lastId_ = 0;
     // Statements without values that the server is owed (savepoints made and released inside a

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -587,6 +588,8 @@ bool AutomationDriver::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::Show) return false;
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (!dialog || !dialog->isWindow()) return false;
+    // A progress dialog asks nothing: it comes and goes with the work it follows.
+    if (qobject_cast<QProgressDialog*>(dialog)) return false;
     for (const auto& own : opened_)
         if (own == dialog) return false;
     shown_ << dialog;

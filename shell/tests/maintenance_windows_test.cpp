@@ -10,10 +10,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "core/db/schema.h"
 #include "core/testsupport/uirules.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
@@ -87,6 +89,36 @@ TEST_F(Maintenance, ClearAllAsksThenChecksThePermission) {
     EXPECT_EQ(count("sp"), 0);
     EXPECT_EQ(count("logpass"), 0);
     EXPECT_EQ(w.findChild<QLabel*>("StatusPane1")->text(), "");
+}
+
+// The clearing shows its progress, and the program goes on with its events while the clearing
+// works: here it waits for another program that holds the database for a while.
+TEST_F(Maintenance, TheClearingShowsItsProgressAndTheWindowsGoOn) {
+    TMainjc_frm w;
+    db::Database other;
+    other.openAny(db().fileName());
+    other.begin();
+    int ticks = 0;
+    QString label;
+    int tables = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (auto* dialog = w.findChild<QProgressDialog*>()) {
+            label = dialog->labelText();
+            tables = dialog->maximum();
+        }
+        if (++ticks == 20) other.rollback();
+    });
+    tick.start(10);
+    home.dm.userId = 9;
+    messages.answer("Yes");
+    EXPECT_EQ(shownAfter([&] { runClearAll(&w); }), (QStringList{"是否清除所有数据", "清除完成"}));
+    tick.stop();
+    EXPECT_GE(ticks, 20);
+    EXPECT_EQ(label, QStringLiteral("正在清除数据，请稍候……"));
+    EXPECT_EQ(tables, fullClearingTables().size());
+    EXPECT_EQ(count("sp"), 0);
+    EXPECT_EQ(w.findChild<QProgressDialog*>(), nullptr) << "gone with the clearing";
 }
 
 TEST_F(Maintenance, KeepBasicTakesTheOptionsOfTheDialogAndKeepsThePermissionRows) {
@@ -185,6 +217,36 @@ TEST_F(Maintenance, TheUpgradeWizardLeadsToTheLogAndRunsTheUpgrade) {
     EXPECT_TRUE(messages.shown().isEmpty());
     next->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// The upgrade runs beside the windows: a progress dialog shows, the program goes on with its
+// events while the upgrade waits for another program that holds the database, and the index
+// that was missing is made.
+TEST_F(Maintenance, TheUpgradeShowsItsProgressAndTheWindowsGoOn) {
+    const db::schema::Index index = db::schema::indexesOf(db::schema::tables().first()).first();
+    db().exec("drop index " + index.name);
+    Tupdata_frm w;
+    w.show();
+    db::Database other;
+    other.openAny(db().fileName());
+    other.begin();
+    int ticks = 0;
+    QString label;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (auto* dialog = w.findChild<QProgressDialog*>()) label = dialog->labelText();
+        if (++ticks == 20) other.rollback();
+    });
+    tick.start(10);
+    w.findChild<QPushButton*>("btnNext")->click();
+    w.findChild<QPushButton*>("btnStart")->click();
+    tick.stop();
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.shown().join('|').toStdString();
+    EXPECT_GE(ticks, 20);
+    EXPECT_EQ(label, QStringLiteral("正在升级数据库，请稍候……"));
+    EXPECT_TRUE(db().indexExists(index.name));
+    EXPECT_TRUE(w.findChild<QPlainTextEdit*>("Memo1")->toPlainText().endsWith(
+        "***********升级完成*************"));
 }
 
 TEST_F(Maintenance, TheUpgradeWindowShowsAFailure) {

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include "core/services/units.h"
+#include "core/testsupport/pgcluster.h"
 #include "core/util/escposreader.h"
 #include "core/util/money.h"
 #include "core/util/scalecode.h"
@@ -799,6 +800,83 @@ TEST_F(KeyboardDayTest, AQuantityOfTenThousandIsShownWhole) {
     EXPECT_EQ(w->DBGridEh1->cellToolTip(0, column), "") << "not cut";
     EXPECT_EQ(messages.verify(), "");
     w->closeDocument();
+}
+
+// The counter on a database server of the test's own, restarted and stopped under an open sales
+// window: the first scan after a restart lands; a save while the server is down says so in
+// Chinese and keeps the lines and the number; the next 确定 once the server is back saves the sale
+// once, and the window neither closes itself nor holds the saved sale.
+class ServerAwayAtTheCounter : public CounterTest {
+protected:
+    static void SetUpTestSuite() {
+        if (!ScratchDatabase::server().isEmpty()) cluster = new PgCluster;
+    }
+    static void TearDownTestSuite() {
+        delete cluster;
+        cluster = nullptr;
+    }
+    void SetUp() override {
+        if (!cluster) JXC_SKIP_WITHOUT_SERVER();
+        ASSERT_TRUE(cluster->ok()) << cluster->why().toStdString();
+        // The program folder's database goes to this server.
+        const QByteArray server = qgetenv("JXC_TEST_SERVER"), engine = qgetenv("JXC_TEST_ENGINE");
+        qputenv("JXC_TEST_SERVER", cluster->conninfo().toUtf8());
+        qputenv("JXC_TEST_ENGINE", "server");
+        CounterTest::SetUp();
+        qputenv("JXC_TEST_SERVER", server);
+        qputenv("JXC_TEST_ENGINE", engine);
+    }
+    static PgCluster* cluster;
+};
+
+PgCluster* ServerAwayAtTheCounter::cluster = nullptr;
+
+TEST_F(ServerAwayAtTheCounter, ASaleSurvivesARestartAndAServerDownAndIsSavedOnce) {
+    m.settings().writeString("xs_ts_pas", "ts", "1");
+    auto w = show<Txs_xs_frm>();
+    press(Qt::Key_Tab);
+    typeKeys("ls\n");
+    typeKeys("111\n");
+    ASSERT_EQ(w->lines().recordCount(), 1);
+
+    // Restarted: the first scan afterwards lands.
+    ASSERT_TRUE(cluster->stop());
+    ASSERT_TRUE(cluster->start());
+    typeKeys("222\n");
+    EXPECT_EQ(w->lines().recordCount(), 2) << messages.shown().join('|').toStdString();
+    EXPECT_EQ(focused(), "tiaoxingma");
+
+    // Down: the save says so, the window keeps its lines and number.
+    const QString number = w->bianhao->text();
+    ASSERT_TRUE(number.startsWith("XS"));
+    ASSERT_TRUE(cluster->stop());
+    steps << [&w](QDialog*) { typeKeys(w->yfjine->text() + "\n"); };
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(messages.shown().size(), 1) << messages.shown().join('|').toStdString();
+    EXPECT_TRUE(messages.shown()[0].startsWith(
+        QStringLiteral("无法连接数据库服务器，单据未保存，请稍后再按确定\n无法连接数据库服务器：")))
+        << messages.shown()[0].toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lines().recordCount(), 2);
+    EXPECT_EQ(w->bianhao->text(), number);
+
+    // Back: the next 确定 saves it, once, and the window starts the next sale.
+    ASSERT_TRUE(cluster->start());
+    // The prompt of the save that failed may not have come up at all.
+    steps.clear();
+    steps << [&w](QDialog*) { typeKeys(w->yfjine->text() + "\n"); };
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(messages.shown().last(), QStringLiteral("添加成功"));
+    EXPECT_EQ(count("select count(*) from yewuzhu where liushuihao=" + db::quoted(number)), 1);
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1);
+    EXPECT_EQ(count("select count(*) from yewuc"), 2);
+    EXPECT_EQ(w->lines().recordCount(), 0);
+    EXPECT_NE(w->bianhao->text(), number);
+    EXPECT_FALSE(w->bianhao->text().isEmpty());
+    EXPECT_TRUE(w->isVisible());
+    // Nothing left to ask about when the window closes.
+    w->closeDocument();
+    EXPECT_FALSE(w->isVisible());
 }
 
 }  // namespace
