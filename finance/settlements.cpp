@@ -5,6 +5,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/db/resultset.h"
+#include "core/services/journal.h"
 #include "core/util/numerickey.h"
 #include "finance/balances.h"
 #include "finance/movementkinds.h"
@@ -108,6 +109,12 @@ void payPartner(db::Database& db, const crm::PointsRule& rule, const PartnerPaym
         {p.date, p.partner, p.staff, QString::fromUtf8(partnerPays ? kReduceDebt : kReducePayable),
          p.amount, p.remark, p.account});
     netPartnerBalances(db, partnerTable(p.side), p.partner);
+    journal::append(db, {QString::fromUtf8(journal::kind::Settlement),
+                         {},
+                         {},
+                         partnerName(db, p.side, p.partner),
+                         p.amount,
+                         QString::fromUtf8(kind)});
     tx.commit();
 }
 
@@ -150,6 +157,9 @@ void repayDocument(db::Database& db, const crm::PointsRule& rule, const Document
         "djzhuangtai) - ? where liushuihao = ?",
         {note + r.date.toString("yyyy-MM-dd") + QStringLiteral("还款") + r.amountText.trimmed(),
          r.amount, r.number});
+    journal::append(db, {QString::fromUtf8(journal::kind::Settlement), QStringLiteral("销售单"),
+                         r.number, partnerName(db, PartnerSide::Customer, customer), r.amount,
+                         QString::fromUtf8(movement::kCustomerRepaysDocument)});
     tx.commit();
 }
 

@@ -2,17 +2,28 @@
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
+#include "core/services/journal.h"
 #include "core/util/password.h"
 
 namespace jxc::security {
 
 using db::quoted;
 
+namespace {
+
+// A failed login is written under the name typed, whoever was logged in before.
+void noteFailedLogin(db::Database& db, const QString& name, const QString& why) {
+    journal::append(db, {QString::fromUtf8(journal::kind::LoginFailed), {}, {}, name, 0, why});
+}
+
+}  // namespace
+
 LoginCheck checkLogin(db::Database& db, const QString& name, const QString& password) {
     LoginCheck check;
     db::ResultSet rs = db.open("select * from log where name=" + quoted(name) + " order by id");
     if (rs.isEmpty()) {
         check.outcome = LoginCheck::Outcome::UnknownName;
+        noteFailedLogin(db, name, QStringLiteral("用户名不存在"));
         return check;
     }
     // Stored passwords are salted hashes, so the password is checked here rather than in the
@@ -23,6 +34,8 @@ LoginCheck checkLogin(db::Database& db, const QString& name, const QString& pass
         check.outcome = LoginCheck::Outcome::LoggedIn;
         check.userId = int(rs.asInt("id"));
         check.staffCode = rs.asString("ywybianhao");
+        journal::setUser(name);
+        journal::append(db, {QString::fromUtf8(journal::kind::Login), {}, {}, name, 0, {}});
         // A row an older version wrote as typed (restored from a backup, say) is hashed now.
         if (!isPasswordHash(stored)) {
             try {
@@ -35,6 +48,7 @@ LoginCheck checkLogin(db::Database& db, const QString& name, const QString& pass
         return check;
     }
     check.outcome = LoginCheck::Outcome::WrongPassword;
+    noteFailedLogin(db, name, QStringLiteral("密码错误"));
     return check;
 }
 
@@ -87,7 +101,13 @@ bool deleteUser(db::Database& db, int userId) {
         if (!mayDeleteUser(db, userId)) return false;
         db::Transaction tx(db);
         db.exec(QStringLiteral("delete * from log where id= %1").arg(userId));
+        const QString name =
+            db.scalar(QStringLiteral("select name from log where id=?"), {userId}).toString();
+        db.exec(QStringLiteral("delete * from log where id= %1").arg(userId));
         db.exec(QStringLiteral("delete * from logpass where logid= %1").arg(userId));
+        journal::append(
+            db,
+            {QString::fromUtf8(journal::kind::Users), {}, {}, name, 0, QStringLiteral("删除用户")});
         tx.commit();
         return true;
     } catch (const db::DbError&) {
@@ -108,9 +128,17 @@ bool nameTaken(db::Database& db, const QString& name, int exceptUserId) {
 
 UserSaveResult addUser(db::Database& db, const UserRecord& user) {
     if (nameTaken(db, user.name, -1)) return UserSaveResult::NameTaken;
+    db::Transaction tx(db);
     db.exec("insert into log(name,password,memo,ywybianhao,qx) values (" + quoted(user.name) + "," +
             quoted(hashPassword(user.password)) + "," + quoted(user.memo) + "," +
             quoted(user.staffCode) + ",'')");
+    journal::append(db, {QString::fromUtf8(journal::kind::Users),
+                         {},
+                         {},
+                         user.name,
+                         0,
+                         QStringLiteral("添加用户")});
+    tx.commit();
     return UserSaveResult::Saved;
 }
 
@@ -131,8 +159,17 @@ UserSaveResult updateUser(db::Database& db, int userId, const UserRecord& user) 
     // An empty password box keeps the password the user has.
     const QString password =
         user.password.isEmpty() ? QString() : ", password=" + quoted(hashPassword(user.password));
+    db::Transaction tx(db);
     db.exec("update log set name=" + quoted(user.name) + password + ", memo=" + quoted(user.memo) +
             ", ywybianhao=" + quoted(user.staffCode) + QStringLiteral(" where id=%1").arg(userId));
+    journal::append(
+        db, {QString::fromUtf8(journal::kind::Users),
+             {},
+             {},
+             user.name,
+             0,
+             password.isEmpty() ? QStringLiteral("修改用户") : QStringLiteral("修改用户及密码")});
+    tx.commit();
     return UserSaveResult::Saved;
 }
 

@@ -11,6 +11,7 @@
 #include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 
 namespace jxc {
 
@@ -139,6 +140,23 @@ bool isProgramDatabase(const QString& file) {
 
 namespace {
 
+// The restored database's journal goes on from the backup's, with the restore as its next entry.
+// The data is back whatever happens here; a journal that cannot be written now shows in the next
+// check of the chain instead of failing the restore.
+void noteRestore(const QString& backupFile, const QString& kept) {
+    try {
+        journal::append(dm().db(), {QString::fromUtf8(journal::kind::Restore),
+                                    {},
+                                    {},
+                                    {},
+                                    0,
+                                    QStringLiteral("从 %1 恢复，恢复前的数据保存在 %2")
+                                        .arg(QDir::toNativeSeparators(backupFile),
+                                             QDir::toNativeSeparators(kept))});
+    } catch (const db::DbError&) {
+    }
+}
+
 // On a server the backup's rows replace the server's in one transaction: the other workstations
 // stay connected and see the old data or the restored data, never a mixture, and a failure
 // leaves the server as it was.
@@ -153,6 +171,7 @@ RestoreResult restoreOnServer(const QString& backupFile, RestoreResult result) {
     }
     try {
         dm().openDatabase();
+        noteRestore(backupFile, result.keptCopy);
         result.ok = true;
     } catch (const db::DbError& e) {
         result.error = e.message();
@@ -231,6 +250,7 @@ RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment
     if (result.error.isEmpty()) {
         try {
             dm().openDatabase();
+            noteRestore(backupFile, kept);
             result.ok = true;
             return result;
         } catch (const db::DbError& e) {

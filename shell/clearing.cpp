@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/services/journal.h"
 
 namespace jxc {
 
@@ -51,6 +52,13 @@ void clearTables(db::Database& db, const QStringList& tables) {
     if (accounts) db.exec("update log set [password]= \"\" ");
 }
 
+// A clearing starts the journal afresh; its first entry says which clearing, by whom, and carries
+// the old chain's last hash.
+void restartJournal(db::Database& db, const char* what) {
+    journal::restart(
+        db, {QString::fromUtf8(journal::kind::Clearing), {}, {}, {}, 0, QString::fromUtf8(what)});
+}
+
 }  // namespace
 
 const QStringList& fullClearingTables() {
@@ -73,6 +81,7 @@ void clearAllData(db::Database& db) {
     clearTables(db, fullClearingTables());
     // The sales window offers the members' account by its fixed code; a new database holds it.
     db::schema::insertMemberAccount(db);
+    restartJournal(db, "清除所有数据");
     tx.commit();
 }
 
@@ -96,6 +105,7 @@ void clearBusinessData(db::Database& db, const KeepBasicOptions& options) {
     if (options.customerReceivable) db.exec("update khinfo set qiankuanje = 0 ");
     if (options.customerPayable) db.exec("update khinfo set yucunje = 0 ");
     if (options.customerSettled) db.exec("update khinfo set jiesuanje = 0 ");
+    restartJournal(db, "清除业务数据，保留基本数据");
     tx.commit();
 }
 
@@ -103,6 +113,7 @@ void clearBusinessDataAndAccounts(db::Database& db) {
     db::Transaction tx(db);
     clearTables(db, shortBusinessClearingTables());
     db.exec("update gscc set jine = 0 ");
+    restartJournal(db, "清除业务数据，账户余额清零");
     tx.commit();
 }
 

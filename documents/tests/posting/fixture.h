@@ -136,10 +136,15 @@ protected:
     double account() { return number("select jine from gscc where bianhao='ZH1'"); }
 
     // Every row of every table as text, sorted, to compare the whole database before and after.
+    // Of the journal, what its entries say, without when and their hashes (a day run twice
+    // writes the same entries at other times).
     QStringList dump() {
         QStringList rows;
         for (const QString& table : db().tables()) {
-            db::ResultSet rs = db().open("select * from " + table);
+            if (table == QLatin1String("czrztou")) continue;
+            db::ResultSet rs = db().open(table == QLatin1String("czrz")
+                                             ? QStringLiteral("select xh,lx,dj,djh,dw,je from czrz")
+                                             : "select * from " + table);
             for (rs.first(); !rs.eof(); rs.next()) {
                 QStringList values;
                 for (int c = 0; c < rs.columnCount(); ++c)
