@@ -28,6 +28,7 @@
 #include "shell/backup.h"
 #include "shell/company.h"
 #include "shell/company_frm.h"
+#include "shell/journalcheck.h"
 #include "shell/navigation.h"
 
 #include "security/security.h"
@@ -77,6 +78,9 @@ TMainjc_frm::TMainjc_frm(QWidget* parent) : QMainWindow(parent) {
     statusInfo_ = new QLabel(this);
     statusInfo_->setObjectName("statusInfo");
     statusBar()->addPermanentWidget(statusInfo_);
+    journalState_ = new QLabel(this);
+    journalState_->setObjectName("journalState");
+    statusBar()->addPermanentWidget(journalState_);
 
     registerOwnActions();
     refreshCaption();
@@ -284,8 +288,29 @@ bool TMainjc_frm::runStartup() {
     }
     refreshAvailability();
     refreshStatusLine();
+    checkJournal();
     if (afterLogin) afterLogin();
     return true;
+}
+
+void TMainjc_frm::checkJournal() {
+    if (!dm().db().isOpen()) return;
+    checkJournalInBackground(dm().db().fileName(), this,
+                             [this](const journal::CheckResult& result, const QString& error) {
+                                 if (!error.isEmpty()) {
+                                     journalState_->setText(QStringLiteral("日志未能核对"));
+                                     journalState_->setToolTip(error);
+                                     return;
+                                 }
+                                 journalState_->setText(result.intact
+                                                            ? QStringLiteral("日志完整")
+                                                            : QStringLiteral("日志不完整"));
+                                 journalState_->setToolTip(journal::checkMessage(result));
+                                 if (!result.intact && !journalWarned_) {
+                                     journalWarned_ = true;
+                                     showWarning(journalBrokenWarning(result));
+                                 }
+                             });
 }
 
 void TMainjc_frm::refreshCaption() {

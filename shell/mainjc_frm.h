@@ -34,6 +34,11 @@ public:
     void refreshAvailability();
     // A pane of the status bar (1: the second pane, used while data is cleared).
     void setStatusText(int pane, const QString& text);
+    // Checks the journal's chain in the background; a broken chain is shown once, in a message
+    // and on the status bar.
+    void checkJournal();
+    // What the status bar says of the journal and the backups ("日志完整", "日志不完整").
+    QLabel* journalState() const { return journalState_; }
 
     // Ends the program without the closing question (a cancelled login or system lock).
     void endProgram();
@@ -69,6 +74,8 @@ private:
     QList<QToolButton*> categoryButtons_;
     QList<QLabel*> statusPanes_;
     QLabel* statusInfo_ = nullptr;
+    QLabel* journalState_ = nullptr;
+    bool journalWarned_ = false;
     bool ended_ = false;
 };
 

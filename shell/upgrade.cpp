@@ -269,10 +269,16 @@ const QStringList& coreTables() {
     return tables;
 }
 
-UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)>& log) {
+UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)>& shown) {
     db::Database& db = dm.db();
     UpgradeOutcome outcome;
-    log(QStringLiteral("***********开始升级*************"));
+    shown(QStringLiteral("***********开始升级*************"));
+    // A run that finds everything in place changes nothing worth a journal entry.
+    QStringList steps;
+    const auto log = [&](const QString& line) {
+        steps << line;
+        shown(line);
+    };
     try {
         for (const QString& table : coreTables()) {
             if (!hasTable(db, table)) {
@@ -303,12 +309,9 @@ UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)
         completeSchema(db, log);
         addMissingIndexes(db, log);
         writeSettings(dm.settings(), log);
-        journal::append(db, {QString::fromUtf8(journal::kind::Upgrade),
-                             {},
-                             {},
-                             {},
-                             0,
-                             QStringLiteral("数据库升级完成")});
+        if (!steps.isEmpty())
+            journal::append(
+                db, {QString::fromUtf8(journal::kind::Upgrade), {}, {}, {}, 0, steps.join(u'\n')});
     } catch (const db::DbError& e) {
         outcome.ok = false;
         outcome.error = QStringLiteral("升级失败：") + e.message();

@@ -136,15 +136,12 @@ protected:
     double account() { return number("select jine from gscc where bianhao='ZH1'"); }
 
     // Every row of every table as text, sorted, to compare the whole database before and after.
-    // Of the journal, what its entries say, without when and their hashes (a day run twice
-    // writes the same entries at other times).
+    // The journal is left out: a change undone is itself journalled (journalDump() has it).
     QStringList dump() {
         QStringList rows;
         for (const QString& table : db().tables()) {
-            if (table == QLatin1String("czrztou")) continue;
-            db::ResultSet rs = db().open(table == QLatin1String("czrz")
-                                             ? QStringLiteral("select xh,lx,dj,djh,dw,je from czrz")
-                                             : "select * from " + table);
+            if (table.startsWith(QLatin1String("czrz"))) continue;
+            db::ResultSet rs = db().open("select * from " + table);
             for (rs.first(); !rs.eof(); rs.next()) {
                 QStringList values;
                 for (int c = 0; c < rs.columnCount(); ++c)
@@ -153,6 +150,20 @@ protected:
             }
         }
         std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // What the journal's entries say, in order, without their times and hashes (a day run twice
+    // writes the same entries at other times).
+    QStringList journalDump() {
+        QStringList rows;
+        if (!db().tableExists("czrz")) return rows;
+        db::ResultSet rs = db().open("select xh,lx,dj,djh,dw,je from czrz order by xh");
+        for (rs.first(); !rs.eof(); rs.next()) {
+            QStringList values;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                values << rs.value(c).toString();
+            rows << "czrz: " + values.join('|');
+        }
         return rows;
     }
 };

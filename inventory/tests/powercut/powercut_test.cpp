@@ -202,7 +202,7 @@ protected:
             return r;
         }
         r.integrity = db().scalar("pragma integrity_check").toString();
-        r.state = dump();
+        r.state = stateNow();
         return r;
     }
 
@@ -210,11 +210,11 @@ protected:
     void reference() {
         int syncs = 0;
         startOnSeed();
-        states = {dump()};
+        states = {stateNow()};
         Day day;
         for (const Step& step : steps) {
             step(day);
-            states << dump();
+            states << stateNow();
         }
         db().close();
         ASSERT_EQ(runDay([](PowerCutVfs& p) { p.cutAtSync(0, PowerCutVfs::Loss::All); }, &syncs),
@@ -236,6 +236,9 @@ protected:
         if (r.integrity == "ok") EXPECT_TRUE(journal::verify(db()).intact);
         db().close();
     }
+
+    // The books and the journal's entries.
+    QStringList stateNow() { return dump() + journalDump(); }
 
     QString seed;
     QList<Step> steps;
