@@ -9,21 +9,11 @@ namespace jxc::security {
 
 using db::quoted;
 
-namespace {
-
-// A failed login is written under the name typed, whoever was logged in before.
-void noteFailedLogin(db::Database& db, const QString& name, const QString& why) {
-    journal::append(db, {QString::fromUtf8(journal::kind::LoginFailed), {}, {}, name, 0, why});
-}
-
-}  // namespace
-
 LoginCheck checkLogin(db::Database& db, const QString& name, const QString& password) {
     LoginCheck check;
     db::ResultSet rs = db.open("select * from log where name=" + quoted(name) + " order by id");
     if (rs.isEmpty()) {
         check.outcome = LoginCheck::Outcome::UnknownName;
-        noteFailedLogin(db, name, QStringLiteral("用户名不存在"));
         return check;
     }
     // Stored passwords are salted hashes, so the password is checked here rather than in the
@@ -34,8 +24,6 @@ LoginCheck checkLogin(db::Database& db, const QString& name, const QString& pass
         check.outcome = LoginCheck::Outcome::LoggedIn;
         check.userId = int(rs.asInt("id"));
         check.staffCode = rs.asString("ywybianhao");
-        journal::setUser(name);
-        journal::append(db, {QString::fromUtf8(journal::kind::Login), {}, {}, name, 0, {}});
         // A row an older version wrote as typed (restored from a backup, say) is hashed now.
         if (!isPasswordHash(stored)) {
             try {
@@ -48,7 +36,31 @@ LoginCheck checkLogin(db::Database& db, const QString& name, const QString& pass
         return check;
     }
     check.outcome = LoginCheck::Outcome::WrongPassword;
-    noteFailedLogin(db, name, QStringLiteral("密码错误"));
+    return check;
+}
+
+LoginCheck logIn(db::Database& db, const QString& name, const QString& password) {
+    const LoginCheck check = checkLogin(db, name, password);
+    namespace k = journal::kind;
+    switch (check.outcome) {
+        case LoginCheck::Outcome::LoggedIn:
+            journal::setUser(name);
+            journal::append(db, {QString::fromUtf8(k::Login), {}, {}, name, 0, {}});
+            break;
+        case LoginCheck::Outcome::UnknownName:
+            journal::append(db, {QString::fromUtf8(k::LoginFailed),
+                                 {},
+                                 {},
+                                 name,
+                                 0,
+                                 QStringLiteral("用户名不存在")});
+            break;
+        case LoginCheck::Outcome::WrongPassword:
+            journal::append(
+                db,
+                {QString::fromUtf8(k::LoginFailed), {}, {}, name, 0, QStringLiteral("密码错误")});
+            break;
+    }
     return check;
 }
 
@@ -100,7 +112,6 @@ bool deleteUser(db::Database& db, int userId) {
     try {
         if (!mayDeleteUser(db, userId)) return false;
         db::Transaction tx(db);
-        db.exec(QStringLiteral("delete * from log where id= %1").arg(userId));
         const QString name =
             db.scalar(QStringLiteral("select name from log where id=?"), {userId}).toString();
         db.exec(QStringLiteral("delete * from log where id= %1").arg(userId));

@@ -37,8 +37,14 @@ public:
     // Checks the journal's chain in the background; a broken chain is shown once, in a message
     // and on the status bar.
     void checkJournal();
-    // What the status bar says of the journal and the backups ("日志完整", "日志不完整").
+    // What the status bar says of the journal ("日志完整", "日志不完整").
     QLabel* journalState() const { return journalState_; }
+    // The automatic backup of the day, on a worker thread, when the backup window names a folder
+    // and the folder holds no backup of today yet; then what the status bar says of the backups.
+    void startDailyBackup();
+    // The status bar's word on the backups: red when the last one failed or none is recent.
+    void refreshBackupState();
+    QLabel* backupState() const { return backupState_; }
 
     // Ends the program without the closing question (a cancelled login or system lock).
     void endProgram();
@@ -75,6 +81,7 @@ private:
     QList<QLabel*> statusPanes_;
     QLabel* statusInfo_ = nullptr;
     QLabel* journalState_ = nullptr;
+    QLabel* backupState_ = nullptr;
     bool journalWarned_ = false;
     bool ended_ = false;
 };

@@ -16,6 +16,7 @@ namespace {
 QMutex actorLock;
 QString actorName;
 QString actorStation;
+std::function<QDateTime()> entryClock;
 
 // The sizes of the text columns: a longer value is cut before it is hashed, so that what is
 // stored is what was hashed on either engine.
@@ -76,12 +77,13 @@ void ensureHead(db::Database& db) {
 qint64 appendAfter(db::Database& db, qint64 sequence, const QString& previous, const Entry& given) {
     const Entry e = fitted(given);
     QString who, where;
+    QDateTime now;
     {
         QMutexLocker lock(&actorLock);
         who = fit(actorName, 50);
         where = fit(actorStation.isEmpty() ? QSysInfo::machineHostName() : actorStation, 100);
+        now = entryClock ? entryClock() : QDateTime::currentDateTime();
     }
-    const QDateTime now = QDateTime::currentDateTime();
     const QDateTime time(now.date(),
                          QTime(now.time().hour(), now.time().minute(), now.time().second()));
     const QString hash = hashOf(sequence, timeText(time), e, who, where, previous);
@@ -157,6 +159,11 @@ void setUser(const QString& name) {
 QString user() {
     QMutexLocker lock(&actorLock);
     return actorName;
+}
+
+void setClock(std::function<QDateTime()> clock) {
+    QMutexLocker lock(&actorLock);
+    entryClock = std::move(clock);
 }
 
 void setWorkstation(const QString& name) {

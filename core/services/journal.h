@@ -71,6 +71,10 @@ QString user();
 void setWorkstation(const QString& name);
 QString workstation();
 
+// The time entries are stamped with: the clock of the machine, unless a test sets its own (an empty
+// function sets the machine's back).
+void setClock(std::function<QDateTime()> clock);
+
 // Creates the journal's tables in a database made before they existed.
 void ensureTables(db::Database& db);
 
