@@ -1,7 +1,5 @@
 #include "shell/autobackup.h"
 
-#include <sqlite3.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,26 +22,6 @@ QString checkFileOf(const QString& backup) {
     return backup.left(backup.size() - 4) + QStringLiteral(".txt");
 }
 
-// A read-only connection of the engine itself, for the pragma and the counts the program's own
-// read-only connections refuse.
-struct Raw {
-    sqlite3* handle = nullptr;
-    ~Raw() { sqlite3_close_v2(handle); }
-    QString error() const {
-        return handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("out of memory");
-    }
-    // The rows of a one-column statement as text; false on an error.
-    bool column(const char* sql, QStringList& out) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) != SQLITE_OK) return false;
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return rc == SQLITE_DONE;
-    }
-};
-
 }  // namespace
 
 QString folder(const IniFile& ini) {
@@ -60,41 +38,11 @@ QString fileNameFor(const QDateTime& moment) {
 
 Check checkFile(const QString& file) {
     Check c;
-    Raw raw;
-    if (sqlite3_open_v2(file.toUtf8().constData(), &raw.handle, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        c.text = QStringLiteral("不能打开备份：") + raw.error();
-        return c;
-    }
-    QStringList integrity;
-    if (!raw.column("pragma integrity_check", integrity) || integrity != QStringList{"ok"}) {
-        c.text =
-            QStringLiteral("完整性检查未通过：") +
-            (integrity.isEmpty() ? raw.error() : integrity.mid(0, 3).join(QStringLiteral("；")));
-        return c;
-    }
-    QStringList tables;
-    if (!raw.column("select name from sqlite_master where type='table' and name not like "
-                    "'sqlite_%' order by name",
-                    tables)) {
-        c.text = QStringLiteral("不能读出表：") + raw.error();
-        return c;
-    }
-    for (const QString& required : requiredTables())
-        if (!tables.contains(required, Qt::CaseInsensitive)) {
-            c.text = QStringLiteral("缺少表 ") + required;
-            return c;
-        }
-    // Every row read: a page the integrity check passed but that cannot be read shows here.
+    int tables = 0;
     qint64 rows = 0;
-    for (const QString& table : tables) {
-        QStringList count;
-        if (!raw.column(QStringLiteral("select count(*) from \"%1\"").arg(table).toUtf8(), count) ||
-            count.isEmpty()) {
-            c.text = QStringLiteral("表 %1 读不出：").arg(table) + raw.error();
-            return c;
-        }
-        rows += count.first().toLongLong();
+    if (const QString wrong = fileSoundness(file, &tables, &rows); !wrong.isEmpty()) {
+        c.text = wrong;
+        return c;
     }
     QString chain;
     try {
@@ -106,7 +54,7 @@ Check checkFile(const QString& file) {
         return c;
     }
     c.ok = true;
-    c.text = QStringLiteral("完整性 ok，%1 张表 %2 行，%3").arg(tables.size()).arg(rows).arg(chain);
+    c.text = QStringLiteral("完整性 ok，%1 张表 %2 行，%3").arg(tables).arg(rows).arg(chain);
     return c;
 }
 

@@ -129,6 +129,47 @@ QString copyDatabaseFile(const QString& source, const QString& target) {
 
 }  // namespace
 
+QString fileSoundness(const QString& file, int* tables, qint64* rows) {
+    *tables = 0;
+    *rows = 0;
+    Connection c;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &c.handle, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return QStringLiteral("不能打开：") + c.error();
+    // The rows of a one-column statement as text; false on an error.
+    const auto column = [&c](const QByteArray& sql, QStringList& out) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.handle, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    };
+    QStringList integrity;
+    if (!column("pragma integrity_check", integrity) || integrity != QStringList{"ok"})
+        return QStringLiteral("完整性检查未通过：") +
+               (integrity.isEmpty() ? c.error() : integrity.mid(0, 3).join(QStringLiteral("；")));
+    QStringList names;
+    if (!column("select name from sqlite_master where type='table' and name not like 'sqlite_%'",
+                names))
+        return QStringLiteral("不能读出表：") + c.error();
+    for (const QString& required : requiredTables())
+        if (!names.contains(required, Qt::CaseInsensitive))
+            return QStringLiteral("缺少表 ") + required;
+    // Every row read: a page the integrity check passed but that cannot be read shows here.
+    for (const QString& table : names) {
+        QStringList count;
+        if (!column(QStringLiteral("select count(*) from \"%1\"").arg(table).toUtf8(), count) ||
+            count.isEmpty())
+            return QStringLiteral("表 %1 读不出：").arg(table) + c.error();
+        *rows += count.first().toLongLong();
+    }
+    *tables = int(names.size());
+    return {};
+}
+
 bool isProgramDatabase(const QString& file) {
     if (!QFileInfo(file).isFile()) return false;
     QStringList names;

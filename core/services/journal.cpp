@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QSysInfo>
+#include <optional>
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
@@ -17,6 +18,12 @@ QMutex actorLock;
 QString actorName;
 QString actorStation;
 std::function<QDateTime()> entryClock;
+
+// The machine's name, asked of the system once.
+const QString& hostName() {
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
 
 // The sizes of the text columns: a longer value is cut before it is hashed, so that what is
 // stored is what was hashed on either engine.
@@ -81,7 +88,7 @@ qint64 appendAfter(db::Database& db, qint64 sequence, const QString& previous, c
     {
         QMutexLocker lock(&actorLock);
         who = fit(actorName, 50);
-        where = fit(actorStation.isEmpty() ? QSysInfo::machineHostName() : actorStation, 100);
+        where = fit(actorStation.isEmpty() ? hostName() : actorStation, 100);
         now = entryClock ? entryClock() : QDateTime::currentDateTime();
     }
     const QDateTime time(now.date(),
@@ -90,8 +97,8 @@ qint64 appendAfter(db::Database& db, qint64 sequence, const QString& previous, c
     db.exec(appendSql(), {sequence, time, e.kind, e.document, e.number, e.partner, e.amount, who,
                           where, e.detail, previous, hash});
     const qint64 id = db.lastInsertId();
-    static const QString head = QStringLiteral("update czrztou set xh=?,hash=? where id=1");
-    db.exec(head, {sequence, hash});
+    static const QString head = QStringLiteral("update czrztou set xh=?,hash=? where id=?");
+    db.exec(head, {sequence, hash, 1});
     return id;
 }
 
@@ -173,7 +180,7 @@ void setWorkstation(const QString& name) {
 
 QString workstation() {
     QMutexLocker lock(&actorLock);
-    return actorStation.isEmpty() ? QSysInfo::machineHostName() : actorStation;
+    return actorStation.isEmpty() ? hostName() : actorStation;
 }
 
 void ensureTables(db::Database& db) {
@@ -187,26 +194,40 @@ void ensureTables(db::Database& db) {
 
 qint64 append(db::Database& db, const Entry& entry) {
     ensureTables(db);
-    db::Transaction tx(db);
+    // Inside the change's own transaction no savepoint of its own: a failure here fails the
+    // change, which rolls back whole.
+    std::optional<db::Transaction> tx;
+    if (db.transactionDepth() == 0) tx.emplace(db);
     // On a server the update locks the head until the transaction ends, so the next workstation
     // reads the head this one leaves. The file's write transaction holds the whole database
     // already.
     if (db.isServer()) {
-        static const QString lock = QStringLiteral("update czrztou set xh=xh where id=1");
-        if (db.exec(lock) == 0) ensureHead(db);
+        static const QString lock = QStringLiteral("update czrztou set xh=xh where id=?");
+        if (db.exec(lock, {1}) == 0) ensureHead(db);
     }
-    static const QString head = QStringLiteral("select xh,hash from czrztou where id=1");
-    db::ResultSet rs = db.open(head);
+    // On the file two single values rather than a result of two columns, and the row's key bound
+    // rather than written: the statements are found prepared, and the journal's share of a sale
+    // stays small.
+    static const QString headPlace = QStringLiteral("select xh from czrztou where id=?");
+    static const QString headHash = QStringLiteral("select hash from czrztou where id=?");
     qint64 sequence = 0;
     QString previous;
-    if (rs.isEmpty()) {
-        ensureHead(db);
+    if (db.isServer()) {
+        // On a server each statement is a round trip: one read for both.
+        static const QString head = QStringLiteral("select xh,hash from czrztou where id=?");
+        const db::ResultSet rs = db.open(head, {1});
+        if (!rs.isEmpty()) {
+            sequence = rs.valueAt(0, 0).toLongLong();
+            previous = rs.valueAt(0, 1).toString();
+        }
+    } else if (const QVariant place = db.scalar(headPlace, {1}); place.isValid()) {
+        sequence = place.toLongLong();
+        previous = db.scalar(headHash, {1}).toString();
     } else {
-        sequence = rs.valueAt(0, 0).toLongLong();
-        previous = rs.valueAt(0, 1).toString();
+        ensureHead(db);
     }
     const qint64 id = appendAfter(db, sequence + 1, previous, entry);
-    tx.commit();
+    if (tx) tx->commit();
     return id;
 }
 

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 
 #include "core/sheet/workbook.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/amountwords.h"
 #include "core/widgets/grid/datagrid.h"
 #include "documents/czrz_frm.h"
@@ -606,6 +609,8 @@ TEST_F(JournalWindow, ListsTheEntriesAndShowsADeletedSaleAsItWas) {
     documents::reverseDocument(DocumentKind::Sale, m, gone);
 
     documents::Tczrz_frm window;
+    window.show();
+    EXPECT_THAT(test::uiViolations(&window), ::testing::IsEmpty());
     EXPECT_EQ(window.DBGridEh1->model()->rowCount(), 3) << "two postings and a deletion";
     window.lx->setCurrentText("删除单据");
     window.queryButton->click();
