@@ -596,6 +596,52 @@ TEST_F(Views, HideColumnPaneHidesTheSelectedColumnAndBackCloses) {
     EXPECT_FALSE(view.isVisible());
 }
 
+// The switch lists the deleted documents of the chosen days greyed beside the stored ones; they
+// count in no footer, open as they were, and are not deleted twice.
+TEST_F(Lists, DeletedDocumentsOfTheDaysShowGreyedOnTheSwitch) {
+    const QString kept = store(DocumentKind::Sale, kMarch5);
+    const QString gone = store(DocumentKind::Sale, kMarch5, {line("SP2", 3, 1.5)});
+    const QString otherDay = store(DocumentKind::Sale, kMarch5.addDays(-10));
+    documents::reverseDocument(DocumentKind::Sale, m, gone);
+    documents::reverseDocument(DocumentKind::Sale, m, otherDay);
+
+    documents::Txs_ck_frm list;
+    setRange(list, kMarch5, kMarch5);
+    list.queryButton->click();
+    ASSERT_EQ(list.DBGridEh1->model()->rowCount(), 1);
+    const QString total = list.DBGridEh1->footerText("zjine");
+    list.showDeleted->setChecked(true);
+    ASSERT_EQ(list.DBGridEh1->model()->rowCount(), 2) << "the other day's deletion stays out";
+    EXPECT_EQ(list.DBGridEh1->footerText("zjine"), total);
+    int row = -1;
+    for (int r = 0; r < 2; ++r)
+        if (list.rows().valueAt(list.DBGridEh1->model()->sourceRow(r),
+                                list.rows().columnIndex("liushuihao")) == gone)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = list.DBGridEh1->model()->index(row, 0);
+    EXPECT_EQ(list.DBGridEh1->model()->data(cell, Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::gray));
+    EXPECT_DOUBLE_EQ(
+        list.rows()
+            .valueAt(list.DBGridEh1->model()->sourceRow(row), list.rows().columnIndex("zjine"))
+            .toDouble(),
+        4.5);
+
+    list.DBGridEh1->setCurrentRow(row);
+    QString title;
+    onDialogs({[&](QDialog* d) { title = d->windowTitle(); }});
+    list.viewAction->trigger();
+    EXPECT_EQ(opened, QStringList{"xs_ckxx_frm"});
+    EXPECT_TRUE(title.endsWith("（已删除）")) << title.toStdString();
+    list.deleteAction->trigger();
+    EXPECT_EQ(messages.last(), "单据已被删除：" + gone);
+
+    list.showDeleted->setChecked(false);
+    EXPECT_EQ(list.DBGridEh1->model()->rowCount(), 1);
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1) << "nothing written back";
+}
+
 // ---- the journal window ----
 
 class JournalWindow : public Lists {};
