@@ -96,7 +96,8 @@ TEST(Navigation, ItemsWithTheirOwnKeysAndTexts) {
         {"top_kh_jiben_frm", "kh_jiben_frm", "您没有权限"},
         {"page3_tj_jh_frm", "tj_jh_frm", "您没有权限"},
         {"menu_Fbackup", "FBackup", "没有权限"},
-        {"page0_qtgn_frm", "", ""},  // 其它功能 opens without a check
+        {"menu_czrz_frm", "czrz_frm", "没有权限"},  // the journal, with its own key
+        {"page0_qtgn_frm", "", ""},                 // 其它功能 opens without a check
         {"top_hytixing_frm", "", ""},
         {"menu_clearAllData", "MainForm_frm_N7", "您没有权限"},
     };
