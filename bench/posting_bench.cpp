@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/journalshare.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/util/programfolder.h"
@@ -289,6 +290,20 @@ void BM_SaleSave20_PostingVsRaw(benchmark::State& state) {
     state.counters["x_raw_cpu"] = median(postCpu) / median(rawCpu);
 }
 BENCHMARK(BM_SaleSave20_PostingVsRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// What the journal adds to a 20-line sale (bench/journalshare.h).
+void BM_SaleSave20_JournalShare(benchmark::State& state) {
+    Shop shop(20);
+    Tdm m;
+    m.start(shop.dir.path());
+    QThread::msleep(2100);
+    const QList<DocumentLine> lines = saleLines(20);
+    bench::measureJournalShare(state, m.db(), [&] {
+        const QString number = m.nextNumber("XS");
+        benchmark::DoNotOptimize(postSale(m, saleHeader(number, lines), lines, {}));
+    });
+}
+BENCHMARK(BM_SaleSave20_JournalShare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Deleting a 20-line credit sale with points through the reversal. Each sale is posted outside the
 // measured time.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench/journalshare.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
@@ -273,6 +274,27 @@ void BM_ServerSaleSave20_PostingVsRaw(benchmark::State& state) {
     state.counters["file_posting_us"] = median(fileWall);
 }
 BENCHMARK(BM_ServerSaleSave20_PostingVsRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// What the journal adds to a 20-line sale (bench/journalshare.h).
+void BM_ServerSaleSave20_JournalShare(benchmark::State& state) {
+    if (server().isEmpty()) {
+        state.SkipWithError(
+            "no PostgreSQL server given (set JXC_TEST_SERVER to a libpq connection string)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    Shop shop(true);
+    Tdm m;
+    m.start(shop.dir.path());
+    const QList<DocumentLine> lines = saleLines();
+    int doc = 0;
+    bench::measureJournalShare(state, m.db(), [&] {
+        const QString number = QString("XS%1").arg(++doc);
+        benchmark::DoNotOptimize(postSale(m, saleHeader(number, lines), lines, {}));
+    });
+}
+BENCHMARK(BM_ServerSaleSave20_JournalShare)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

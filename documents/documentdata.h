@@ -32,6 +32,7 @@ struct KindInfo {
     const char* priceColumn;  // jinjia for purchases, danjia otherwise
     const char* dateColumn;   // jhrq, xsrq, thrq, rq
     const char* window;       // jinhuo_xs_frm, xs_xs_frm, khth_xs_frm, gsth_xs_frm
+    const char* name;  // 进货单, 销售单, 客户退货单, 公司退货单: as the journal names it
 };
 const KindInfo& kindInfo(DocumentKind kind);
 

@@ -1,6 +1,7 @@
 #include "documents/documents.h"
 
 #include "core/widgets/windowopener.h"
+#include "documents/czrz_frm.h"
 #include "documents/diaoboz_ck_frm.h"
 #include "documents/diaoboz_frm.h"
 #include "documents/diaoboz_xx_frm.h"
@@ -34,6 +35,9 @@ void registerDocumentWindows(WindowOpener& opener) {
                           [](QWidget* parent) -> QDialog* { return new Tkhth_xs_frm(parent); });
     opener.registerWindow("gsth_xs_frm",
                           [](QWidget* parent) -> QDialog* { return new Tgsth_xs_frm(parent); });
+    // The journal of every change, with the deleted documents as they were.
+    opener.registerWindow("czrz_frm",
+                          [](QWidget* parent) -> QDialog* { return new Tczrz_frm(parent); });
     // The counter's label scale, from the document settings.
     opener.registerWindow("scale_set_frm",
                           [](QWidget* parent) -> QDialog* { return new Tscale_set_frm(parent); });

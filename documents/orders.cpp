@@ -8,6 +8,7 @@
 #include "core/db/quote.h"
 #include "core/db/resultset.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/util/money.h"
 
 namespace jxc::documents {
@@ -185,6 +186,13 @@ void deleteOrder(Tdm& dm, OrderKind kind, const QString& number) {
     const OrderInfo& info = orderInfo(kind);
     db::Database& db = dm.db();
     db::Transaction transaction(db);
+    journal::append(db, {QString::fromUtf8(journal::kind::Deletion),
+                         QString::fromUtf8(info.entryCaption),
+                         number,
+                         {},
+                         0,
+                         journal::documentSnapshot(db, table(info.headerTable),
+                                                   table(info.lineTable), number)});
     db.exec(QStringLiteral("delete from %1 where liushuihao=?").arg(table(info.lineTable)),
             {number});
     db.exec(QStringLiteral("delete from %1 where liushuihao=?").arg(table(info.headerTable)),

@@ -13,6 +13,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/services/stock.h"
 #include "core/util/money.h"
 #include "crm/points.h"
@@ -386,14 +387,38 @@ void insertLines(Tdm& dm, DocumentKind kind, const Rules& r, const DocumentHeade
     }
 }
 
+// The posting's journal entry, and for a sale one more naming the lines sold below the goods'
+// average cost.
+void journalPosting(db::Database& db, DocumentKind kind, const DocumentHeader& h,
+                    const QList<DocumentLine>& lines, const Settlement& s) {
+    const QString name = QString::fromUtf8(kindInfo(kind).name);
+    journal::append(db, {QString::fromUtf8(journal::kind::Posting), name, h.number, h.partnerName,
+                         s.lineTotal, QStringLiteral("%1 行").arg(lines.size())});
+    if (kind != DocumentKind::Sale) return;
+    QStringList below;
+    double loss = 0;
+    for (const DocumentLine& l : lines) {
+        const double net = l.price * l.discount;
+        if (l.avgPrice > 0 && net < l.avgPrice - 0.00005) {
+            below << QStringLiteral("%1 售价 %2 成本 %3 数量 %4")
+                         .arg(l.goods, moneyText(net), moneyText(l.avgPrice),
+                              quantityText(l.quantity));
+            loss += (l.avgPrice - net) * l.quantity;
+        }
+    }
+    if (!below.isEmpty())
+        journal::append(db, {QString::fromUtf8(journal::kind::BelowCost), name, h.number,
+                             h.partnerName, loss, below.join(u'\n')});
+}
+
 }  // namespace
 
 const KindInfo& kindInfo(DocumentKind kind) {
     static const KindInfo infos[] = {
-        {"jh", "jhc", "JH", "jinjia", "jhrq", "jinhuo_xs_frm"},
-        {"yewuzhu", "yewuc", "XS", "danjia", "xsrq", "xs_xs_frm"},
-        {"th", "thc", "KHTH", "danjia", "thrq", "khth_xs_frm"},
-        {"gsth", "gsthc", "GSTH", "danjia", "rq", "gsth_xs_frm"},
+        {"jh", "jhc", "JH", "jinjia", "jhrq", "jinhuo_xs_frm", "进货单"},
+        {"yewuzhu", "yewuc", "XS", "danjia", "xsrq", "xs_xs_frm", "销售单"},
+        {"th", "thc", "KHTH", "danjia", "thrq", "khth_xs_frm", "客户退货单"},
+        {"gsth", "gsthc", "GSTH", "danjia", "rq", "gsth_xs_frm", "公司退货单"},
     };
     return infos[static_cast<int>(kind)];
 }
@@ -490,6 +515,7 @@ PostingResult postOnce(DocumentKind kind, Tdm& dm, const DocumentHeader& header,
 
     applySizedStock(db, sizes.changes());
     insertLines(dm, kind, r, header, lines, goods);
+    journalPosting(db, kind, header, lines, s);
     tx.commit();
     result.statusText = moved.join(QStringLiteral("，"));
     return result;

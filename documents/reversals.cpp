@@ -11,6 +11,7 @@
 #include "core/db/database.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/services/stock.h"
 #include "documents/postingrules.h"
 #include "finance/balances.h"
@@ -32,6 +33,7 @@ struct StoredHeader {
     double quantity = 0;  // zshuliang
     double points = 0;    // jifen; a document that stored none counts as 0
     QString repayment;    // sfshangchuan of a sale
+    double total = 0;     // zjine
 };
 
 // The header of the document as it is now, inside the deletion's transaction. A document another
@@ -72,10 +74,19 @@ StoredHeader readHeader(db::Database& db, DocumentKind kind, const QString& numb
     h.owed = rs.asDouble("qkjine");
     h.other = rs.asDouble("qita");
     h.quantity = rs.asDouble("zshuliang");
+    h.total = rs.asDouble("zjine");
     if (kind == DocumentKind::Sale || kind == DocumentKind::CustomerReturn)
         h.points = rs.isNull("jifen") ? 0 : rs.asDouble("jifen");
     if (kind == DocumentKind::Sale) h.repayment = rs.asString("sfshangchuan");
     return h;
+}
+
+// The partner's name for the journal; the code when the partner is gone.
+QString partnerName(db::Database& db, const Rules& r, const QString& partner) {
+    const QVariant name = db.scalar(QStringLiteral("select mingcheng from %1 where bianhao = ?")
+                                        .arg(QLatin1String(r.partnerTable)),
+                                    {partner});
+    return name.isValid() && !name.toString().isEmpty() ? name.toString() : partner;
 }
 
 // The partner's running total, the balance the difference went to and the points, taken back;
@@ -212,6 +223,11 @@ static void reverseOnce(DocumentKind kind, Tdm& dm, const QString& number) {
     if (kind == DocumentKind::Sale && !h.repayment.isEmpty())
         throw db::DbError(QString::fromUtf8(kSaleHasRepayment));
     const QList<DocumentLine> lines = linesFrom(kind, db.open(statementsOf(kind).lines, {number}));
+    const KindInfo& info = kindInfo(kind);
+    journal::append(db, {QString::fromUtf8(journal::kind::Deletion), QString::fromUtf8(info.name),
+                         number, partnerName(db, r, h.partner), h.total,
+                         journal::documentSnapshot(db, QString::fromLatin1(info.headerTable),
+                                                   QString::fromLatin1(info.lineTable), number)});
     restorePartner(db, r, h);
     restoreAccount(db, r, h, number);
     restoreLines(dm, kind, r, h, lines);

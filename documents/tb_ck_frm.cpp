@@ -1,6 +1,7 @@
 #include "documents/tb_ck_frm.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -21,12 +22,14 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/dateedit.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/scanrouter.h"
 #include "core/widgets/windowopener.h"
+#include "documents/czrz_frm.h"
 #include "documents/receiptkinds.h"
 #include "documents/reversals.h"
 #include "masterdata/pickers.h"
@@ -121,6 +124,16 @@ void TB_ck_frm::build(const ListInfo& info) {
     numberSearch->setMinimumWidth(130);
     filters->addWidget(numberSearch);
     connect(numberSearch, &QLineEdit::returnPressed, this, &TB_ck_frm::findNumber);
+    if (kind_) {
+        showDeleted = new QCheckBox(QStringLiteral("显示已删除"), this);
+        showDeleted->setObjectName("showDeleted");
+        showDeleted->setToolTip(QStringLiteral("同时列出这些天里被删除的单据（灰色，不计入合计）"));
+        filters->addSpacing(12);
+        filters->addWidget(showDeleted);
+        connect(showDeleted, &QCheckBox::toggled, this, [this] {
+            if (!lastSql_.isEmpty()) load(lastSql_);
+        });
+    }
     // A receipt's barcode scanned anywhere in the list finds its document.
     ScanRouter::instance().setScanField(numberSearch);
     filters->addStretch();
@@ -243,15 +256,74 @@ void TB_ck_frm::load(const QString& sql) {
         return;
     }
     lastSql_ = sql;
+    deleted_.clear();
+    if (showDeleted && showDeleted->isChecked()) {
+        try {
+            addDeletedRows();
+        } catch (const db::DbError& e) {
+            showWarning(QStringLiteral("读取已删除的单据失败：") + e.message());
+        }
+    }
     if (const QString filter = rowFilter(); !filter.isEmpty()) {
         rows_.setFilter(filter);
         rows_.setFiltered(true);
     }
     DBGridEh1->setResultSet(rows_, columns());
+    DBGridEh1->model()->setFooterLeavesOut(deleted_.isEmpty()
+                                               ? std::function<bool(int)>()
+                                               : [this](int row) { return isDeletedRow(row); });
+    DBGridEh1->setCellColors([this](int row, int) -> std::optional<CellColors> {
+        if (deleted_.isEmpty() || !isDeletedRow(row)) return std::nullopt;
+        return CellColors{QColor(), QColor(Qt::gray)};
+    });
     DBGridEh1->setFooterVisible(true);
     emptyLabel->setVisible(rows_.isEmpty());
     showCount();
     QTimer::singleShot(0, this, &TB_ck_frm::fitNameToRoom);
+}
+
+void TB_ck_frm::addDeletedRows() {
+    if (!dm().db().tableExists(QStringLiteral("czrz"))) return;
+    const QString kindName = QString::fromUtf8(kindInfo(*kind_).name);
+    // A document of these days was deleted on one of them or later.
+    const QDate from = allDates_ ? QDate(1900, 1, 1) : fromDate->date();
+    const QDate to = allDates_ ? QDate(9999, 12, 31) : toDate->date();
+    db::ResultSet entries = dm().db().open(
+        QStringLiteral("select djh,sj,czy,gzz,nr from czrz where lx=? and dj=? and sj>=? "
+                       "order by xh"),
+        {QString::fromUtf8(journal::kind::Deletion), kindName, QVariant(from.startOfDay())});
+    const QString partner = allDates_ ? QString() : handedCode(ghshang);
+    const QString warehouse = allDates_ ? QString() : ck->currentData().toString();
+    rows_.setBatchUpdates(true);
+    for (int r = 0; r < entries.recordCount(); ++r) {
+        const journal::Snapshot s = journal::readSnapshot(entries.valueAt(r, 4).toString());
+        if (s.header.isEmpty()) continue;
+        const QVariantMap& h = s.header.first();
+        const QDate day = h.value("riqi").toDate();
+        if (day < from || day > to) continue;
+        if (!partner.isEmpty() && h.value("khbianhao").toString() != partner) continue;
+        if (!warehouse.isEmpty() && warehouse != QLatin1String("all") &&
+            h.value("ckbianhao").toString() != warehouse)
+            continue;
+        const QString number = h.value("liushuihao").toString();
+        if (deleted_.contains(number)) continue;
+        rows_.append();
+        for (auto it = h.constBegin(); it != h.constEnd(); ++it)
+            if (rows_.columnIndex(it.key()) >= 0) rows_.setValue(it.key(), it.value());
+        rows_.post();
+        const QString note =
+            QStringLiteral("此单据已于 %1 由 %2 在 %3 删除")
+                .arg(entries.valueAt(r, 1).toDateTime().toString(
+                         QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     entries.valueAt(r, 2).toString(), entries.valueAt(r, 3).toString());
+        deleted_.insert(number, {entries.valueAt(r, 4).toString(), note});
+    }
+}
+
+bool TB_ck_frm::isDeletedRow(int shownRow) const {
+    const int row = DBGridEh1->model()->sourceRow(shownRow);
+    if (row < 0 || row >= rows_.recordCount()) return false;
+    return deleted_.contains(rows_.valueAt(row, rows_.columnIndex("liushuihao")).toString());
 }
 
 void TB_ck_frm::showCount() {
@@ -372,6 +444,10 @@ void TB_ck_frm::print() {
 void TB_ck_frm::viewCurrent() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
+    if (const auto it = deleted_.constFind(number); it != deleted_.constEnd()) {
+        showDeletedDocument(this, it->first, it->second);
+        return;
+    }
     openView(number);
 }
 
@@ -397,6 +473,10 @@ void TB_ck_frm::deleteCurrent() {
     const QString number = currentNumber();
     if (number.isEmpty()) {
         nothingToDelete();
+        return;
+    }
+    if (deleted_.contains(number)) {
+        showWarning(QStringLiteral("单据已被删除：") + number);
         return;
     }
     if (!mayDelete(number)) return;

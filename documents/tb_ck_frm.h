@@ -2,6 +2,8 @@
 // The list of stored documents of one kind, base of the document lists.
 
 #include <QDialog>
+#include <QHash>
+#include <QPair>
 #include <optional>
 
 #include "core/db/resultset.h"
@@ -10,6 +12,7 @@
 #include "documents/documentlists.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QHBoxLayout;
@@ -57,6 +60,9 @@ public:
     QPushButton* allButton = nullptr;    // "全部"
     QLineEdit* numberSearch = nullptr;   // "单号：": typed, or scanned from a receipt's barcode
     QPushButton* printButton = nullptr;  // "打印"
+    // "显示已删除": the documents of the chosen days that were deleted, from the journal, greyed
+    // and left out of the footer's figures (trade documents only).
+    QCheckBox* showDeleted = nullptr;
     DataGrid* DBGridEh1 = nullptr;
     QLabel* emptyLabel = nullptr;      // "没有记录" over an empty grid
     QAction* viewAction = nullptr;     // "查看"
@@ -132,6 +138,9 @@ protected:
 
 private:
     void build(const ListInfo& info);
+    // Adds the deleted documents of the list's days and filters to its rows, as they were.
+    void addDeletedRows();
+    bool isDeletedRow(int shownRow) const;
     // The partner's name gives way when the columns do not fit the grid: the other columns
     // keep the width of their content, the name takes the room they leave (a cut name shows
     // in full as the cell's tooltip), never less than a short name's width. A layout the user
@@ -149,6 +158,8 @@ private:
     bool allDates_ = false;
     bool placed_ = false;
     bool savedLayout_ = false;
+    // The deleted documents shown: number -> the journal's detail and who deleted it when.
+    QHash<QString, QPair<QString, QString>> deleted_;
 };
 
 }  // namespace jxc::documents

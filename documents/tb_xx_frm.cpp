@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/db/quote.h"
+#include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
 #include "core/widgets/banner.h"
@@ -207,9 +208,49 @@ QList<GridColumnDef> TB_xx_frm::lineColumns() const {
 }
 
 bool TB_xx_frm::showDocument(const QString& number) {
+    return showFrom(dm().db(), number);
+}
+
+bool TB_xx_frm::showDeleted(const journal::Snapshot& snapshot, const QString& note) {
+    const KindInfo& info = kindInfo(kind_);
+    if (snapshot.headerTable != QLatin1String(info.headerTable) || snapshot.header.isEmpty())
+        return false;
+    // The rows go into a database of their own in memory, so that the view reads them as it reads
+    // a stored document.
+    kept_ = std::make_unique<db::Database>();
+    kept_->openFile(QStringLiteral(":memory:"), true);
+    const auto put = [this](const QString& table, const QList<QVariantMap>& rows) {
+        const db::schema::Table* t = db::schema::findTable(table);
+        if (!t) return;
+        kept_->exec(db::schema::createTableSql(*t));
+        for (const QVariantMap& row : rows) {
+            QStringList names;
+            QVariantList values;
+            for (const db::schema::Column& c : t->columns) {
+                const auto it = row.constFind(c.name.toLower());
+                if (it == row.constEnd()) continue;
+                names << c.name;
+                values << it.value();
+            }
+            kept_->exec(
+                QStringLiteral("insert into %1(%2) values(?%3)")
+                    .arg(table, names.join(','), QStringLiteral(",?").repeated(names.size() - 1)),
+                values);
+        }
+    };
+    put(snapshot.headerTable, snapshot.header);
+    put(QString::fromLatin1(info.lineTable), snapshot.lines);
+    const bool shown = showFrom(*kept_, snapshot.header.first().value("liushuihao").toString());
+    setWindowTitle(windowTitle() + QStringLiteral("（已删除）"));
+    statusBar->showMessage(note);
+    for (QPushButton* b : {printButton, designButton, reprintButton})
+        if (b) b->setEnabled(false);
+    return shown;
+}
+
+bool TB_xx_frm::showFrom(db::Database& db, const QString& number) {
     const KindInfo& info = kindInfo(kind_);
     number_ = number;
-    db::Database& db = dm().db();
     header_ = db.open(
         QStringLiteral("select * from %1 where liushuihao=").arg(QLatin1String(info.headerTable)) +
         db::quoted(number));

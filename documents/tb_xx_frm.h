@@ -3,7 +3,11 @@
 
 #include <QDialog>
 
+#include <memory>
+
+#include "core/db/database.h"
 #include "core/db/resultset.h"
+#include "core/services/journal.h"
 #include "core/widgets/grid/gridmodel.h"
 #include "documents/documentdata.h"
 
@@ -63,6 +67,9 @@ public:
     // Reads and shows the document with this number; false (and an empty view) when it is
     // not stored.
     bool showDocument(const QString& number);
+    // Shows a deleted document as the journal kept it, read-only, with the note (who deleted it
+    // and when) in the status bar; printing stays off, since the books no longer hold it.
+    bool showDeleted(const journal::Snapshot& snapshot, const QString& note);
     QString number() const { return number_; }
     const db::ResultSet& header() const { return header_; }
     const db::ResultSet& lines() const { return lines_; }
@@ -86,6 +93,7 @@ protected:
 
 private:
     QList<GridColumnDef> lineColumns() const;
+    bool showFrom(db::Database& db, const QString& number);
 
     DocumentKind kind_;
     QString number_;
@@ -93,6 +101,7 @@ private:
     db::ResultSet lines_;
     QLayout* buttons_ = nullptr;
     bool placed_ = false;
+    std::unique_ptr<db::Database> kept_;  // a deleted document's rows, while it is shown
 };
 
 }  // namespace jxc::documents

@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/services/stock.h"
 #include "documents/documentdata.h"
 #include "documents/reversals.h"
@@ -85,6 +86,15 @@ static QString saveOnce(Tdm& dm, const TransferHeader& header, const QList<Trans
                 {number, l.goods, l.quantity, header.source, header.target, header.staff, l.size});
         moveLine(db, l.goods, l.size, l.quantity, header.source, header.target);
     }
+    journal::append(db, {QString::fromUtf8(journal::kind::Transfer),
+                         QStringLiteral("调拨单"),
+                         number,
+                         {},
+                         0,
+                         QStringLiteral("%1 → %2，%3 行，数量 %4")
+                             .arg(header.source, header.target)
+                             .arg(lines.size())
+                             .arg(total)});
     tx.commit();
     return number;
 }
@@ -92,6 +102,13 @@ static QString saveOnce(Tdm& dm, const TransferHeader& header, const QList<Trans
 static void deleteOnce(Tdm& dm, const QString& number) {
     db::Database& db = dm.db();
     db::Transaction tx(db);
+    journal::append(db, {QString::fromUtf8(journal::kind::Deletion),
+                         QStringLiteral("调拨单"),
+                         number,
+                         {},
+                         0,
+                         journal::documentSnapshot(db, QStringLiteral("diaoboz"),
+                                                   QStringLiteral("diaoboc"), number)});
     // The lines are read inside the transaction: what is moved back is what is stored now.
     db::ResultSet lines =
         db.open(QStringLiteral("select * from diaoboc where liushuihao = ?"), {number});

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/db/resultset.h"
+#include "core/services/journal.h"
 #include "finance/movementkinds.h"
 #include "finance/movements.h"
 #include "finance/settlements.h"
@@ -44,6 +45,9 @@ static int addOnce(db::Database& db, const OtherRecord& r) {
                         {},
                         QString::number(id),
                         r.date});
+    journal::append(
+        db, {QString::fromUtf8(journal::kind::OtherMoney), otherKind(r.side), QString::number(id),
+             r.company, r.amount, r.item + QStringLiteral("，账号 ") + r.account});
     tx.commit();
     return id;
 }
@@ -54,6 +58,13 @@ static QString deleteOnce(db::Database& db, OtherSide side, int id) {
         db.open("select jine,gscc from " + otherTable(side) + " where id = ?", {id});
     if (row.isEmpty()) throw db::DbError(QStringLiteral("记录已被删除"));
     row.first();
+    journal::append(
+        db, {QString::fromUtf8(journal::kind::Deletion),
+             otherKind(side),
+             QString::number(id),
+             {},
+             row.asDouble("jine"),
+             journal::documentSnapshot(db, otherTable(side), {}, id, QStringLiteral("id"))});
     const double amount = row.asDouble("jine");
     const QString account = row.asString("gscc");
     db.exec("delete from gsccmx where mx = ? and lsh = ?", {otherKind(side), QString::number(id)});

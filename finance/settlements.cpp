@@ -6,6 +6,7 @@
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/db/resultset.h"
+#include "core/services/journal.h"
 #include "core/util/numerickey.h"
 #include "finance/balances.h"
 #include "finance/movementkinds.h"
@@ -109,6 +110,12 @@ static void payOnce(db::Database& db, const crm::PointsRule& rule, const Partner
         {p.date, p.partner, p.staff, QString::fromUtf8(partnerPays ? kReduceDebt : kReducePayable),
          p.amount, p.remark, p.account});
     netPartnerBalances(db, partnerTable(p.side), p.partner);
+    journal::append(db, {QString::fromUtf8(journal::kind::Settlement),
+                         {},
+                         {},
+                         partnerName(db, p.side, p.partner),
+                         p.amount,
+                         QString::fromUtf8(kind)});
     tx.commit();
 }
 
@@ -151,6 +158,9 @@ static void repayOnce(db::Database& db, const crm::PointsRule& rule, const Docum
         "djzhuangtai) - ? where liushuihao = ?",
         {note + r.date.toString("yyyy-MM-dd") + QStringLiteral("还款") + r.amountText.trimmed(),
          r.amount, r.number});
+    journal::append(db, {QString::fromUtf8(journal::kind::Settlement), QStringLiteral("销售单"),
+                         r.number, partnerName(db, PartnerSide::Customer, customer), r.amount,
+                         QString::fromUtf8(movement::kCustomerRepaysDocument)});
     tx.commit();
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/db/dberror.h"
 #include "core/db/jettype.h"
+#include "core/services/journal.h"
 #include "core/services/stock.h"
 
 namespace jxc::inventory {
@@ -210,6 +211,9 @@ void moveBundles(db::Database& db, BundleMove move, const QString& bundle, const
                                "bianhao=?"),
                 {sign * count, r.id});
     }
+    journal::append(db, {QString::fromUtf8(journal::kind::Conversion),
+                         move == BundleMove::Add ? text("组合") : text("拆分"), bundle, warehouse,
+                         0, QStringLiteral("数量 %1").arg(quantityText(count))});
     tx.commit();
 }
 

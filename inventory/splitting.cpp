@@ -9,6 +9,7 @@
 #include "core/db/dberror.h"
 #include "core/db/jettype.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/services/stock.h"
 
 namespace jxc::inventory {
@@ -127,6 +128,9 @@ QString splitGoods(const PlainSplit& s) {
         db.exec(QStringLiteral("insert into cfptsp(spbianhao,sp,mxsl) values(?,?,?)"),
                 {s.whole, detail, m});
     }
+    journal::append(
+        db, {QString::fromUtf8(journal::kind::Conversion), text("拆分"), s.whole, s.warehouse, 0,
+             QStringLiteral("%1 件拆成 %2 件 %3").arg(q).arg(q * m).arg(detail)});
     tx.commit();
     return detail;
 }

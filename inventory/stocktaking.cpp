@@ -4,6 +4,7 @@
 
 #include "core/db/dberror.h"
 #include "core/db/quote.h"
+#include "core/services/journal.h"
 #include "inventory/stock.h"
 
 namespace jxc::inventory {
@@ -48,6 +49,14 @@ CountRecord countStock(db::Database& db, const QString& goods, const QString& wa
         db.exec(QStringLiteral("insert into kc(spbianhao,kcshuliang,ckbianhao) values(?,?,?)"),
                 {goods, counted, warehouse});
     }
+    journal::append(
+        db,
+        {QString::fromUtf8(journal::kind::Count),
+         {},
+         goods,
+         warehouse,
+         r.difference * r.unitCost,
+         QStringLiteral("账面 %1，实盘 %2，差 %3").arg(r.book).arg(r.counted).arg(r.difference)});
     tx.commit();
     return r;
 }

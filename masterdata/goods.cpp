@@ -8,9 +8,12 @@
 
 #include "core/db/database.h"
 #include "core/db/dberror.h"
+#include "core/db/jettype.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/services/stock.h"
+#include "core/util/money.h"
 #include "masterdata/codes.h"
 
 namespace jxc {
@@ -69,12 +72,38 @@ QString goodsInputRefusal(const GoodsInput& input) {
 
 namespace {
 
+// The prices whose changes the journal records, with the names it gives them.
+constexpr const char* kPriceColumns[] = {"jinjia", "lsjia", "pfjia", "pfjia2", "pfjia3", "pfjia4"};
+constexpr const char* kPriceNames[] = {"进价",    "零售价",  "批发价1",
+                                       "批发价2", "批发价3", "批发价4"};
+
+void notePriceChange(const QString& code, const GoodsInput& in, const QList<double>& before) {
+    const double after[] = {goodsNumber(in.jinjia), goodsNumber(in.lsjia),  goodsNumber(in.pfjia),
+                            goodsNumber(in.pfjia2), goodsNumber(in.pfjia3), goodsNumber(in.pfjia4)};
+    QStringList changes;
+    for (int i = 0; i < 6; ++i)
+        if (db::roundMoney(after[i]) != db::roundMoney(before.value(i)))
+            changes << QStringLiteral("%1 %2 → %3")
+                           .arg(QString::fromUtf8(kPriceNames[i]), moneyText(before.value(i)),
+                                moneyText(after[i]));
+    if (changes.isEmpty()) return;
+    journal::append(dm().db(), {QString::fromUtf8(journal::kind::Price),
+                                {},
+                                code,
+                                in.mingcheng,
+                                db::roundMoney(after[1]),
+                                changes.join(QStringLiteral("，"))});
+}
+
 QString storeGoods(db::ResultSet& list, const GoodsInput& in, bool editing,
                    const QString& pictureFile) {
     db::Transaction tx(dm().db());
     QString code;
+    QList<double> pricesBefore;
     if (editing) {
         code = list.asString("bianhao");
+        for (const char* c : kPriceColumns)
+            pricesBefore << list.asDouble(c);
         list.edit();
     } else {
         code = nextFreeCode("sp", "SP");
@@ -121,6 +150,7 @@ QString storeGoods(db::ResultSet& list, const GoodsInput& in, bool editing,
         removePicture(code);
     else
         storePicture(code, pictureFile);
+    if (editing) notePriceChange(code, in, pricesBefore);
     tx.commit();
     return code;
 }

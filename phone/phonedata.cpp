@@ -7,6 +7,7 @@
 #include "core/db/database.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/services/units.h"
 #include "documents/documentlists.h"
 #include "inventory/alarm.h"
@@ -80,6 +81,7 @@ Access readAccess(db::Database& db, int userId) {
     a.alarm = may("warning_frm");
     a.customers = may("khwldk_frm");
     a.suppliers = may("ghswldk_frm");
+    a.journal = may("czrz_frm");
     for (DocumentKind kind : kKinds)
         if (may(documents::listInfo(kind).listWindow)) a.documents << kind;
     return a;
@@ -399,6 +401,20 @@ QList<DocumentSummary> readLastDocuments(db::Database& db, const QList<DocumentK
             l.goods = nameOr(goodsNames, l.goods);
     }
     return docs;
+}
+
+QList<UnusualEntry> readUnusual(db::Database& db, const QDate& day) {
+    QList<UnusualEntry> out;
+    for (const journal::StoredEntry& e : journal::entriesOf(db, day, day)) {
+        if (!journal::isUnusual(e.entry)) continue;
+        UnusualEntry u{e.time,         e.entry.kind,    e.entry.document,
+                       e.entry.number, e.entry.partner, e.entry.amount,
+                       e.user,         e.workstation,   e.entry.detail};
+        // A deletion keeps the whole document; the page names it, the window shows it.
+        if (e.entry.kind == QString::fromUtf8(journal::kind::Deletion)) u.detail.clear();
+        out << u;
+    }
+    return out;
 }
 
 }  // namespace jxc::phone

@@ -3,6 +3,7 @@
 // the windows that show the same figures. No HTTP and no widgets here: plain values.
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -29,11 +30,12 @@ struct Access {
     bool alarm = false;          // 库存报警 warning_frm
     bool customers = false;      // 客户往来打款 khwldk_frm: customers' balances
     bool suppliers = false;      // 供应商往来打款 ghswldk_frm: suppliers' balances
+    bool journal = false;        // 操作日志 czrz_frm: the day's unusual entries
     // The kinds whose list the user may open; a list shows its documents' lines with their
     // prices, whatever other keys the user has.
     QList<documents::DocumentKind> documents;
 
-    bool today() const { return sales || accounts; }
+    bool today() const { return sales || accounts || journal; }
     bool goods() const { return stock || salePrices || purchasePrice || averageCost; }
     bool partners() const { return customers || suppliers; }
 };
@@ -131,6 +133,21 @@ inline constexpr int kLastDocuments = 20;
 QList<DocumentSummary> readLastDocuments(db::Database& db,
                                          const QList<documents::DocumentKind>& kinds,
                                          int count = kLastDocuments);
+
+// One unusual entry of the journal: a deletion, a drawer opened without a sale, a sale below
+// the average cost or a failed login, with who, where and when.
+struct UnusualEntry {
+    QDateTime time;
+    QString kind;      // as the journal names it ("删除单据", ...)
+    QString document;  // the document's kind, or empty
+    QString number;
+    QString partner;
+    double amount = 0;
+    QString user, workstation;
+    QString detail;  // a sentence (never a deleted document's rows)
+};
+// The day's unusual entries, oldest first.
+QList<UnusualEntry> readUnusual(db::Database& db, const QDate& day);
 
 // The caption of a kind as its list names its documents ("销售单", ...).
 QString kindName(documents::DocumentKind kind);

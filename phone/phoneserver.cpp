@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "core/db/database.h"
+#include "core/util/programfolder.h"
 #include "phone/certificate.h"
 
 namespace jxc::phone {
@@ -241,8 +242,8 @@ QByteArray readAll(const QString& path) {
 }  // namespace
 
 PhoneServer::PhoneServer(Options options) : options_(std::move(options)) {
-    site_ =
-        std::make_unique<Site>(Site::Options{options_.database, options_.clock, options_.today});
+    site_ = std::make_unique<Site>(Site::Options{options_.database, options_.clock, options_.today,
+                                                 settingsPath(options_.programFolder)});
 }
 
 PhoneServer::~PhoneServer() {

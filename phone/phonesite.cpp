@@ -9,9 +9,11 @@
 #include <QUrlQuery>
 
 #include "core/db/database.h"
+#include "core/util/inifile.h"
 #include "core/util/money.h"
 #include "phone/phonedata.h"
 #include "security/users.h"
+#include "shell/autobackup.h"
 
 namespace jxc::phone {
 
@@ -138,6 +140,7 @@ const PageInfo kPages[] = {
     {"/partners", "partners", "往来欠款", "欠款", [](const Access& a) { return a.partners(); }},
     {"/documents", "documents", "最近单据", "单据",
      [](const Access& a) { return !a.documents.isEmpty(); }},
+    {"/unusual", "unusual", "今日异常", "异常", [](const Access& a) { return a.journal; }},
 };
 
 const PageInfo* pageOf(const QString& path) {
@@ -164,8 +167,8 @@ QByteArray sessionCookie(const QString& token, bool plain, bool end) {
 
 Site::Site(Options options)
     : options_(std::move(options)), sessions_(options_.clock), readers_(options_.database) {
-    for (const char* name :
-         {"layout", "login", "today", "goods", "alarm", "partners", "documents", "message"}) {
+    for (const char* name : {"layout", "login", "today", "goods", "alarm", "partners", "documents",
+                             "unusual", "message"}) {
         QFile f(QStringLiteral(":/phone/web/%1.html").arg(QLatin1String(name)));
         if (f.open(QIODevice::ReadOnly))
             templates_.insert(QString::fromLatin1(name), f.readAll().toStdString());
@@ -570,6 +573,33 @@ mst::data documentsData(const QList<DocumentSummary>& docs) {
     return d;
 }
 
+mst::data unusualCount(const QList<UnusualEntry>& entries) {
+    mst::data d;
+    d.set("count", s(QString::number(entries.size())));
+    d.set("any", !entries.isEmpty());
+    return d;
+}
+
+mst::data unusualData(const QList<UnusualEntry>& entries) {
+    mst::data d;
+    mst::data list{mst::data::type::list};
+    for (const UnusualEntry& e : entries) {
+        mst::data item;
+        item.set("time", s(e.time.toString("HH:mm:ss")));
+        item.set("kind", s(e.kind));
+        item.set("user", s(e.user));
+        setIf(item, "workstation", e.workstation);
+        setIf(item, "document", (e.document + u' ' + e.number).trimmed());
+        setIf(item, "partner", e.partner);
+        if (e.amount != 0) item.set("amount", s(money(e.amount)));
+        setIf(item, "detail", e.detail);
+        list.push_back(item);
+    }
+    d.set("entries", list);
+    d.set("count", s(QString::number(entries.size())));
+    return d;
+}
+
 }  // namespace
 
 Response Site::page(const Request& r, const Session& session) {
@@ -597,6 +627,21 @@ Response Site::page(const Request& r, const Session& session) {
         mst::data d;
         if (id == QLatin1String("today")) {
             d = todayData(readToday(*db, today()), access);
+            if (access.journal) {
+                d.set("unusual", unusualCount(readUnusual(*db, today())));
+                // A backup that failed or is missing is the owner's business as well.
+                if (!options_.settingsFile.isEmpty()) {
+                    const autobackup::State backups =
+                        autobackup::state(IniFile(options_.settingsFile), today());
+                    if (backups.needsAttention()) {
+                        mst::data b;
+                        b.set("text", s(backups.text));
+                        d.set("backup", b);
+                    }
+                }
+            }
+        } else if (id == QLatin1String("unusual")) {
+            d = unusualData(readUnusual(*db, today()));
         } else if (id == QLatin1String("goods")) {
             const QString q = queryValue(r.query, QStringLiteral("q")).left(100);
             d = goodsData(q, searchGoods(*db, q), access);

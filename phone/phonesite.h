@@ -80,6 +80,7 @@ public:
         QString database;  // the file, or the server's connection string
         ClockFn clock;     // sessions and lock-outs; the system's steady clock when empty
         std::function<QDate()> today;  // the current date when empty
+        QString settingsFile;          // data/sys.ini, where the automatic backups' state is kept
     };
     explicit Site(Options options);
     ~Site();

@@ -83,7 +83,7 @@ void TForm5::loadNames() {
 void TForm5::logIn() {
     try {
         const security::LoginCheck check =
-            security::checkLogin(dm().db(), userName_->currentText(), password_->text());
+            security::logIn(dm().db(), userName_->currentText(), password_->text());
         if (check.outcome != security::LoginCheck::Outcome::LoggedIn) {
             showWarning(security::loginMessage(check.outcome));
             return;

@@ -6,6 +6,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/widgets/messageservice.h"
 
 namespace jxc::security {
@@ -62,6 +63,12 @@ QSet<int> checkedPermissionIds(db::Database& db, int userId) {
     return ids;
 }
 
+namespace {
+QString userNameOf(db::Database& db, int userId) {
+    return db.scalar(QStringLiteral("select name from log where id=?"), {userId}).toString();
+}
+}  // namespace
+
 bool assignPermissions(db::Database& db, int userId, const QList<PermissionGrant>& grants) {
     // The built-in account keeps every right, so that someone can always repair the grants.
     if (userId == db::schema::kBuiltInUserId) return false;
@@ -73,6 +80,17 @@ bool assignPermissions(db::Database& db, int userId, const QList<PermissionGrant
                         .arg(userId)
                         .arg(grant.passId)
                         .arg(grant.enabled ? 1 : 0));
+        int refused = 0;
+        for (const PermissionGrant& grant : grants)
+            if (!grant.enabled) ++refused;
+        journal::append(
+            db,
+            {QString::fromUtf8(journal::kind::Rights),
+             {},
+             {},
+             userNameOf(db, userId),
+             0,
+             QStringLiteral("设置 %1 项权限，其中 %2 项不允许").arg(grants.size()).arg(refused)});
         tx.commit();
         return true;
     } catch (const db::DbError&) {
@@ -101,6 +119,12 @@ NodeDeleteResult deletePermissionNode(db::Database& db, int id) {
         db::Transaction tx(db);
         db.exec(QStringLiteral("delete from pass where id = %1").arg(id));
         db.exec(QStringLiteral("delete from logpass where passid = %1").arg(id));
+        journal::append(db, {QString::fromUtf8(journal::kind::Rights),
+                             {},
+                             {},
+                             {},
+                             0,
+                             QStringLiteral("删除权限项 %1").arg(id)});
         tx.commit();
         return NodeDeleteResult::Deleted;
     } catch (const db::DbError&) {

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
+#include "core/services/journal.h"
 #include "core/util/password.h"
 
 namespace jxc::security {
@@ -35,6 +36,31 @@ LoginCheck checkLogin(db::Database& db, const QString& name, const QString& pass
         return check;
     }
     check.outcome = LoginCheck::Outcome::WrongPassword;
+    return check;
+}
+
+LoginCheck logIn(db::Database& db, const QString& name, const QString& password) {
+    const LoginCheck check = checkLogin(db, name, password);
+    namespace k = journal::kind;
+    switch (check.outcome) {
+        case LoginCheck::Outcome::LoggedIn:
+            journal::setUser(name);
+            journal::append(db, {QString::fromUtf8(k::Login), {}, {}, name, 0, {}});
+            break;
+        case LoginCheck::Outcome::UnknownName:
+            journal::append(db, {QString::fromUtf8(k::LoginFailed),
+                                 {},
+                                 {},
+                                 name,
+                                 0,
+                                 QStringLiteral("用户名不存在")});
+            break;
+        case LoginCheck::Outcome::WrongPassword:
+            journal::append(
+                db,
+                {QString::fromUtf8(k::LoginFailed), {}, {}, name, 0, QStringLiteral("密码错误")});
+            break;
+    }
     return check;
 }
 
@@ -86,8 +112,13 @@ bool deleteUser(db::Database& db, int userId) {
     try {
         if (!mayDeleteUser(db, userId)) return false;
         db::Transaction tx(db);
+        const QString name =
+            db.scalar(QStringLiteral("select name from log where id=?"), {userId}).toString();
         db.exec(QStringLiteral("delete * from log where id= %1").arg(userId));
         db.exec(QStringLiteral("delete * from logpass where logid= %1").arg(userId));
+        journal::append(
+            db,
+            {QString::fromUtf8(journal::kind::Users), {}, {}, name, 0, QStringLiteral("删除用户")});
         tx.commit();
         return true;
     } catch (const db::DbError&) {
@@ -108,9 +139,17 @@ bool nameTaken(db::Database& db, const QString& name, int exceptUserId) {
 
 UserSaveResult addUser(db::Database& db, const UserRecord& user) {
     if (nameTaken(db, user.name, -1)) return UserSaveResult::NameTaken;
+    db::Transaction tx(db);
     db.exec("insert into log(name,password,memo,ywybianhao,qx) values (" + quoted(user.name) + "," +
             quoted(hashPassword(user.password)) + "," + quoted(user.memo) + "," +
             quoted(user.staffCode) + ",'')");
+    journal::append(db, {QString::fromUtf8(journal::kind::Users),
+                         {},
+                         {},
+                         user.name,
+                         0,
+                         QStringLiteral("添加用户")});
+    tx.commit();
     return UserSaveResult::Saved;
 }
 
@@ -131,8 +170,17 @@ UserSaveResult updateUser(db::Database& db, int userId, const UserRecord& user) 
     // An empty password box keeps the password the user has.
     const QString password =
         user.password.isEmpty() ? QString() : ", password=" + quoted(hashPassword(user.password));
+    db::Transaction tx(db);
     db.exec("update log set name=" + quoted(user.name) + password + ", memo=" + quoted(user.memo) +
             ", ywybianhao=" + quoted(user.staffCode) + QStringLiteral(" where id=%1").arg(userId));
+    journal::append(
+        db, {QString::fromUtf8(journal::kind::Users),
+             {},
+             {},
+             user.name,
+             0,
+             password.isEmpty() ? QStringLiteral("修改用户") : QStringLiteral("修改用户及密码")});
+    tx.commit();
     return UserSaveResult::Saved;
 }
 

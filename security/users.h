@@ -24,6 +24,9 @@ struct LoginCheck {
 // against each stored hash in id order; the first row it opens wins. A row that an older
 // version stored as typed is compared as text (null counts as empty) and hashed on success.
 LoginCheck checkLogin(db::Database& db, const QString& name, const QString& password);
+// The login of the program: checkLogin, with its outcome journalled (the user's name is then the
+// author of this process's entries; a failed attempt is written under the name typed).
+LoginCheck logIn(db::Database& db, const QString& name, const QString& password);
 
 // Whether the password opens the built-in account (qx "a"): asked before the user list is
 // opened from the login window, where nobody has logged in yet.

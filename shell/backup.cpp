@@ -11,6 +11,7 @@
 #include "core/db/database.h"
 #include "core/db/dberror.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 
 namespace jxc {
 
@@ -128,6 +129,47 @@ QString copyDatabaseFile(const QString& source, const QString& target) {
 
 }  // namespace
 
+QString fileSoundness(const QString& file, int* tables, qint64* rows) {
+    *tables = 0;
+    *rows = 0;
+    Connection c;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &c.handle, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK)
+        return QStringLiteral("不能打开：") + c.error();
+    // The rows of a one-column statement as text; false on an error.
+    const auto column = [&c](const QByteArray& sql, QStringList& out) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(c.handle, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    };
+    QStringList integrity;
+    if (!column("pragma integrity_check", integrity) || integrity != QStringList{"ok"})
+        return QStringLiteral("完整性检查未通过：") +
+               (integrity.isEmpty() ? c.error() : integrity.mid(0, 3).join(QStringLiteral("；")));
+    QStringList names;
+    if (!column("select name from sqlite_master where type='table' and name not like 'sqlite_%'",
+                names))
+        return QStringLiteral("不能读出表：") + c.error();
+    for (const QString& required : requiredTables())
+        if (!names.contains(required, Qt::CaseInsensitive))
+            return QStringLiteral("缺少表 ") + required;
+    // Every row read: a page the integrity check passed but that cannot be read shows here.
+    for (const QString& table : names) {
+        QStringList count;
+        if (!column(QStringLiteral("select count(*) from \"%1\"").arg(table).toUtf8(), count) ||
+            count.isEmpty())
+            return QStringLiteral("表 %1 读不出：").arg(table) + c.error();
+        *rows += count.first().toLongLong();
+    }
+    *tables = int(names.size());
+    return {};
+}
+
 bool isProgramDatabase(const QString& file) {
     if (!QFileInfo(file).isFile()) return false;
     QStringList names;
@@ -138,6 +180,23 @@ bool isProgramDatabase(const QString& file) {
 }
 
 namespace {
+
+// The restored database's journal goes on from the backup's, with the restore as its next entry.
+// The data is back whatever happens here; a journal that cannot be written now shows in the next
+// check of the chain instead of failing the restore.
+void noteRestore(const QString& backupFile, const QString& kept) {
+    try {
+        journal::append(dm().db(), {QString::fromUtf8(journal::kind::Restore),
+                                    {},
+                                    {},
+                                    {},
+                                    0,
+                                    QStringLiteral("从 %1 恢复，恢复前的数据保存在 %2")
+                                        .arg(QDir::toNativeSeparators(backupFile),
+                                             QDir::toNativeSeparators(kept))});
+    } catch (const db::DbError&) {
+    }
+}
 
 // On a server the backup's rows replace the server's in one transaction: the other workstations
 // stay connected and see the old data or the restored data, never a mixture, and a failure
@@ -153,6 +212,7 @@ RestoreResult restoreOnServer(const QString& backupFile, RestoreResult result) {
     }
     try {
         dm().openDatabase();
+        noteRestore(backupFile, result.keptCopy);
         result.ok = true;
     } catch (const db::DbError& e) {
         result.error = e.message();
@@ -231,6 +291,7 @@ RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment
     if (result.error.isEmpty()) {
         try {
             dm().openDatabase();
+            noteRestore(backupFile, kept);
             result.ok = true;
             return result;
         } catch (const db::DbError& e) {

@@ -43,6 +43,11 @@ const QStringList& requiredTables();
 // Whether the file opens as a database and holds this program's tables; the file is only read.
 bool isProgramDatabase(const QString& file);
 
+// Reads a database file, only reading it: the engine's own integrity check, then every row of
+// every table counted. Empty when the file is sound, else what is wrong; tables and rows receive
+// the counts.
+QString fileSoundness(const QString& file, int* tables, qint64* rows);
+
 struct RestoreResult {
     bool ok = false;
     QString keptCopy;  // the database as it was before, kept beside it

@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/schema.h"
+#include "core/services/journal.h"
 
 namespace jxc {
 
@@ -52,6 +53,13 @@ void clearTables(db::Database& db, const QStringList& tables, const ClearingProg
     if (accounts) db.exec("update log set [password]= \"\" ");
 }
 
+// A clearing starts the journal afresh; its first entry says which clearing, by whom, and carries
+// the old chain's last hash.
+void restartJournal(db::Database& db, const char* what) {
+    journal::restart(
+        db, {QString::fromUtf8(journal::kind::Clearing), {}, {}, {}, 0, QString::fromUtf8(what)});
+}
+
 }  // namespace
 
 const QStringList& fullClearingTables() {
@@ -74,6 +82,7 @@ void clearAllData(db::Database& db, const ClearingProgress& progress) {
     clearTables(db, fullClearingTables(), progress);
     // The sales window offers the members' account by its fixed code; a new database holds it.
     db::schema::insertMemberAccount(db);
+    restartJournal(db, "清除所有数据");
     tx.commit();
 }
 
@@ -98,6 +107,7 @@ void clearBusinessData(db::Database& db, const KeepBasicOptions& options,
     if (options.customerReceivable) db.exec("update khinfo set qiankuanje = 0 ");
     if (options.customerPayable) db.exec("update khinfo set yucunje = 0 ");
     if (options.customerSettled) db.exec("update khinfo set jiesuanje = 0 ");
+    restartJournal(db, "清除业务数据，保留基本数据");
     tx.commit();
 }
 
@@ -105,6 +115,7 @@ void clearBusinessDataAndAccounts(db::Database& db, const ClearingProgress& prog
     db::Transaction tx(db);
     clearTables(db, shortBusinessClearingTables(), progress);
     db.exec("update gscc set jine = 0 ");
+    restartJournal(db, "清除业务数据，账户余额清零");
     tx.commit();
 }
 

@@ -1,19 +1,25 @@
 #include "shell/fbackup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "core/services/dm.h"
 #include "core/widgets/filefilters.h"
 #include "core/widgets/messageservice.h"
+#include "shell/autobackup.h"
 #include "shell/backup.h"
+#include "shell/backupwatch.h"
 
 namespace jxc {
 
@@ -93,7 +99,62 @@ TFbackup::TFbackup(QWidget* parent) : QDialog(parent) {
     restoreButtons->addWidget(cancelRestore);
     restoreForm->addRow(restoreButtons);
     pages_->addTab(restorePage, QStringLiteral("数据恢复"));
+
+    // Automatic backups page.
+    auto* autoPage = new QWidget(pages_);
+    autoPage->setObjectName("TabSheet3");
+    auto* autoLayout = new QVBoxLayout(autoPage);
+    auto* autoForm = new QFormLayout;
+    autoForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    autoFolder_ = new QLineEdit(autobackup::folder(dm().settings()), autoPage);
+    autoFolder_->setObjectName("autoFolder");
+    autoFolder_->setMinimumWidth(320);
+    autoFolder_->setPlaceholderText(QStringLiteral("另一块硬盘、U盘或网络共享上的文件夹"));
+    auto* browseAuto = button(autoPage, "btnBrowseAuto", "...");
+    auto* saveAuto = button(autoPage, "btnSaveAuto", QStringLiteral("保存"));
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(autoFolder_, 1);
+    folderRow->addWidget(browseAuto);
+    folderRow->addWidget(saveAuto);
+    autoForm->addRow(QStringLiteral("自动备份文件夹："), folderRow);
+    autoLayout->addLayout(autoForm);
+    autoLayout->addWidget(new QLabel(
+        QStringLiteral("每天第一次启动和退出时自动备份，备份经检查后才保留；保留最近7天、4周、"
+                       "12个月的备份。"),
+        autoPage));
+    autoBackups_ = new QTableWidget(0, 3, autoPage);
+    autoBackups_->setObjectName("autoBackups");
+    autoBackups_->setHorizontalHeaderLabels(
+        {QStringLiteral("备份时间"), QStringLiteral("检查结果"), QStringLiteral("文件")});
+    autoBackups_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    autoBackups_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    autoBackups_->setSelectionMode(QAbstractItemView::SingleSelection);
+    autoBackups_->setTabKeyNavigation(false);
+    autoBackups_->horizontalHeader()->setStretchLastSection(true);
+    autoBackups_->setMinimumHeight(200);
+    autoLayout->addWidget(autoBackups_, 1);
+    autoState_ = new QLabel(autoPage);
+    autoState_->setObjectName("autoState");
+    autoState_->setWordWrap(true);
+    autoLayout->addWidget(autoState_);
+    auto* autoButtons = new QHBoxLayout;
+    autoButtons->addStretch(1);
+    auto* backupNowButton = button(autoPage, "btnBackupNow", QStringLiteral("立即备份"));
+    auto* restoreAuto = button(autoPage, "btnRestoreAuto", QStringLiteral("恢复所选备份"));
+    autoButtons->addWidget(backupNowButton);
+    autoButtons->addWidget(restoreAuto);
+    autoLayout->addLayout(autoButtons);
+    pages_->addTab(autoPage, QStringLiteral("自动备份"));
     pages_->setCurrentIndex(1);
+    connect(saveAuto, &QPushButton::clicked, this, &TFbackup::saveAutoFolder);
+    connect(backupNowButton, &QPushButton::clicked, this, &TFbackup::backupNow);
+    connect(restoreAuto, &QPushButton::clicked, this, &TFbackup::restoreSelected);
+    connect(browseAuto, &QPushButton::clicked, this, [this] {
+        const QString dir = QFileDialog::getExistingDirectory(
+            this, QStringLiteral("自动备份文件夹"), autoFolder_->text());
+        if (!dir.isEmpty()) autoFolder_->setText(QDir::toNativeSeparators(dir));
+    });
+    listAutoBackups();
 
     connect(doBackup, &QPushButton::clicked, this, &TFbackup::backup);
     connect(doRestore, &QPushButton::clicked, this, &TFbackup::restore);
@@ -148,6 +209,80 @@ void TFbackup::restore() {
         showInfo(QStringLiteral("数据恢复成功！"), kSystem);
     else
         showWarning(QStringLiteral("数据恢复失败！"), kSystem);
+}
+
+void TFbackup::saveAutoFolder() {
+    const QString folder = QDir::fromNativeSeparators(autoFolder_->text().trimmed());
+    if (!folder.isEmpty() && !QDir().mkpath(folder)) {
+        showInfo(QStringLiteral("不能创建备份路径！"), kNotice);
+        return;
+    }
+    autobackup::setFolder(dm().settings(), folder);
+    listAutoBackups();
+    showInfo(folder.isEmpty() ? QStringLiteral("已关闭自动备份。")
+                              : QStringLiteral("自动备份文件夹已保存。"),
+             kSystem);
+}
+
+void TFbackup::backupNow() {
+    const QString folder = autobackup::folder(dm().settings());
+    if (folder.isEmpty()) {
+        showInfo(QStringLiteral("请先指定并保存自动备份文件夹！"), kNotice);
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const autobackup::Result r = backupWithProgress(this, dm().db().fileName(), folder, now);
+    autobackup::recordResult(dm().settings(), r, now);
+    listAutoBackups();
+    if (r.ok)
+        showInfo(QStringLiteral("数据库备份成功！\n") + r.message, kSystem);
+    else
+        showWarning(r.message, kSystem);
+}
+
+void TFbackup::listAutoBackups() {
+    const QString folder = autobackup::folder(dm().settings());
+    const QList<autobackup::Stored> all =
+        folder.isEmpty() ? QList<autobackup::Stored>() : autobackup::listBackups(folder);
+    autoBackups_->setRowCount(int(all.size()));
+    listedFiles_.clear();
+    for (int r = 0; r < all.size(); ++r) {
+        const autobackup::Stored& b = all[r];
+        listedFiles_ << b.file;
+        autoBackups_->setItem(
+            r, 0, new QTableWidgetItem(b.moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        autoBackups_->setItem(
+            r, 1,
+            new QTableWidgetItem(
+                (b.checked ? QStringLiteral("通过：") : QStringLiteral("未通过：")) + b.check));
+        autoBackups_->setItem(r, 2, new QTableWidgetItem(QDir::toNativeSeparators(b.file)));
+    }
+    autoBackups_->resizeColumnToContents(0);
+    if (!all.isEmpty()) autoBackups_->selectRow(0);
+    const autobackup::State state = autobackup::state(dm().settings(), QDate::currentDate());
+    autoState_->setText(state.text);
+    autoState_->setStyleSheet(state.needsAttention() ? QStringLiteral("color: #c0392b;")
+                                                     : QString());
+}
+
+void TFbackup::restoreSelected() {
+    const int row = autoBackups_->currentRow();
+    if (row < 0 || row >= listedFiles_.size()) {
+        showInfo(QStringLiteral("请先选择一个备份"), kNotice);
+        return;
+    }
+    const QString file = listedFiles_[row];
+    if (!askYesNo(QStringLiteral("用 %1 的备份替换现在的数据吗？\n现在的数据会先另存一份。")
+                      .arg(autoBackups_->item(row, 0)->text()),
+                  kSystem))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RestoreResult result = restoreDatabase(file, QDateTime::currentDateTime());
+    QApplication::restoreOverrideCursor();
+    if (result.ok)
+        showInfo(QStringLiteral("数据恢复成功！"), kSystem);
+    else
+        showWarning(QStringLiteral("数据恢复失败！") + result.error, kSystem);
 }
 
 bool offerRestoreOfDamagedDatabase(const QString& message) {

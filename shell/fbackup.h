@@ -2,9 +2,11 @@
 
 #include <QDialog>
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTabWidget;
+class QTableWidget;
 
 namespace jxc {
 
@@ -17,6 +19,12 @@ public:
 
     void backup();
     void restore();
+    // The automatic backups' page: the folder kept, a backup made now, the list read again, and
+    // the selected backup put back (the current data kept first, as any restore keeps it).
+    void saveAutoFolder();
+    void backupNow();
+    void listAutoBackups();
+    void restoreSelected();
 
 private:
     QTabWidget* pages_;
@@ -24,6 +32,10 @@ private:
     QLineEdit* RzEdit2_;
     QProgressBar* backupProgress_;
     QProgressBar* restoreProgress_;
+    QLineEdit* autoFolder_;
+    QTableWidget* autoBackups_;
+    QLabel* autoState_;
+    QStringList listedFiles_;
 };
 
 // At start-up, when the database file is damaged: shows why and asks whether to restore a

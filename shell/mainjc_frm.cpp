@@ -25,9 +25,12 @@
 #include "core/util/resourceloader.h"
 #include "core/widgets/banner.h"
 #include "core/widgets/messageservice.h"
+#include "shell/autobackup.h"
 #include "shell/backup.h"
+#include "shell/backupwatch.h"
 #include "shell/company.h"
 #include "shell/company_frm.h"
+#include "shell/journalcheck.h"
 #include "shell/navigation.h"
 
 #include "security/security.h"
@@ -77,6 +80,12 @@ TMainjc_frm::TMainjc_frm(QWidget* parent) : QMainWindow(parent) {
     statusInfo_ = new QLabel(this);
     statusInfo_->setObjectName("statusInfo");
     statusBar()->addPermanentWidget(statusInfo_);
+    journalState_ = new QLabel(this);
+    journalState_->setObjectName("journalState");
+    statusBar()->addPermanentWidget(journalState_);
+    backupState_ = new QLabel(this);
+    backupState_->setObjectName("backupState");
+    statusBar()->addPermanentWidget(backupState_);
 
     registerOwnActions();
     refreshCaption();
@@ -284,8 +293,50 @@ bool TMainjc_frm::runStartup() {
     }
     refreshAvailability();
     refreshStatusLine();
+    checkJournal();
+    startDailyBackup();
     if (afterLogin) afterLogin();
     return true;
+}
+
+void TMainjc_frm::startDailyBackup() {
+    refreshBackupState();
+    const QString folder = autobackup::folder(dm().settings());
+    if (folder.isEmpty() || !dm().db().isOpen()) return;
+    jxc::startDailyBackup(dm().db().fileName(), folder, QDateTime::currentDateTime(), this,
+                          [this](const DailyBackup& daily) {
+                              if (daily.ran)
+                                  autobackup::recordResult(dm().settings(), daily.result,
+                                                           QDateTime::currentDateTime());
+                              refreshBackupState();
+                          });
+}
+
+void TMainjc_frm::refreshBackupState() {
+    const autobackup::State state = autobackup::state(dm().settings(), QDate::currentDate());
+    backupState_->setText(state.text);
+    backupState_->setStyleSheet(state.needsAttention() ? QStringLiteral("color: #c0392b;")
+                                                       : QString());
+}
+
+void TMainjc_frm::checkJournal() {
+    if (!dm().db().isOpen()) return;
+    checkJournalInBackground(dm().db().fileName(), this,
+                             [this](const journal::CheckResult& result, const QString& error) {
+                                 if (!error.isEmpty()) {
+                                     journalState_->setText(QStringLiteral("日志未能核对"));
+                                     journalState_->setToolTip(error);
+                                     return;
+                                 }
+                                 journalState_->setText(result.intact
+                                                            ? QStringLiteral("日志完整")
+                                                            : QStringLiteral("日志不完整"));
+                                 journalState_->setToolTip(journal::checkMessage(result));
+                                 if (!result.intact && !journalWarned_) {
+                                     journalWarned_ = true;
+                                     showWarning(journalBrokenWarning(result));
+                                 }
+                             });
 }
 
 void TMainjc_frm::refreshCaption() {
@@ -389,6 +440,16 @@ bool TMainjc_frm::offerBackup() {
 
 void TMainjc_frm::closeEvent(QCloseEvent* event) {
     if (ended_ || offerBackup()) {
+        // The automatic backup at exit, when a folder is set; a failure is told, and recorded
+        // for the next start and the owner's page.
+        const QString folder = autobackup::folder(dm().settings());
+        if (!ended_ && !folder.isEmpty() && dm().db().isOpen()) {
+            const QDateTime now = QDateTime::currentDateTime();
+            const autobackup::Result r =
+                backupWithProgress(this, dm().db().fileName(), folder, now);
+            autobackup::recordResult(dm().settings(), r, now);
+            if (!r.ok) showWarning(QStringLiteral("自动备份失败：") + r.message);
+        }
         ended_ = true;
         event->accept();
     } else {

@@ -34,6 +34,17 @@ public:
     void refreshAvailability();
     // A pane of the status bar (1: the second pane, used while data is cleared).
     void setStatusText(int pane, const QString& text);
+    // Checks the journal's chain in the background; a broken chain is shown once, in a message
+    // and on the status bar.
+    void checkJournal();
+    // What the status bar says of the journal ("日志完整", "日志不完整").
+    QLabel* journalState() const { return journalState_; }
+    // The automatic backup of the day, on a worker thread, when the backup window names a folder
+    // and the folder holds no backup of today yet; then what the status bar says of the backups.
+    void startDailyBackup();
+    // The status bar's word on the backups: red when the last one failed or none is recent.
+    void refreshBackupState();
+    QLabel* backupState() const { return backupState_; }
 
     // Ends the program without the closing question (a cancelled login or system lock).
     void endProgram();
@@ -69,6 +80,9 @@ private:
     QList<QToolButton*> categoryButtons_;
     QList<QLabel*> statusPanes_;
     QLabel* statusInfo_ = nullptr;
+    QLabel* journalState_ = nullptr;
+    QLabel* backupState_ = nullptr;
+    bool journalWarned_ = false;
     bool ended_ = false;
 };
 

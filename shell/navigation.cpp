@@ -208,6 +208,7 @@ const QList<NavItem>& navigationItems() {
         withoutKey(menu(0, "单据设置", "print_option_frm")),
         action(menu(0, "开钱箱", kOpenDrawerAction), "kqx_frm"),
         menu(0, "钱箱记录", "qxjl_frm"),
+        menu(0, "操作日志", "czrz_frm"),
         withoutKey(menu(0, "小票打印机设置", "xiaopiao_set_frm")),
         // menu 帮助
         action(menu(1, "使用说明", kHelpAction)),

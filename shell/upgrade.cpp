@@ -6,6 +6,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/util/inifile.h"
 
 namespace jxc {
@@ -275,10 +276,16 @@ const QStringList& coreTables() {
     return tables;
 }
 
-UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)>& log) {
+UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)>& shown) {
     db::Database& db = dm.db();
     UpgradeOutcome outcome;
-    log(QStringLiteral("***********开始升级*************"));
+    shown(QStringLiteral("***********开始升级*************"));
+    // A run that finds everything in place changes nothing worth a journal entry.
+    QStringList steps;
+    const auto log = [&](const QString& line) {
+        steps << line;
+        shown(line);
+    };
     try {
         for (const QString& table : coreTables()) {
             if (!hasTable(db, table)) {
@@ -303,10 +310,15 @@ UpgradeOutcome upgradeDatabase(Tdm& dm, const std::function<void(const QString&)
                         {"qtqx", 35, "删除销售单", "xs_xsckdelete_frm"},
                         {"qtqx", 35, "历史价格查看", "lsjj_frm"}});
         addPermissions(db, log,
-                       {{"qtqx", 35, "开钱箱", "kqx_frm"}, {"qtqx", 35, "钱箱记录", "qxjl_frm"}});
+                       {{"qtqx", 35, "开钱箱", "kqx_frm"},
+                        {"qtqx", 35, "钱箱记录", "qxjl_frm"},
+                        {"qtqx", 35, "操作日志", "czrz_frm"}});
         completeSchema(db, log);
         addMissingIndexes(db, log);
         writeSettings(dm.settings(), log);
+        if (!steps.isEmpty())
+            journal::append(
+                db, {QString::fromUtf8(journal::kind::Upgrade), {}, {}, {}, 0, steps.join(u'\n')});
     } catch (const db::DbError& e) {
         outcome.ok = false;
         outcome.error = QStringLiteral("升级失败：") + e.message();

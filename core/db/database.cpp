@@ -1227,7 +1227,7 @@ QList<ColumnInfo> SqliteEngine::columns(const QString& table) {
     return readColumns(table);
 }
 
-void SqliteEngine::backupTo(const QString& path) {
+void SqliteEngine::backupTo(const QString& path, const std::function<bool(int, int)>& progress) {
     requireOpen(*this, {});
     sqlite3* dest = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &dest,
@@ -1244,18 +1244,35 @@ void SqliteEngine::backupTo(const QString& path) {
         throw DbError(msg + ": " + path);
     }
     int rc;
+    bool stopped = false;
+    // With someone to tell, the copy goes a few pages at a time and lets go of the source
+    // between steps, so that a sale is never kept waiting by a long copy.
+    const int pages = progress ? 256 : -1;
     do {
-        rc = sqlite3_backup_step(b, -1);
+        rc = sqlite3_backup_step(b, pages);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(b);
+            const int done = rc == SQLITE_DONE ? total : total - sqlite3_backup_remaining(b);
+            if (!progress(done, total) && rc != SQLITE_DONE) {
+                stopped = true;
+                break;
+            }
+        }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(b);
     const int finalRc = sqlite3_errcode(dest);
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+    const QString msg =
+        stopped ? QStringLiteral("备份已取消") : QString::fromUtf8(sqlite3_errmsg(dest));
     // The copy is a single self-contained file.
     if (rc == SQLITE_DONE)
         sqlite3_exec(dest, "pragma journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_close_v2(dest);
-    if (rc != SQLITE_DONE) throw DbError(msg + ": " + path, {}, finalRc);
+    if (stopped || rc != SQLITE_DONE) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(path + suffix);
+        throw DbError(msg + ": " + path, {}, stopped ? 0 : finalRc);
+    }
 }
 
 void SqliteEngine::addReader(const std::shared_ptr<ResultSet::Data>& data) {
@@ -1495,9 +1512,9 @@ int Database::busyTimeout() const {
     return e_->busyTimeout();
 }
 
-void Database::backupTo(const QString& path) {
+void Database::backupTo(const QString& path, const std::function<bool(int, int)>& progress) {
     if (auto* s = dynamic_cast<SqliteEngine*>(e_.get())) {
-        s->backupTo(path);
+        s->backupTo(path, progress);
         return;
     }
     if (!e_->isOpen()) throw DbError(QStringLiteral("数据库没有打开"));

@@ -103,8 +103,11 @@ public:
     // Copies the open database into a file of the embedded engine, replacing that file: the
     // embedded file through SQLite's backup API, a server's data table by table from one
     // snapshot into a new file of the same schema. Either copy is consistent while other
-    // programs write.
-    void backupTo(const QString& path);
+    // programs write. progress, when given, hears the pages copied so far and their total as
+    // the file's copy goes on a few pages at a time (so that other programs write in between);
+    // returning false stops the copy with DbError and leaves no file.
+    void backupTo(const QString& path,
+                  const std::function<bool(int done, int total)>& progress = {});
 
     // The engine's text a Jet statement becomes (for tools and tests).
     QString translate(const QString& sql);

@@ -148,7 +148,7 @@ struct SqliteEngine final : Engine {
     void writeRow(ResultSet::Data& d, int row) override;
     void finishReads() override;
     void addReader(const std::shared_ptr<ResultSet::Data>& data) override;
-    void backupTo(const QString& path);
+    void backupTo(const QString& path, const std::function<bool(int, int)>& progress);
     sqlite3* handle() const;
 
     [[noreturn]] void fail(const QString& statement) const;

@@ -175,6 +175,17 @@ QList<Table> buildTables() {
          text("khbianhao"), text("ckbianhao"), integer("hangshu"), money("jine"), memo("neirong")},
         "id");
 
+    // The journal: one row per change of the books or the rights, in the order the changes
+    // were made (xh), each carrying the hash of the one before it (qhash) and its own (hash).
+    t << table("czrz",
+               {counter("id"), integer("xh"), date("sj"), text("lx", 20), text("dj", 20),
+                text("djh"), text("dw", 100), money("je"), text("czy"), text("gzz", 100),
+                memo("nr"), text("qhash", 64), text("hash", 64)},
+               "id");
+    // The head of the journal's chain: one row with the last entry's place and hash. Every
+    // append locks it, so workstations sharing a server append one after another.
+    t << table("czrztou", {integer("id"), integer("xh"), text("hash", 64)}, "id");
+
     // Stock.
     t << table("kc", {text("spbianhao"), real("kcshuliang"), text("ckbianhao")});
     t << table("kcpd",
@@ -421,7 +432,8 @@ const QHash<QString, QStringList>& otherIndexes() {
         {QStringLiteral("gyhk"), {"caozuo"}},
         {QStringLiteral("jfmx"), {"djh"}},
         {QStringLiteral("sp"), {"tiaoxingma"}},
-        {QStringLiteral("spdw"), {"tiaoxingma"}}};
+        {QStringLiteral("spdw"), {"tiaoxingma"}},
+        {QStringLiteral("czrz"), {"sj", "xh"}}};
     return indexes;
 }
 
@@ -602,6 +614,7 @@ const QList<PermissionNode>& deliveredPermissions() {
         // The cash drawer, added after the items above so that their ids stay as they were.
         item(further, "开钱箱", "kqx_frm");
         item(further, "钱箱记录", "qxjl_frm");
+        item(further, "操作日志", "czrz_frm");
         return n;
     }();
     return nodes;
@@ -648,6 +661,8 @@ void insertDeliveredRows(Database& db) {
                      quoted(QString::fromUtf8(kDeliveredStoreName))));
 
     insertMemberAccount(db);
+    // The journal's chain starts empty.
+    db.exec(QStringLiteral("insert into czrztou(id,xh,hash) values (1,0,'')"));
 
     // A level matches when jfxx < points < jfsx, bounds excluded, and the lookup takes the
     // first match in jfxx order. Neighbouring levels overlap by one point so that no balance

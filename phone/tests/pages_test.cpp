@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QThread>
 
+#include "core/services/journal.h"
 #include "core/services/units.h"
 #include "phone/phonedata.h"
 #include "phone/tests/phone_fixture.h"
@@ -114,7 +115,8 @@ TEST_F(Pages, EveryPageOverHttpsForTheOwner) {
 // A page refused is no link of the menu and answers 403; a grant taken away applies at the
 // next request. Which figure shows to whom: access_test.cpp.
 TEST_F(Pages, EachPageNeedsTheKeyOfItsWindow) {
-    addUser(u8("店员"), "pw", {"tj_fl_frm", "warning_frm"});
+    // Nor the journal's key, whose count the day's page shows too.
+    addUser(u8("店员"), "pw", {"tj_fl_frm", "warning_frm", "czrz_frm"});
     const std::string cookie = login(u8("店员"), "pw");
     ASSERT_FALSE(cookie.empty());
     auto today = get("/today", cookie);
@@ -370,6 +372,67 @@ TEST_F(Pages, CertificateIsMadeOnceWithAKeyForItsOwnerOnly) {
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
     EXPECT_NE(server->fingerprint(), first);
     EXPECT_FALSE(login("admin", "").empty());
+}
+
+// The day's unusual entries of the journal, with who, where and when, for the users with the
+// journal's key; the day's page shows how many there are.
+TEST_F(Pages, UnusualShowsTheDaysDeletionsDrawerOpeningsSalesBelowCostAndFailedLogins) {
+    namespace k = journal::kind;
+    journal::setWorkstation(u8("前台"));
+    journal::setUser(u8("收银员甲"));
+    struct Entry {
+        QDate day;
+        const char* kind;
+        const char* number;
+        const char* detail;
+        bool shown;
+    };
+    const Entry entries[] = {
+        {kDay2, k::Posting, "XS90", "", false},
+        {kDay2, k::Deletion, "XS90", "{\"headerTable\":\"yewuzhu\"}", true},
+        {kDay2, k::Drawer, "", "手动 已打开", true},
+        {kDay2, k::Drawer, "XS91", "XS91 已打开", false},
+        {kDay2, k::BelowCost, "XS92", "SP1 售价 7.00 成本 8.00 数量 2", true},
+        {kDay2, k::LoginFailed, "", "密码错误", true},
+        {kDay1, k::Deletion, "XS80", "{}", false},
+    };
+    int hour = 8;
+    for (const Entry& e : entries) {
+        const QDateTime when(e.day, QTime(hour++, 0));
+        journal::setClock([when] { return when; });
+        journal::append(db(),
+                        {u8(e.kind), u8("销售单"), e.number, u8("王五商店"), 25, u8(e.detail)});
+    }
+    journal::setClock({});
+    journal::setUser({});
+    journal::setWorkstation({});
+
+    const std::string owner = login("admin", "");
+    ASSERT_FALSE(owner.empty());
+    const HttpReply today = get("/today", owner);
+    ASSERT_EQ(today.status, 200);
+    EXPECT_EQ(row(today.body, "id=\"unusual-count\""), "4");
+    const HttpReply page = get("/unusual", owner);
+    ASSERT_EQ(page.status, 200);
+    const QString body = QString::fromStdString(page.body);
+    EXPECT_EQ(body.count("class=\"item unusual\""), 4);
+    for (const Entry& e : entries)
+        if (e.shown) EXPECT_TRUE(body.contains(u8(e.kind))) << e.kind;
+    EXPECT_TRUE(body.contains(u8("收银员甲")));
+    EXPECT_TRUE(body.contains(u8("前台")));
+    EXPECT_TRUE(body.contains(u8("销售单 XS90")));
+    EXPECT_TRUE(body.contains("09:00:00")) << "the deletion's time";
+    EXPECT_FALSE(body.contains("XS80")) << "another day";
+    EXPECT_FALSE(body.contains("XS91")) << "a drawer opened for a sale";
+    EXPECT_FALSE(body.contains("headerTable")) << "a deleted document's rows stay in the window";
+
+    addUser(u8("店员"), "pw", {"czrz_frm"});
+    const std::string clerk = login(u8("店员"), "pw");
+    EXPECT_EQ(get("/unusual", clerk).status, 403);
+    const HttpReply clerksDay = get("/today", clerk);
+    EXPECT_EQ(clerksDay.status, 200);
+    EXPECT_EQ(row(clerksDay.body, "id=\"unusual-count\""), "");
+    EXPECT_EQ(clerksDay.body.find("href=\"/unusual\""), std::string::npos);
 }
 
 }  // namespace

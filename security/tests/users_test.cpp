@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/services/journal.h"
 #include "core/util/password.h"
+#include "security/permissions.h"
 #include "security/tests/securityfixture.h"
 #include "security/users.h"
 
@@ -45,6 +47,40 @@ TEST_F(Users, LoginChecksNameThenPassword) {
     EXPECT_EQ(checkLogin(db(), "admin", "").staffCode, "");
     EXPECT_EQ(loginMessage(Outcome::UnknownName), "您输入的用户名有错误");
     EXPECT_EQ(loginMessage(Outcome::WrongPassword), "您输入的密码有错误");
+}
+
+// The program's login journals every attempt: who logged in, and failed ones under the name
+// typed; the users' and rights' changes are journalled as well. The check alone writes nothing
+// (the phone checks on a connection that only reads).
+TEST_F(Users, LoginsAndChangesOfUsersAndRightsAreJournalled) {
+    const int zhang = insertUser("张三", "1");
+    const auto kinds = [&] {
+        QStringList out;
+        for (const journal::StoredEntry& e :
+             journal::entriesOf(db(), QDate::currentDate(), QDate::currentDate()))
+            out << e.entry.kind + "|" + e.entry.partner + "|" +
+                       e.entry.detail.section(QStringLiteral("，"), 0, 0);
+        return out;
+    };
+    checkLogin(db(), "张三", "x");
+    EXPECT_TRUE(kinds().isEmpty());
+    EXPECT_EQ(logIn(db(), "张三", "x").outcome, Outcome::WrongPassword);
+    EXPECT_EQ(logIn(db(), "王五", "").outcome, Outcome::UnknownName);
+    EXPECT_EQ(logIn(db(), "张三", "1").outcome, Outcome::LoggedIn);
+    EXPECT_EQ(journal::user(), "张三") << "the author of this program's entries from now on";
+    EXPECT_EQ(addUser(db(), {"李四", "2", {}, {}}), UserSaveResult::Saved);
+    EXPECT_EQ(updateUser(db(), zhang, {"张三", "3", {}, {}}), UserSaveResult::Saved);
+    EXPECT_TRUE(assignPermissions(db(), zhang, {{passIdOf("xs_xs_frm"), false}}));
+    EXPECT_TRUE(deleteUser(db(), zhang));
+    EXPECT_EQ(kinds(), (QStringList{"登录失败|张三|密码错误", "登录失败|王五|用户名不存在",
+                                    "登录|张三|", "用户|李四|添加用户", "用户|张三|修改用户及密码",
+                                    "权限|张三|设置 1 项权限", "用户|张三|删除用户"}));
+    for (const journal::StoredEntry& e :
+         journal::entriesOf(db(), QDate::currentDate(), QDate::currentDate()))
+        EXPECT_EQ(journal::isUnusual(e.entry), e.entry.kind == "登录失败")
+            << e.entry.kind.toStdString();
+    EXPECT_TRUE(journal::verify(db()).intact);
+    journal::setUser({});
 }
 
 TEST_F(Users, TwoRowsOfOneNameLoginAsTheFirstWhosePasswordMatches) {

@@ -147,13 +147,18 @@ protected:
     double number(const QString& sql) { return db().scalar(sql).toDouble(); }
 
     // Tables of the list are empty (bar the exceptions given), and the parked sales, which go
-    // with every clearing; every other table kept its rows.
+    // with every clearing; every other table kept its rows, the journal's aside.
     void expectOnlyListed(const QStringList& list, const QSet<QString>& exceptions = {}) {
         QSet<QString> listed{QStringLiteral("gdxs")};
         for (const QString& t : list)
             listed.insert(t.toLower());
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (exceptions.contains(it.key())) continue;
+            // The journal starts again with the clearing's own entry.
+            if (it.key() == QLatin1String("czrz")) {
+                EXPECT_EQ(count(it.key()), 1);
+                continue;
+            }
             EXPECT_EQ(count(it.key()), listed.contains(it.key()) ? 0 : it.value())
                 << it.key().toStdString();
         }

@@ -11,6 +11,7 @@
 #include "core/db/quote.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/testsupport/tempfolder.h"
 #include "core/util/programfolder.h"
 #include "shell/upgrade.h"
@@ -163,8 +164,11 @@ TEST_F(Upgrade, BringsTheOlderFileToTheCurrentSchemaAndKeepsEveryRow) {
         EXPECT_TRUE(log.contains(QString::fromUtf8(marker))) << marker;
 
     // Every row that was there is there, with every value it had; only the permission items
-    // gain rows.
+    // gain rows, and the journal, which records the upgrade.
+    EXPECT_EQ(db().scalar("select lx from czrz where xh=(select max(xh) from czrz)").toString(),
+              QString::fromUtf8(journal::kind::Upgrade));
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (it.key().startsWith(QLatin1String("czrz"))) continue;
         QStringList after = rowsOf(db(), it.key(), oldColumns[it.key()]);
         for (const QString& row : it.value())
             EXPECT_TRUE(after.removeOne(row))

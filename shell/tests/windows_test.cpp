@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include "core/testsupport/uirules.h"
 #include "core/widgets/messageservice.h"
 #include "core/widgets/windowopener.h"
+#include "shell/autobackup.h"
 #include "shell/backup.h"
 #include "shell/company.h"
 #include "shell/company_frm.h"
@@ -94,7 +96,8 @@ TEST(Navigation, ItemsWithTheirOwnKeysAndTexts) {
         {"top_kh_jiben_frm", "kh_jiben_frm", "您没有权限"},
         {"page3_tj_jh_frm", "tj_jh_frm", "您没有权限"},
         {"menu_Fbackup", "FBackup", "没有权限"},
-        {"page0_qtgn_frm", "", ""},  // 其它功能 opens without a check
+        {"menu_czrz_frm", "czrz_frm", "没有权限"},  // the journal, with its own key
+        {"page0_qtgn_frm", "", ""},                 // 其它功能 opens without a check
         {"top_hytixing_frm", "", ""},
         {"menu_clearAllData", "MainForm_frm_N7", "您没有权限"},
     };
@@ -352,6 +355,41 @@ TEST(BackupWindow, OpensOnRestoreAndReportsEveryOutcome) {
     EXPECT_EQ(w.findChild<QProgressBar*>("backupProgress")->value(), 100);
     EXPECT_EQ(messages.shown(),
               (QStringList{"请指定备份路径！", "数据恢复失败！", "数据库备份成功！"}));
+}
+
+// The automatic backups' page: the folder is kept in the settings, a backup made now is listed
+// with its check, and the selected one is put back after a question.
+TEST(BackupWindow, TheAutomaticPageKeepsTheFolderListsTheBackupsAndRestoresOne) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    TFbackup w;
+    auto* pages = w.findChild<QTabWidget*>("PageControl1");
+    pages->setCurrentIndex(2);
+    w.show();
+    EXPECT_THAT(test::uiViolations(&w, {.minWidth = 420}), ::testing::IsEmpty());
+    auto* list = w.findChild<QTableWidget*>("autoBackups");
+    EXPECT_EQ(list->rowCount(), 0);
+    EXPECT_EQ(w.findChild<QLabel*>("autoState")->text(), "未设置自动备份");
+    w.backupNow();
+    EXPECT_EQ(messages.last(), "请先指定并保存自动备份文件夹！");
+
+    w.findChild<QLineEdit*>("autoFolder")->setText(home.path("usb"));
+    w.saveAutoFolder();
+    EXPECT_EQ(autobackup::folder(home.dm.settings()), home.path("usb"));
+    home.dm.db().exec("insert into ck(bianhao) values('BEFORE')");
+    w.backupNow();
+    EXPECT_TRUE(messages.last().startsWith("数据库备份成功！")) << messages.last().toStdString();
+    ASSERT_EQ(list->rowCount(), 1);
+    EXPECT_TRUE(list->item(0, 1)->text().startsWith("通过：完整性 ok"));
+    EXPECT_TRUE(w.findChild<QLabel*>("autoState")->text().startsWith("已备份"));
+
+    home.dm.db().exec("delete * from ck");
+    list->selectRow(0);
+    messages.answer("Yes");
+    w.restoreSelected();
+    EXPECT_EQ(messages.last(), "数据恢复成功！");
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='BEFORE'"), 1);
+    EXPECT_EQ(messages.verify(), "");
 }
 
 // The "..." buttons name in Chinese what they take; a backup folder typed without an extension

@@ -5,7 +5,7 @@ assert(start(), "logged in");
 
 var backup = open("Fbackup");
 assert(backup.text == "数据备份/恢复", "caption: " + backup.text);
-assert(find("PageControl1").items.join() == "数据备份,数据恢复", "pages");
+assert(find("PageControl1").items.join() == "数据备份,数据恢复,自动备份", "pages");
 find("PageControl1").select("数据备份");
 find("RzEdit1").setText("");
 find("btnBackup").click();

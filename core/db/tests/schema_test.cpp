@@ -69,7 +69,7 @@ const QStringList& checkedPermissionKeys() {
         "tj_fl_frm",       "tj_jh_frm",     "tj_jhmx_frm",     "tj_jhfl_frm",   "jf_ck_frm",
         "jf_xs_frm",       "floor_set_frm", "logpass_frm",     "FBackup",       "Company_frm",
         "MainForm_frm_N7", "lsjj_frm",      "xs_xs_frm_price", "kcjine",        "xs_xsckdelete_frm",
-        "kqx_frm",         "qxjl_frm"};
+        "kqx_frm",         "qxjl_frm",      "czrz_frm"};
     return keys;
 }
 

@@ -338,6 +338,12 @@ void GridModel::setCellColors(CellColorFunction fn) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void GridModel::setFooterLeavesOut(std::function<bool(int row)> leftOut) {
+    footerLeavesOut_ = std::move(leftOut);
+    sumCache_.clear();
+    emit footerChanged();
+}
+
 const QHash<QString, QVariant>& GridModel::lookupIndex(int column) const {
     auto it = lookupCache_.find(column);
     if (it != lookupCache_.end()) return it.value();
@@ -444,11 +450,12 @@ double GridModel::sum(int column) const {
         // Summed in ten-thousandths so that money adds up exactly, as the engine stores it.
         qint64 units = 0;
         for (int r = 0; r < n; ++r)
-            units += qint64(std::llround(value(r, column).toDouble() * 10000.0));
+            if (!footerLeavesOut_ || !footerLeavesOut_(r))
+                units += qint64(std::llround(value(r, column).toDouble() * 10000.0));
         total = double(units) / 10000.0;
     } else {
         for (int r = 0; r < n; ++r)
-            total += value(r, column).toDouble();
+            if (!footerLeavesOut_ || !footerLeavesOut_(r)) total += value(r, column).toDouble();
         // Six decimals are enough for quantities and hide the binary noise of the sum.
         total = std::round(total * 1e6) / 1e6;
     }
@@ -464,8 +471,14 @@ QVariant GridModel::footerValue(int column) const {
             return {};
         case FooterKind::Text:
             return c.footerText;
-        case FooterKind::Count:
-            return shown_ >= 0 ? QVariant() : QVariant(rowCount());
+        case FooterKind::Count: {
+            if (shown_ >= 0) return {};
+            int counted = rowCount();
+            if (footerLeavesOut_)
+                for (int r = 0; r < rowCount(); ++r)
+                    if (footerLeavesOut_(r)) --counted;
+            return counted;
+        }
         case FooterKind::Sum:
             return shown_ >= 0 ? QVariant() : QVariant(sum(column));
     }

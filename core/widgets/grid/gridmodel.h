@@ -87,6 +87,9 @@ public:
     // Called with the row shown (sourceRow() gives the source's).
     using CellColorFunction = std::function<std::optional<CellColors>(int row, int column)>;
     void setCellColors(CellColorFunction fn);
+    // Rows shown that the footer's sums and counts leave out (a list's greyed rows of deleted
+    // documents), by the row shown; none without a function.
+    void setFooterLeavesOut(std::function<bool(int row)> leftOut);
 
     // The value of a cell of a row shown, as read (lookups and computed columns resolved) and
     // as shown.
@@ -172,6 +175,7 @@ private:
     int shown_ = -1;
     int moneyDecimals_ = 2;
     CellColorFunction cellColors_;
+    std::function<bool(int row)> footerLeavesOut_;
     // Typed filters by field (lower case), the compiled ones by column, and the source rows
     // they let pass, in the source's order.
     QHash<QString, QString> filterTexts_;

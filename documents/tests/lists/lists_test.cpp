@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -12,12 +14,15 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 
 #include "core/sheet/workbook.h"
+#include "core/testsupport/uirules.h"
 #include "core/util/amountwords.h"
 #include "core/widgets/grid/datagrid.h"
+#include "documents/czrz_frm.h"
 #include "documents/documentlists.h"
 #include "documents/documents.h"
 #include "documents/gsth_ck_frm.h"
@@ -25,6 +30,7 @@
 #include "documents/khth_ck_frm.h"
 #include "documents/reversals.h"
 #include "documents/sales_data.h"
+#include "documents/tb_xx_frm.h"
 #include "documents/tests/lists/lists_fixture.h"
 #include "documents/xiangxijh_frm.h"
 #include "documents/xs_ck_frm.h"
@@ -588,6 +594,106 @@ TEST_F(Views, HideColumnPaneHidesTheSelectedColumnAndBackCloses) {
     view.show();
     view.backButton->click();
     EXPECT_FALSE(view.isVisible());
+}
+
+// The switch lists the deleted documents of the chosen days greyed beside the stored ones; they
+// count in no footer, open as they were, and are not deleted twice.
+TEST_F(Lists, DeletedDocumentsOfTheDaysShowGreyedOnTheSwitch) {
+    const QString kept = store(DocumentKind::Sale, kMarch5);
+    const QString gone = store(DocumentKind::Sale, kMarch5, {line("SP2", 3, 1.5)});
+    const QString otherDay = store(DocumentKind::Sale, kMarch5.addDays(-10));
+    documents::reverseDocument(DocumentKind::Sale, m, gone);
+    documents::reverseDocument(DocumentKind::Sale, m, otherDay);
+
+    documents::Txs_ck_frm list;
+    setRange(list, kMarch5, kMarch5);
+    list.queryButton->click();
+    ASSERT_EQ(list.DBGridEh1->model()->rowCount(), 1);
+    const QString total = list.DBGridEh1->footerText("zjine");
+    list.showDeleted->setChecked(true);
+    ASSERT_EQ(list.DBGridEh1->model()->rowCount(), 2) << "the other day's deletion stays out";
+    EXPECT_EQ(list.DBGridEh1->footerText("zjine"), total);
+    int row = -1;
+    for (int r = 0; r < 2; ++r)
+        if (list.rows().valueAt(list.DBGridEh1->model()->sourceRow(r),
+                                list.rows().columnIndex("liushuihao")) == gone)
+            row = r;
+    ASSERT_GE(row, 0);
+    const QModelIndex cell = list.DBGridEh1->model()->index(row, 0);
+    EXPECT_EQ(list.DBGridEh1->model()->data(cell, Qt::ForegroundRole).value<QColor>(),
+              QColor(Qt::gray));
+    EXPECT_DOUBLE_EQ(
+        list.rows()
+            .valueAt(list.DBGridEh1->model()->sourceRow(row), list.rows().columnIndex("zjine"))
+            .toDouble(),
+        4.5);
+
+    list.DBGridEh1->setCurrentRow(row);
+    QString title;
+    onDialogs({[&](QDialog* d) { title = d->windowTitle(); }});
+    list.viewAction->trigger();
+    EXPECT_EQ(opened, QStringList{"xs_ckxx_frm"});
+    EXPECT_TRUE(title.endsWith("（已删除）")) << title.toStdString();
+    list.deleteAction->trigger();
+    EXPECT_EQ(messages.last(), "单据已被删除：" + gone);
+
+    list.showDeleted->setChecked(false);
+    EXPECT_EQ(list.DBGridEh1->model()->rowCount(), 1);
+    EXPECT_EQ(count("select count(*) from yewuzhu"), 1) << "nothing written back";
+}
+
+// ---- the journal window ----
+
+class JournalWindow : public Lists {};
+
+// A deleted sale is listed in the journal and opens in its own view as it was, read-only, with
+// who deleted it; the filters narrow the list and the check says the chain is whole.
+TEST_F(JournalWindow, ListsTheEntriesAndShowsADeletedSaleAsItWas) {
+    const QString kept = store(DocumentKind::Sale, kMarch5);
+    const QString gone =
+        store(DocumentKind::Sale, kMarch5, {line("SP1", 2, 10), line("SP2", 3, 1.5)}, 20.0, true);
+    documents::reverseDocument(DocumentKind::Sale, m, gone);
+
+    documents::Tczrz_frm window;
+    window.show();
+    EXPECT_THAT(test::uiViolations(&window), ::testing::IsEmpty());
+    EXPECT_EQ(window.DBGridEh1->model()->rowCount(), 3) << "two postings and a deletion";
+    window.lx->setCurrentText("删除单据");
+    window.queryButton->click();
+    ASSERT_EQ(window.DBGridEh1->model()->rowCount(), 1);
+    window.DBGridEh1->setCurrentRow(0);
+    QString number, title, note;
+    int lines = 0;
+    bool printable = true;
+    onDialogs({[&](QDialog* d) {
+        auto* view = qobject_cast<documents::TB_xx_frm*>(d);
+        ASSERT_TRUE(view);
+        number = view->bianhao->text();
+        title = view->windowTitle();
+        lines = view->lines().recordCount();
+        note = view->statusBar->currentMessage();
+        printable = view->printButton->isEnabled();
+    }});
+    window.viewButton->click();
+    EXPECT_EQ(opened, QStringList{"xs_ckxx_frm"});
+    EXPECT_EQ(number, gone);
+    EXPECT_TRUE(title.endsWith("（已删除）")) << title.toStdString();
+    EXPECT_EQ(lines, 2);
+    EXPECT_TRUE(note.contains("删除")) << note.toStdString();
+    EXPECT_FALSE(printable);
+
+    window.lx->setCurrentIndex(0);
+    window.djh->setText(kept);
+    window.queryButton->click();
+    EXPECT_EQ(window.DBGridEh1->model()->rowCount(), 1);
+    window.djh->clear();
+    window.unusual->setChecked(true);
+    window.queryButton->click();
+    EXPECT_EQ(window.DBGridEh1->model()->rowCount(), 1) << "only the deletion is unusual";
+
+    EXPECT_EQ(window.checkChain(), "日志完整（共 3 条记录）");
+    EXPECT_EQ(window.checkResult->text(), "日志完整（共 3 条记录）");
+    EXPECT_EQ(messages.last(), "日志完整（共 3 条记录）");
 }
 
 }  // namespace

@@ -136,9 +136,11 @@ protected:
     double account() { return number("select jine from gscc where bianhao='ZH1'"); }
 
     // Every row of every table as text, sorted, to compare the whole database before and after.
+    // The journal is left out: a change undone is itself journalled (journalDump() has it).
     QStringList dump() {
         QStringList rows;
         for (const QString& table : db().tables()) {
+            if (table.startsWith(QLatin1String("czrz"))) continue;
             db::ResultSet rs = db().open("select * from " + table);
             for (rs.first(); !rs.eof(); rs.next()) {
                 QStringList values;
@@ -148,6 +150,20 @@ protected:
             }
         }
         std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // What the journal's entries say, in order, without their times and hashes (a day run twice
+    // writes the same entries at other times).
+    QStringList journalDump() {
+        QStringList rows;
+        if (!db().tableExists("czrz")) return rows;
+        db::ResultSet rs = db().open("select xh,lx,dj,djh,dw,je from czrz order by xh");
+        for (rs.first(); !rs.eof(); rs.next()) {
+            QStringList values;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                values << rs.value(c).toString();
+            rows << "czrz: " + values.join('|');
+        }
         return rows;
     }
 };

@@ -14,14 +14,16 @@ namespace jxc::test {
 class ReversalFixture : public PostingFixture {
 protected:
     // Every row of every table as text, sorted, with real numbers on the four decimals the
-    // program keeps money and averages to. The number counter (tceshi) is left out: a deletion
-    // never gives a number back. withCounters false leaves out the counter columns (id) too, for
-    // comparing two histories that wrote the same rows in another order. The average cost of the
-    // goods in averagesLeftOut shows as "*" (see averages()).
+    // program keeps money and averages to. The number counter (tceshi) and the journal (czrz and
+    // its head) are left out: a deletion never gives a number back, and is itself journalled.
+    // withCounters false leaves out the counter columns (id) too, for comparing two histories that
+    // wrote the same rows in another order. The average cost of the goods in averagesLeftOut shows
+    // as "*" (see averages()).
     QStringList stateOf(bool withCounters = true, const QStringList& averagesLeftOut = {}) {
         QStringList rows;
         for (const QString& table : db().tables()) {
-            if (table == QLatin1String("tceshi")) continue;
+            if (table == QLatin1String("tceshi") || table.startsWith(QLatin1String("czrz")))
+                continue;
             db::ResultSet rs = db().open("select * from " + table);
             const bool goods = table == QLatin1String("sp");
             QSet<QString> counters;

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/db/tests/engines.h"
+#include "core/services/journal.h"
 #include "core/util/inifile.h"
 #include "documents/orders.h"
 #include "documents/tests/posting/fixture.h"
@@ -171,6 +172,13 @@ protected:
         EXPECT_DOUBLE_EQ(number("select jifen from khinfo where bianhao='KH1'"), kSales * 2.5);
         EXPECT_EQ(count("select count(*) from jfmx"), kSales);
         EXPECT_DOUBLE_EQ(number("select sum(jf) from jfmx"), kSales * 2.5);
+        // The journal: one entry per sale, in one unbroken chain whichever program wrote it.
+        EXPECT_EQ(count(QStringLiteral("select count(*) from czrz where lx='%1'")
+                            .arg(QString::fromUtf8(journal::kind::Posting))),
+                  kSales);
+        const journal::CheckResult chain = journal::verify(m.db());
+        EXPECT_TRUE(chain.intact) << journal::checkMessage(chain).toStdString();
+        EXPECT_EQ(chain.entries, kSales);
     }
 
     std::atomic<bool> sold = false;

@@ -5,13 +5,15 @@
 // on a disk that loses, tears and reorders what was not synced; the power goes at every sync
 // point and at random writes. After the restart the database is sound and holds the state after
 // the last step that returned, or after the step under way: never half a document, never a
-// lost commit, and stock, balances, accounts and points as the documents held leave them.
+// lost commit, and stock, balances, accounts and points as the documents held leave them; the
+// journal holds the entries of the steps that are there, and no others.
 
 #include <QFile>
 #include <QSet>
 #include <functional>
 #include <random>
 
+#include "core/services/journal.h"
 #include "core/testsupport/powercutvfs.h"
 #include "crm/points.h"
 #include "documents/reversals.h"
@@ -200,7 +202,7 @@ protected:
             return r;
         }
         r.integrity = db().scalar("pragma integrity_check").toString();
-        r.state = dump();
+        r.state = stateNow();
         return r;
     }
 
@@ -208,11 +210,11 @@ protected:
     void reference() {
         int syncs = 0;
         startOnSeed();
-        states = {dump()};
+        states = {stateNow()};
         Day day;
         for (const Step& step : steps) {
             step(day);
-            states << dump();
+            states << stateNow();
         }
         db().close();
         ASSERT_EQ(runDay([](PowerCutVfs& p) { p.cutAtSync(0, PowerCutVfs::Loss::All); }, &syncs),
@@ -230,8 +232,13 @@ protected:
         const bool atNext = returned + 1 < states.size() && r.state == states[returned + 1];
         EXPECT_TRUE(atReturned || atNext)
             << returned << " steps returned; the database holds another state";
+        // The journal's entries are part of the state above; their chain holds as well.
+        if (r.integrity == "ok") EXPECT_TRUE(journal::verify(db()).intact);
         db().close();
     }
+
+    // The books and the journal's entries.
+    QStringList stateNow() { return dump() + journalDump(); }
 
     QString seed;
     QList<Step> steps;
