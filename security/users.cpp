@@ -1,6 +1,7 @@
 #include "security/users.h"
 
 #include "core/db/database.h"
+#include "core/db/dberror.h"
 #include "core/db/quote.h"
 #include "core/services/journal.h"
 #include "core/util/password.h"
@@ -42,24 +43,26 @@ LoginCheck checkLogin(db::Database& db, const QString& name, const QString& pass
 LoginCheck logIn(db::Database& db, const QString& name, const QString& password) {
     const LoginCheck check = checkLogin(db, name, password);
     namespace k = journal::kind;
+    journal::Entry entry;
     switch (check.outcome) {
         case LoginCheck::Outcome::LoggedIn:
             journal::setUser(name);
-            journal::append(db, {QString::fromUtf8(k::Login), {}, {}, name, 0, {}});
+            entry = {QString::fromUtf8(k::Login), {}, {}, name, 0, {}};
             break;
         case LoginCheck::Outcome::UnknownName:
-            journal::append(db, {QString::fromUtf8(k::LoginFailed),
-                                 {},
-                                 {},
-                                 name,
-                                 0,
-                                 QStringLiteral("用户名不存在")});
+            entry = {QString::fromUtf8(k::LoginFailed), {}, {}, name, 0,
+                     QStringLiteral("用户名不存在")};
             break;
         case LoginCheck::Outcome::WrongPassword:
-            journal::append(
-                db,
-                {QString::fromUtf8(k::LoginFailed), {}, {}, name, 0, QStringLiteral("密码错误")});
+            entry = {QString::fromUtf8(k::LoginFailed), {}, {}, name, 0,
+                     QStringLiteral("密码错误")};
             break;
+    }
+    // A login changes no books: while another program holds the database for a moment, the
+    // user still logs in (or is refused) and the entry is left out rather than the login.
+    try {
+        journal::append(db, entry);
+    } catch (const db::DbError&) {
     }
     return check;
 }

@@ -149,7 +149,7 @@ TEST_F(OtherRecords, TheListShowsThePeriodWithHandlerAndAccountNames) {
         addOtherRecord(db(), r);
     }
     EXPECT_EQ(rows("select zcxm,jine,ywymc,zhlx,zhkh,zhmc from (" +
-                   otherListQuery(OtherSide::Expense, QDate(2026, 3, 1), QDate(2026, 3, 5)) + ")"),
+                   otherListQuery(OtherSide::Expense, QDate(2026, 3, 1), QDate(2026, 3, 5)) + ") q"),
               (QStringList{"房租,1,王五,现金,0,现金0", "房租,5,王五,现金,0,现金0"}));
     EXPECT_EQ(rows(otherListQuery(OtherSide::Income, QDate(2026, 3, 1), QDate(2026, 3, 31))),
               QStringList{});
