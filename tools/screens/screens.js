@@ -104,7 +104,7 @@ for (var p = 0; p < pages.length; ++p) {
 }
 var tops = ["hytixing_frm"];
 for (var t = 0; t < tops.length; ++t) openFrom("top_" + tops[t], tops[t]);
-var menus = ["logpass_frm", "Fbackup", "Company_frm", "updata_frm", "print_option_frm", "qxjl_frm",
+var menus = ["logpass_frm", "Fbackup", "Company_frm", "updata_frm", "print_option_frm", "qxjl_frm", "czrz_frm",
              "xiaopiao_set_frm"];
 for (var m = 0; m < menus.length; ++m) openFrom("menu_" + menus[m], menus[m]);
 // The counter's own dialogs: the label scale from 单据设置, and 取单 with two parked sales.
