@@ -148,9 +148,10 @@ TEST_F(OtherRecords, TheListShowsThePeriodWithHandlerAndAccountNames) {
         r.date = d;
         addOtherRecord(db(), r);
     }
-    EXPECT_EQ(rows("select zcxm,jine,ywymc,zhlx,zhkh,zhmc from (" +
-                   otherListQuery(OtherSide::Expense, QDate(2026, 3, 1), QDate(2026, 3, 5)) + ") q"),
-              (QStringList{"房租,1,王五,现金,0,现金0", "房租,5,王五,现金,0,现金0"}));
+    EXPECT_EQ(
+        rows("select zcxm,jine,ywymc,zhlx,zhkh,zhmc from (" +
+             otherListQuery(OtherSide::Expense, QDate(2026, 3, 1), QDate(2026, 3, 5)) + ") q"),
+        (QStringList{"房租,1,王五,现金,0,现金0", "房租,5,王五,现金,0,现金0"}));
     EXPECT_EQ(rows(otherListQuery(OtherSide::Income, QDate(2026, 3, 1), QDate(2026, 3, 31))),
               QStringList{});
     EXPECT_EQ(db().open(otherRecordsQuery(OtherSide::Expense, {3, 1})).recordCount(), 2);
