@@ -215,10 +215,7 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
     }
     sizeBox->installEventFilter(this);
 
-    const bool purchasePrice =
-        context.kind == DocumentKind::Purchase || context.kind == DocumentKind::SupplierReturn;
-    RzEdit1->setText(moneyText(purchasePrice ? goods_.asDouble("jinjia")
-                                             : priceForLevel(goods_, context.priceLevel)));
+    RzEdit1->setText(moneyText(basePrice()));
     if (context.kind == DocumentKind::Sale) {
         if (const auto rate = memberDiscount(goods_.asString("mc"), context.memberLevel))
             RzEdit3->setText(numberText(*rate));
@@ -230,13 +227,19 @@ Tb_xz_frm::Tb_xz_frm(LineContext& context, const db::ResultSet& goods, QWidget* 
     recomputeTotal();
 }
 
+bool Tb_xz_frm::takesPurchasePrice() const {
+    return context_.kind == DocumentKind::Purchase || context_.kind == DocumentKind::SupplierReturn;
+}
+
+double Tb_xz_frm::basePrice() const {
+    return takesPurchasePrice() ? goods_.asDouble("jinjia")
+                                : priceForLevel(goods_, context_.priceLevel);
+}
+
 void Tb_xz_frm::unitChosen() {
-    const bool purchasePrice =
-        context_.kind == DocumentKind::Purchase || context_.kind == DocumentKind::SupplierReturn;
     const QString column =
-        purchasePrice ? QStringLiteral("jinjia") : priceColumnOfClass(context_.priceLevel);
-    const double base =
-        purchasePrice ? goods_.asDouble("jinjia") : priceForLevel(goods_, context_.priceLevel);
+        takesPurchasePrice() ? QStringLiteral("jinjia") : priceColumnOfClass(context_.priceLevel);
+    const double base = basePrice();
     const int chosen = unitBox->currentIndex() - 1;
     RzEdit1->setText(moneyText(
         chosen >= 0 && chosen < units_.size() ? units_[chosen].priceIn(column, base) : base));

@@ -101,6 +101,10 @@ private:
     void fillSizes();
     // A unit chosen: the price of one of it at the document's price level.
     void unitChosen();
+    // Purchases and supplier returns take the purchase price; the others the price of the level.
+    bool takesPurchasePrice() const;
+    // The base unit's price of the goods for this document.
+    double basePrice() const;
     QList<GoodsUnit> units_;
 
     LineContext& context_;

@@ -273,12 +273,8 @@ QList<GridColumnDef> Tkc_frm::columns() {
         value.footer = FooterKind::Sum;
         cols << value;
     }
-    // A shop that keeps further units sees the stock in each goods item's largest one.
-    try {
-        packs_ = largestUnits(dm().db());
-    } catch (const db::DbError&) {
-        packs_.clear();
-    }
+    // A shop that keeps further units (read with the rows) sees the stock in each goods item's
+    // largest one.
     if (!packs_.isEmpty()) {
         // The stock in the goods' largest unit beside it: "2箱12瓶".
         const auto* packs = &packs_;
