@@ -262,7 +262,35 @@ void SqliteEngine::fail(const QString& statement) const {
 }
 
 void SqliteEngine::syncTransactionState() {
-    if (db && depth > 0 && sqlite3_get_autocommit(db)) depth = 0;
+    if (db && depth > 0 && sqlite3_get_autocommit(db)) {
+        depth = 0;
+        forgetKept(false);
+    }
+}
+
+unsigned SqliteEngine::dataVersion() const {
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    return version;
+}
+
+void SqliteEngine::forgetKept(bool committed) {
+    for (auto it = kept.begin(); it != kept.end();)
+        it = it->committed == committed ? kept.erase(it) : std::next(it);
+}
+
+void SqliteEngine::keepWritten(const QString& key, const QVariant& value) {
+    if (db && depth > 0) kept.insert(key, {value, false});
+}
+
+QVariant SqliteEngine::written(const QString& key) {
+    const auto it = kept.constFind(key);
+    if (it == kept.constEnd()) return {};
+    if (it->committed && (!db || dataVersion() != ownVersion)) {
+        kept.erase(it);
+        return {};
+    }
+    return it->value;
 }
 
 void SqliteEngine::execSqlite(const QString& sql, const QString& jetSql) {
@@ -832,6 +860,8 @@ void SqliteEngine::close() {
     sqlite3_close_v2(db);
     db = nullptr;
     depth = 0;
+    kept.clear();
+    ownVersion = 0;
     path.clear();
     schemaChanged();
 }
@@ -1057,24 +1087,65 @@ bool readRows(sqlite3_stmt* h, Statement& st, int rowIdColumn, const QVector<Jet
 
 }  // namespace
 
-QVariant SqliteEngine::scalar(const QString& sql, const QVariantList& params) {
+const SqliteEngine::StatementColumns& SqliteEngine::describe(const Statement& st,
+                                                             const Translation& tr,
+                                                             StatementColumns* scratch) {
+    // A statement of the caches describes its columns as it did the last time, unless SQLite has
+    // prepared it again since (another program may have changed the table).
+    const int reprepared = sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (st.isCached()) {
+        const auto known = statementColumns.constFind(st.handle());
+        if (known != statementColumns.constEnd() && known->reprepared == reprepared) return *known;
+    }
+    StatementColumns described;
+    described.reprepared = reprepared;
+    const int n = st.columnCount();
+    for (int i = 0; i < n; ++i) {
+        QString name = st.columnName(i);
+        if (name == QLatin1String(kRowIdColumn)) {
+            described.rowIdColumn = i;
+            continue;
+        }
+        const int visible = described.columns.size();
+        // An expression without a name of its own is called as Jet calls it; SQLite would call
+        // it by its text.
+        if ((visible < tr.unnamedColumns.size() && tr.unnamedColumns[visible]) ||
+            name.contains('?'))
+            name = QStringLiteral("Expr%1").arg(1000 + visible);
+        JetType type = jetTypeFromDeclared(st.declaredType(i));
+        if (type == JetType::Unknown && visible < tr.resultTypes.size())
+            type = tr.resultTypes[visible];
+        described.columns.push_back({name, type});
+        described.types.push_back(type);
+    }
+    if (described.rowIdColumn >= 0) described.updateTable = tr.updateTable;
+    if (st.isCached()) return *statementColumns.insert(st.handle(), described);
+    *scratch = std::move(described);
+    return *scratch;
+}
+
+QVariantList SqliteEngine::firstRow(const QString& sql, const QVariantList& params,
+                                    int maxColumns) {
     requireOpen(*this, sql);
     Translation tr;
     std::unique_ptr<Statement> st = prepare(sql, params, &tr);
     if (!st) throw DbError(QStringLiteral("查询只能是一条语句"), sql);
     try {
-        // The first column that is not the row id, read as a result would read it.
-        const int n = st->columnCount();
-        int column = 0;
-        while (column < n &&
-               std::strcmp(sqlite3_column_name(st->handle(), column), kRowIdColumn) == 0)
-            ++column;
-        if (column >= n || !st->step()) return {};
-        JetType type = jetTypeFromDeclared(st->declaredType(column));
-        if (type == JetType::Unknown && !tr.resultTypes.isEmpty()) type = tr.resultTypes[0];
-        ColumnStore cell;
-        pushCell(&cell, st->handle(), *st, column, type);
-        return cell.value(0);
+        StatementColumns scratch;
+        const StatementColumns& c = describe(*st, tr, &scratch);
+        if (c.types.isEmpty() || !st->step()) return {};
+        // Each value read as a result would read it.
+        const int n =
+            maxColumns < 0 ? int(c.types.size()) : std::min<int>(maxColumns, c.types.size());
+        QVariantList row;
+        row.reserve(n);
+        for (int v = 0; v < n; ++v) {
+            const int column = c.rowIdColumn >= 0 && c.rowIdColumn <= v ? v + 1 : v;
+            ColumnStore cell;
+            pushCell(&cell, st->handle(), *st, column, c.types[v]);
+            row << cell.value(0);
+        }
+        return row;
     } catch (...) {
         syncTransactionState();
         throw;
@@ -1093,40 +1164,8 @@ std::shared_ptr<ResultSet::Data> SqliteEngine::openRows(Database* owner, const Q
     data->sql = sql;
     data->params = params;
     try {
-        // A statement of the caches describes its columns as it did the last time, unless
-        // SQLite has prepared it again since (another program may have changed the table).
-        const int reprepared = sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_REPREPARE, 0);
-        StatementColumns described;
-        const StatementColumns* c = nullptr;
-        if (st.isCached()) {
-            const auto known = statementColumns.constFind(st.handle());
-            if (known != statementColumns.constEnd() && known->reprepared == reprepared)
-                c = &*known;
-        }
-        if (!c) {
-            described.reprepared = reprepared;
-            const int n = st.columnCount();
-            for (int i = 0; i < n; ++i) {
-                QString name = st.columnName(i);
-                if (name == QLatin1String(kRowIdColumn)) {
-                    described.rowIdColumn = i;
-                    continue;
-                }
-                const int visible = described.columns.size();
-                // An expression without a name of its own is called as Jet calls it; SQLite
-                // would call it by its text.
-                if ((visible < tr.unnamedColumns.size() && tr.unnamedColumns[visible]) ||
-                    name.contains('?'))
-                    name = QStringLiteral("Expr%1").arg(1000 + visible);
-                JetType type = jetTypeFromDeclared(st.declaredType(i));
-                if (type == JetType::Unknown && visible < tr.resultTypes.size())
-                    type = tr.resultTypes[visible];
-                described.columns.push_back({name, type});
-                described.types.push_back(type);
-            }
-            if (described.rowIdColumn >= 0) described.updateTable = tr.updateTable;
-            c = st.isCached() ? &*statementColumns.insert(st.handle(), described) : &described;
-        }
+        StatementColumns scratch;
+        const StatementColumns* c = &describe(st, tr, &scratch);
         data->columns = c->columns;
         data->updateTable = c->updateTable;
         const int rowIdColumn = c->rowIdColumn;
@@ -1163,6 +1202,9 @@ void SqliteEngine::commit() {
     requireOpen(*this, "commit");
     if (depth == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
     if (depth == 1) {
+        // What was kept before this transaction no longer holds when another program (or this
+        // connection outside its transactions) changed the file since the last commit.
+        if (dataVersion() != ownVersion) forgetKept(true);
         try {
             execRepeated(QStringLiteral("COMMIT"));
         } catch (...) {
@@ -1171,8 +1213,12 @@ void SqliteEngine::commit() {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, &err);
             sqlite3_free(err);
             depth = 0;
+            forgetKept(false);
             throw;
         }
+        for (Kept& k : kept)
+            k.committed = true;
+        ownVersion = dataVersion();
     } else {
         execRepeated(QStringLiteral("RELEASE jxc_%1").arg(depth - 1));
     }
@@ -1183,6 +1229,7 @@ void SqliteEngine::rollback() {
     requireOpen(*this, "rollback");
     syncTransactionState();
     if (depth == 0) return;
+    forgetKept(false);
     if (depth == 1) {
         char* err = nullptr;
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, &err);
@@ -1437,10 +1484,31 @@ ResultSet Database::openFirstRows(const QString& sql, int firstRows, const QVari
 }
 
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
-    if (!isServer()) return embedded().scalar(sql, params);
+    if (!isServer()) {
+        const QVariantList row = embedded().firstRow(sql, params, 1);
+        return row.isEmpty() ? QVariant() : row.first();
+    }
     ResultSet rs = open(sql, params);
     if (rs.isEmpty() || rs.columnCount() == 0) return {};
     return rs.value(0);
+}
+
+QVariantList Database::firstRow(const QString& sql, const QVariantList& params) {
+    if (!isServer()) return embedded().firstRow(sql, params, -1);
+    ResultSet rs = open(sql, params);
+    QVariantList row;
+    if (rs.isEmpty()) return row;
+    for (int c = 0; c < rs.columnCount(); ++c)
+        row << rs.valueAt(0, c);
+    return row;
+}
+
+void Database::keepWritten(const QString& key, const QVariant& value) {
+    e_->keepWritten(key, value);
+}
+
+QVariant Database::written(const QString& key) {
+    return e_->written(key);
 }
 
 void Database::execNative(const QString& nativeSql) {
@@ -1489,7 +1557,9 @@ bool Database::indexExists(const QString& name) {
 
 bool Database::tableExists(const QString& table) {
     // Tables are added, never dropped, while a connection is open: one found stays known, one
-    // missing is looked for again (another workstation may add it).
+    // missing is looked for again (another workstation may add it). A name asked for as it was
+    // found is known without lowering its case.
+    if (knownTables_.contains(table)) return true;
     const QString key = table.toLower();
     if (knownTables_.contains(key)) return true;
     for (const QString& t : tables())

@@ -74,6 +74,9 @@ public:
     ResultSet openFirstRows(const QString& sql, int firstRows, const QVariantList& params = {});
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // The first row's values in the order of its columns, or an empty list when there is no
+    // row: for the small reads of a posting, without a result set.
+    QVariantList firstRow(const QString& sql, const QVariantList& params = {});
     // Runs the engine's own SQL as it stands, without the dialect (for tools and comparisons).
     void execNative(const QString& nativeSql);
 
@@ -85,6 +88,12 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const;
+    // A value this connection wrote inside its write transaction and keeps, to be read back
+    // without asking the database (the journal's head): written() gives it while that
+    // transaction committed, nothing was rolled back since and no one has changed the file
+    // since (not even this connection), else an invalid QVariant. A server keeps nothing.
+    void keepWritten(const QString& key, const QVariant& value);
+    QVariant written(const QString& key);
     // A transaction that only reads, and reads one consistent state of the whole database while
     // other programs go on writing; commit() or rollback() ends it.
     void beginSnapshot();

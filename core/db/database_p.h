@@ -98,6 +98,17 @@ struct SqliteEngine final : Engine {
         QVector<int> money;
     };
     std::array<RecentStatement, 16> recentStatements;
+    // Kept values (keepWritten). One kept in the open transaction holds until a rollback (of
+    // any level) or the transaction's end; once committed it holds while the file has not
+    // changed but by this connection's own transactions: SQLite's data version is then as this
+    // connection's last commit left it.
+    struct Kept {
+        QVariant value;
+        bool committed = false;
+    };
+    QHash<QString, Kept> kept;
+    unsigned ownVersion = 0;  // the data version right after this connection's last commit
+    void forgetKept(bool committed);
     size_t nextRecent = 0;
     QHash<QString, sqlite3_stmt*> repeatedStatements;
     // The columns a statement of the caches returns, worked out when it first returned rows: a
@@ -130,13 +141,23 @@ struct SqliteEngine final : Engine {
     std::shared_ptr<ResultSet::Data> openRows(Database* owner, const QString& sql,
                                               const QVariantList& params, int firstRows) override;
     void execNative(const QString& nativeSql) override;
-    // First column of the first row, read without a result set.
-    QVariant scalar(const QString& sql, const QVariantList& params);
+    // The first row's values (at most maxColumns of them, all when it is negative), read without
+    // a result set; empty when there is no row.
+    QVariantList firstRow(const QString& sql, const QVariantList& params, int maxColumns);
+    // How a statement's result columns read: kept for a statement of the caches, else written
+    // into scratch.
+    const StatementColumns& describe(const Statement& st, const Translation& tr,
+                                     StatementColumns* scratch);
     qint64 lastInsertId() override;
     void begin() override;
     void commit() override;
     void rollback() override;
     int transactionDepth() const override;
+    void keepWritten(const QString& key, const QVariant& value) override;
+    QVariant written(const QString& key) override;
+    // SQLite's count of changes to the file seen by this connection: its own commits and every
+    // other connection's.
+    unsigned dataVersion() const;
     void beginSnapshot() override;
     void syncCounters(const QString&) override {}
     QStringList tables() override;

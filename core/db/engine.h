@@ -52,6 +52,11 @@ public:
     // Reads every result still reading to its end (before the connection writes).
     virtual void finishReads() = 0;
     virtual void addReader(const std::shared_ptr<ResultSet::Data>& data) = 0;
+
+    // A value a write transaction keeps for the connection (Database::keepWritten); an engine
+    // that cannot tell whether others wrote since keeps nothing.
+    virtual void keepWritten(const QString&, const QVariant&) {}
+    virtual QVariant written(const QString&) { return {}; }
 };
 
 // The server engine (libpq); conninfo is a libpq connection string. A read-only engine runs

@@ -433,7 +433,7 @@ const QHash<QString, QStringList>& otherIndexes() {
         {QStringLiteral("jfmx"), {"djh"}},
         {QStringLiteral("sp"), {"tiaoxingma"}},
         {QStringLiteral("spdw"), {"tiaoxingma"}},
-        {QStringLiteral("czrz"), {"sj", "xh"}}};
+        {QStringLiteral("czrz"), {"sj"}}};
     return indexes;
 }
 

@@ -46,26 +46,25 @@ QString timeText(const QVariant& v) {
 }
 
 // The hash of an entry: its place, time, content, author and the previous entry's hash, each
-// field ended by a unit separator so that no two entries read alike.
+// field ended by a unit separator so that no two entries read alike. The fields are joined and
+// encoded once (the same bytes as encoding each in turn).
 QString hashOf(qint64 sequence, const QString& time, const Entry& e, const QString& user,
                const QString& station, const QString& previous) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    const auto add = [&h](const QString& field) {
-        h.addData(field.toUtf8());
-        h.addData(QByteArrayView("\x1f", 1));
-    };
-    add(QString::number(sequence));
-    add(time);
-    add(e.kind);
-    add(e.document);
-    add(e.number);
-    add(e.partner);
-    add(QString::number(e.amount, 'f', 4));
-    add(user);
-    add(station);
-    add(e.detail);
-    add(previous);
-    return QString::fromLatin1(h.result().toHex());
+    const QString place = QString::number(sequence);
+    const QString amount = QString::number(e.amount, 'f', 4);
+    const QString* fields[] = {&place,  &time, &e.kind,  &e.document, &e.number, &e.partner,
+                               &amount, &user, &station, &e.detail,   &previous};
+    qsizetype size = 0;
+    for (const QString* f : fields)
+        size += f->size() + 1;
+    QString joined;
+    joined.reserve(size);
+    for (const QString* f : fields) {
+        joined += *f;
+        joined += QChar(0x1f);
+    }
+    return QString::fromLatin1(
+        QCryptographicHash::hash(joined.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 const QString& appendSql() {
@@ -73,6 +72,12 @@ const QString& appendSql() {
         "insert into czrz(xh,sj,lx,dj,djh,dw,je,czy,gzz,nr,qhash,hash) "
         "values(?,?,?,?,?,?,?,?,?,?,?,?)");
     return sql;
+}
+
+// The head this connection last wrote, kept by the connection while no one else writes.
+const QString& headKey() {
+    static const QString key = QStringLiteral("journal.head");
+    return key;
 }
 
 void ensureHead(db::Database& db) {
@@ -84,21 +89,45 @@ void ensureHead(db::Database& db) {
 qint64 appendAfter(db::Database& db, qint64 sequence, const QString& previous, const Entry& given) {
     const Entry e = fitted(given);
     QString who, where;
-    QDateTime now;
+    QDateTime time;
+    QString text;
     {
         QMutexLocker lock(&actorLock);
         who = fit(actorName, 50);
         where = fit(actorStation.isEmpty() ? hostName() : actorStation, 100);
-        now = entryClock ? entryClock() : QDateTime::currentDateTime();
+        if (entryClock) {
+            const QDateTime now = entryClock();
+            time = QDateTime(now.date(),
+                             QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            text = timeText(time);
+        } else {
+            // The local time is worked out once a second: the time zone's rules are slow to
+            // consult, and a busy counter writes several entries a second.
+            static qint64 second = -1;
+            static QDateTime secondTime;
+            static QString secondText;
+            const qint64 s = QDateTime::currentSecsSinceEpoch();
+            if (s != second) {
+                second = s;
+                secondTime = QDateTime::fromSecsSinceEpoch(s);
+                secondText = timeText(secondTime);
+            }
+            time = secondTime;
+            text = secondText;
+        }
     }
-    const QDateTime time(now.date(),
-                         QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    const QString hash = hashOf(sequence, timeText(time), e, who, where, previous);
-    db.exec(appendSql(), {sequence, time, e.kind, e.document, e.number, e.partner, e.amount, who,
+    const QString hash = hashOf(sequence, text, e, who, where, previous);
+    // The file takes the time as the text it stores (a time at midnight as its day alone, as
+    // every date column keeps it), which spares formatting it again.
+    QVariant stored = time;
+    if (!db.isServer())
+        stored = time.time() == QTime(0, 0) ? time.date().toString(Qt::ISODate) : text;
+    db.exec(appendSql(), {sequence, stored, e.kind, e.document, e.number, e.partner, e.amount, who,
                           where, e.detail, previous, hash});
     const qint64 id = db.lastInsertId();
     static const QString head = QStringLiteral("update czrztou set xh=?,hash=? where id=?");
     db.exec(head, {sequence, hash, 1});
+    db.keepWritten(headKey(), QVariantList{sequence, hash});
     return id;
 }
 
@@ -205,24 +234,18 @@ qint64 append(db::Database& db, const Entry& entry) {
         static const QString lock = QStringLiteral("update czrztou set xh=xh where id=?");
         if (db.exec(lock, {1}) == 0) ensureHead(db);
     }
-    // On the file two single values rather than a result of two columns, and the row's key bound
-    // rather than written: the statements are found prepared, and the journal's share of a sale
-    // stays small.
-    static const QString headPlace = QStringLiteral("select xh from czrztou where id=?");
-    static const QString headHash = QStringLiteral("select hash from czrztou where id=?");
+    // The row's key bound rather than written: the statement is found prepared, and the
+    // journal's share of a sale stays small.
+    static const QString head = QStringLiteral("select xh,hash from czrztou where id=?");
     qint64 sequence = 0;
     QString previous;
-    if (db.isServer()) {
-        // On a server each statement is a round trip: one read for both.
-        static const QString head = QStringLiteral("select xh,hash from czrztou where id=?");
-        const db::ResultSet rs = db.open(head, {1});
-        if (!rs.isEmpty()) {
-            sequence = rs.valueAt(0, 0).toLongLong();
-            previous = rs.valueAt(0, 1).toString();
-        }
-    } else if (const QVariant place = db.scalar(headPlace, {1}); place.isValid()) {
-        sequence = place.toLongLong();
-        previous = db.scalar(headHash, {1}).toString();
+    // The head this connection wrote itself is read back only when another program may have
+    // written since.
+    QVariantList row = db.written(headKey()).toList();
+    if (row.size() != 2) row = db.firstRow(head, {1});
+    if (row.size() == 2) {
+        sequence = row[0].toLongLong();
+        previous = row[1].toString();
     } else {
         ensureHead(db);
     }
@@ -252,7 +275,10 @@ CheckResult verify(db::Database& db, const std::function<bool(qint64, qint64)>& 
     const qint64 total = db.scalar(QStringLiteral("select count(*) from czrz")).toLongLong();
     // A page at a time, so that a journal of years is never held whole.
     constexpr int kPage = 2000;
+    // Read in the order of the rows' keys: a journal is appended one entry after another, so
+    // its places follow the keys, and an entry out of place is found as a gap.
     qint64 after = -1;
+    qint64 lastSequence = 0;
     qint64 expected = 1;
     QString previous;
     bool first = true;
@@ -267,7 +293,7 @@ CheckResult verify(db::Database& db, const std::function<bool(qint64, qint64)>& 
     for (;;) {
         db::ResultSet rs = db.open(
             QStringLiteral("select top %1 id,xh,sj,lx,dj,djh,dw,je,czy,gzz,nr,qhash,hash from czrz "
-                           "where xh > ? order by xh")
+                           "where id > ? order by id")
                 .arg(kPage),
             {after});
         if (rs.isEmpty()) break;
@@ -299,14 +325,15 @@ CheckResult verify(db::Database& db, const std::function<bool(qint64, qint64)>& 
             first = false;
             ++expected;
             ++result.entries;
-            after = sequence;
+            after = id;
+            lastSequence = sequence;
         }
         if (progress && !progress(result.entries, total)) return result;
         if (rs.recordCount() < kPage) break;
     }
     // The head keeps the last entry's place and hash: entries cut off the end leave it behind.
     db::ResultSet head = db.open(QStringLiteral("select xh,hash from czrztou where id=1"));
-    const qint64 last = std::max<qint64>(after, 0);
+    const qint64 last = lastSequence;
     if (head.isEmpty()) return result;
     const qint64 headSequence = head.valueAt(0, 0).toLongLong();
     if (headSequence > last) {

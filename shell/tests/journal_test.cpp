@@ -115,6 +115,40 @@ TEST_P(JournalOn, TheStartupCheckRunsApartAndFindsAnEditedEntry) {
     EXPECT_TRUE(journalBrokenWarning(r).contains(QString::number(second)));
 }
 
+// Two workstations on the same books take turns, one of them also rolling back an entry at
+// either level: each appends after the other's last entry, never after one it remembers.
+TEST_P(JournalOn, TurnsOfTwoConnectionsAndRolledBackEntriesKeepOneChain) {
+    db::Database other;
+    other.openAny(home->target());
+    const auto entry = [](const char* what) {
+        return journal::Entry{QString::fromUtf8(journal::kind::Settlement), {}, what, {}, 1, {}};
+    };
+    note("A");
+    note("B");
+    journal::append(other, entry("C"));
+    note("D");
+    db().begin();
+    journal::append(db(), entry("lost with its transaction"));
+    db().rollback();
+    note("E");
+    db().begin();
+    journal::append(db(), entry("F"));
+    db().begin();
+    journal::append(db(), entry("lost with its savepoint"));
+    db().rollback();
+    journal::append(db(), entry("G"));
+    db().commit();
+    journal::append(other, entry("H"));
+    db().exec(QStringLiteral("update czrztou set xh=xh where id=1"));
+    note("I");
+    QStringList order;
+    for (const journal::StoredEntry& e : entries())
+        order << e.entry.number;
+    EXPECT_EQ(order.join(','), "A,B,C,D,E,F,G,H,I");
+    const journal::CheckResult r = journal::verify(db());
+    EXPECT_TRUE(r.intact) << journal::checkMessage(r).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, JournalOn,
                          ::testing::Values(test::EngineKind::File, test::EngineKind::Server),
                          test::engineName);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QThread>
+#include <functional>
 
 #include "core/db/database.h"
 #include "core/db/quote.h"
@@ -149,7 +150,75 @@ TEST_P(Engine, AScalarReadsAsTheFirstCellOfItsResult) {
         const QVariant single = db.scalar(q);
         EXPECT_EQ(single, first) << q.toStdString();
         EXPECT_EQ(single.typeId(), first.typeId()) << q.toStdString();
+        // The first row read alone reads as the result's first row.
+        const QVariantList row = db.firstRow(q);
+        ASSERT_EQ(row.size(), rs.isEmpty() ? 0 : rs.columnCount()) << q.toStdString();
+        for (int c = 0; c < row.size(); ++c) {
+            EXPECT_EQ(row[c], rs.valueAt(0, c)) << q.toStdString() << " column " << c;
+            EXPECT_EQ(row[c].typeId(), rs.valueAt(0, c).typeId()) << q.toStdString();
+        }
     }
+}
+
+// A value kept by a write transaction reads back while only this connection's own transactions
+// changed the file since, and never after anything else did; a server keeps nothing.
+TEST_P(Engine, AKeptValueHoldsOnlyWhileNoOneElseWrote) {
+    Database other;
+    onServer() ? other.openServer(path) : other.openFile(path);
+    const auto add = [](Database& d, const char* t) {
+        d.exec("insert into tceshi(t) values (?)", {QString::fromLatin1(t)});
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> between;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, true},
+        {"a read", [&] { db.scalar("select count(*) from tceshi"); }, true},
+        {"another transaction of this connection",
+         [&] {
+             db.begin();
+             add(db, "b");
+             db.commit();
+         },
+         true},
+        {"a later transaction rolled back",
+         [&] {
+             db.begin();
+             add(db, "b");
+             db.rollback();
+         },
+         true},
+        {"another connection's change", [&] { add(other, "c"); }, false},
+        {"this connection's change outside a transaction", [&] { add(db, "d"); }, false},
+        {"the connection opened again",
+         [&] {
+             db.close();
+             db.openFile(path);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        if (onServer() && !c.holds) continue;
+        db.begin();
+        add(db, "a");
+        db.keepWritten("head", 7);
+        EXPECT_EQ(db.written("head").toInt(), onServer() ? 0 : 7) << c.what;
+        db.commit();
+        c.between();
+        db.begin();
+        EXPECT_EQ(db.written("head").isValid(), c.holds && !onServer()) << c.what;
+        db.rollback();
+    }
+    // A value kept inside a savepoint that is rolled back is gone with it.
+    db.begin();
+    db.keepWritten("head", 8);
+    db.begin();
+    db.keepWritten("head", 9);
+    db.rollback();
+    EXPECT_FALSE(db.written("head").isValid());
+    db.commit();
 }
 
 TEST_P(Engine, TextComparesWithoutCase) {
