@@ -36,11 +36,11 @@ QString fileNameFor(const QDateTime& moment) {
     return QStringLiteral("txl_") + moment.toString(kStampFormat) + QStringLiteral(".mdb");
 }
 
-Check checkFile(const QString& file) {
+Check checkFile(const QString& file, const std::function<bool()>& goOn) {
     Check c;
     int tables = 0;
     qint64 rows = 0;
-    if (const QString wrong = fileSoundness(file, &tables, &rows); !wrong.isEmpty()) {
+    if (const QString wrong = fileSoundness(file, &tables, &rows, goOn); !wrong.isEmpty()) {
         c.text = wrong;
         return c;
     }
@@ -61,7 +61,11 @@ Check checkFile(const QString& file) {
 Result makeBackup(const QString& database, const QString& folder, const QDateTime& moment,
                   const Options& options) {
     Result r;
-    const auto tell = [&](int percent) { return !options.progress || options.progress(percent); };
+    bool stopped = false;
+    const auto tell = [&](int percent) {
+        if (options.progress && !options.progress(percent)) stopped = true;
+        return !stopped;
+    };
     if (folder.isEmpty()) {
         r.message = QStringLiteral("没有设置备份文件夹");
         return r;
@@ -98,10 +102,11 @@ Result makeBackup(const QString& database, const QString& folder, const QDateTim
         r.message = QStringLiteral("备份已取消");
         return r;
     }
-    const Check check = checkFile(temporary);
+    const Check check = checkFile(temporary, [&] { return tell(-1); });
     if (!check.ok) {
         QFile::remove(temporary);
-        r.message = QStringLiteral("备份未通过检查，没有保留：") + check.text;
+        r.message = stopped ? QStringLiteral("备份已取消")
+                            : QStringLiteral("备份未通过检查，没有保留：") + check.text;
         return r;
     }
     QFile::remove(file);
@@ -196,6 +201,11 @@ void recordResult(IniFile& ini, const Result& result, const QDateTime& moment) {
 }
 
 State state(const IniFile& ini, const QDate& today) {
+    const QString dir = folder(ini);
+    return state(ini, dir.isEmpty() ? QList<Stored>() : listBackups(dir), today);
+}
+
+State state(const IniFile& ini, const QList<Stored>& backups, const QDate& today) {
     State s;
     const QString dir = folder(ini);
     if (dir.isEmpty()) {
@@ -211,7 +221,7 @@ State state(const IniFile& ini, const QDate& today) {
                           ini.readString(kSection, QStringLiteral("lastmessage")));
         return s;
     }
-    for (const Stored& b : listBackups(dir)) {
+    for (const Stored& b : backups) {
         if (!b.checked) continue;
         if (b.moment.date().daysTo(today) > 1) break;
         s.kind = State::Kind::Ok;
@@ -219,11 +229,11 @@ State state(const IniFile& ini, const QDate& today) {
         return s;
     }
     s.kind = State::Kind::Missing;
-    const QList<Stored> all = listBackups(dir);
-    s.text = all.isEmpty() ? QStringLiteral("还没有自动备份")
-                           : QStringLiteral("最近的备份是 ") +
-                                 all.first().moment.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-                                 QStringLiteral("，已超过一天");
+    s.text = backups.isEmpty()
+                 ? QStringLiteral("还没有自动备份")
+                 : QStringLiteral("最近的备份是 ") +
+                       backups.first().moment.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                       QStringLiteral("，已超过一天");
     return s;
 }
 

@@ -31,13 +31,15 @@ struct Check {
 };
 // Checks a database file: the engine's integrity check, every row of every table read and
 // counted, this program's tables present, and the journal's chain walked. A broken chain does not
-// fail the copy (the copy is the evidence) but is named in the text.
-Check checkFile(const QString& file);
+// fail the copy (the copy is the evidence) but is named in the text. goOn, when given, is asked now
+// and then while the file is read; false stops the check, which then fails.
+Check checkFile(const QString& file, const std::function<bool()>& goOn = {});
 
 struct Options {
     // Called with the temporary copy before it is checked (tests damage it here).
     std::function<void(const QString& temporaryFile)> beforeCheck;
-    // 0..100 as the copy and its check go on; false stops the backup (nothing is kept).
+    // 0..80 as the copy goes on, 85 as its check begins, -1 now and then while the check reads
+    // (it has no measure), 100 at the end; false stops the backup (nothing is kept).
     std::function<bool(int percent)> progress;
 };
 
@@ -85,5 +87,8 @@ struct State {
 // From the settings and the folder: the last run failed; or no checked backup since yesterday; or
 // the last checked backup's time.
 State state(const IniFile& ini, const QDate& today);
+// The same from the folder's backups as listed (newest first): the windows list the folder on a
+// worker thread and decide here.
+State state(const IniFile& ini, const QList<Stored>& backups, const QDate& today);
 
 }  // namespace jxc::autobackup

@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cstdio>
 
 #include "core/db/copy.h"
@@ -33,10 +35,63 @@ bool createFolderPath(const QString& path) {
     return QDir().mkpath(path);
 }
 
+namespace {
+
+// dm() and its connection belong to the application's thread (the windows'): from another thread,
+// f runs there while this one waits.
+void onWindowThread(const std::function<void()>& f) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        f();
+    else
+        QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+}
+
+// What a backup or a restore needs to know of the program's connection.
+struct Current {
+    QString programFolder;
+    QString target;  // the database file of the program folder
+    QString name;    // what the connection opened: the file, or a server's connection string
+    bool open = false;
+    bool server = false;
+    int busyTimeout = 0;
+};
+
+Current current() {
+    Current c;
+    onWindowThread([&c] {
+        c.programFolder = dm().programFolder();
+        c.target = dm().databasePath();
+        c.open = dm().db().isOpen();
+        if (!c.open) return;
+        c.name = dm().db().fileName();
+        c.server = dm().db().isServer();
+        c.busyTimeout = dm().db().busyTimeout();
+    });
+    return c;
+}
+
+// Copies the open database into the file on a connection of its own, from one snapshot held for
+// the whole copy: other programs' writes go on beside it instead of making the copy start over.
+// progress hears the pages copied and their total (a server's copy says nothing); false stops
+// the copy with DbError and leaves no file.
+void snapshotCopy(const Current& c, const QString& file,
+                  const std::function<bool(int done, int total)>& progress) {
+    db::Database source;
+    source.openReadOnly(c.name);
+    if (!source.isServer()) source.beginSnapshot();
+    source.backupTo(file, progress);
+    if (!source.isServer()) source.rollback();
+}
+
+}  // namespace
+
 BackupResult backupDatabase(const QString& backupPath, const QDateTime& moment,
-                            const std::function<void(int)>& progress) {
+                            const Progress& progress) {
+    bool stopped = false;
     const auto step = [&](int value) {
-        if (progress) progress(value);
+        if (progress && !progress(value)) stopped = true;
+        return !stopped;
     };
     const QString path = normalizedBackupPath(backupPath);
     if (path.isEmpty()) return {BackupStatus::EmptyPath, {}, {}};
@@ -48,23 +103,42 @@ BackupResult backupDatabase(const QString& backupPath, const QDateTime& moment,
     }
     const QString stamp = backupTimestamp(moment);
     step(50);
-    if (!QFileInfo(dm().programFolder() + "/data").isDir())
-        return {BackupStatus::NoDataFolder, {}, {}};
+    const Current c = current();
+    if (!QFileInfo(c.programFolder + "/data").isDir()) return {BackupStatus::NoDataFolder, {}, {}};
     const QString folder = path + "/" + stamp;
+    const bool newFolder = !QFileInfo::exists(folder);
     if (!createFolderPath(folder)) {
         step(0);
         return {BackupStatus::CannotCreatePath, {}, {}};
     }
     step(70);
     const QString file = folder + "/" + kBackupFileName;
-    // A second backup within the same second replaces the first copy.
-    if (QFileInfo::exists(file) && !QFile::remove(file))
-        return {BackupStatus::CopyFailed, {}, QStringLiteral("不能替换文件: %1").arg(file)};
+    // The copy is written under a name of its own and takes the backup's name once whole: a copy
+    // stopped or failed half-way leaves nothing, and the one of that second it replaces stays.
+    const QString partial = file + ".part";
+    const auto cancelled = [&]() -> BackupResult {
+        QFile::remove(partial);
+        if (newFolder) QDir().rmdir(folder);
+        return {BackupStatus::Cancelled, {}, {}};
+    };
+    if (stopped) return cancelled();
+    if (!c.open) return {BackupStatus::CopyFailed, {}, QStringLiteral("数据库没有打开")};
+    QFile::remove(partial);
+    // A server's copy goes table by table without a measure.
+    if (c.server) step(-1);
     try {
-        dm().db().backupTo(file);
+        snapshotCopy(c, partial, [&](int done, int total) {
+            return step(total > 0 ? 70 + int(qint64(done) * 29 / total) : 70);
+        });
     } catch (const db::DbError& e) {
-        QFile::remove(file);
+        if (stopped) return cancelled();
+        QFile::remove(partial);
         return {BackupStatus::CopyFailed, {}, e.message()};
+    }
+    // A second backup within the same second replaces the first copy.
+    if ((QFileInfo::exists(file) && !QFile::remove(file)) || !QFile::rename(partial, file)) {
+        QFile::remove(partial);
+        return {BackupStatus::CopyFailed, {}, QStringLiteral("不能替换文件: %1").arg(file)};
     }
     step(100);
     return {BackupStatus::Ok, file, {}};
@@ -103,9 +177,11 @@ bool tablesOf(const QString& file, QStringList& names) {
     return rc == SQLITE_DONE;
 }
 
-// Copies one database file into another through the engine's backup, page by page under its
-// locks. The source is opened read-only: a restore never changes the backup it reads.
-QString copyDatabaseFile(const QString& source, const QString& target) {
+// Copies one database file into another through the engine's backup, a few pages at a time under
+// its locks; progress hears the pages copied and their total. The source is opened read-only: a
+// restore never changes the backup it reads.
+QString copyDatabaseFile(const QString& source, const QString& target,
+                         const std::function<void(int done, int total)>& progress = {}) {
     Connection src, dest;
     if (sqlite3_open_v2(source.toUtf8().constData(), &src.handle, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
@@ -119,8 +195,12 @@ QString copyDatabaseFile(const QString& source, const QString& target) {
     if (!b) return dest.error() + ": " + target;
     int rc;
     do {
-        rc = sqlite3_backup_step(b, -1);
+        rc = sqlite3_backup_step(b, progress ? 256 : -1);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(50);
+        if (progress) {
+            const int total = sqlite3_backup_pagecount(b);
+            progress(rc == SQLITE_DONE ? total : total - sqlite3_backup_remaining(b), total);
+        }
     } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
     sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE) return dest.error() + ": " + target;
@@ -129,13 +209,20 @@ QString copyDatabaseFile(const QString& source, const QString& target) {
 
 }  // namespace
 
-QString fileSoundness(const QString& file, int* tables, qint64* rows) {
+QString fileSoundness(const QString& file, int* tables, qint64* rows,
+                      const std::function<bool()>& goOn) {
     *tables = 0;
     *rows = 0;
     Connection c;
     if (sqlite3_open_v2(file.toUtf8().constData(), &c.handle, SQLITE_OPEN_READONLY, nullptr) !=
         SQLITE_OK)
         return QStringLiteral("不能打开：") + c.error();
+    // Asked every few thousand steps of the engine; false interrupts the statement.
+    if (goOn)
+        sqlite3_progress_handler(
+            c.handle, 100000,
+            [](void* ask) { return (*static_cast<const std::function<bool()>*>(ask))() ? 0 : 1; },
+            const_cast<std::function<bool()>*>(&goOn));
     // The rows of a one-column statement as text; false on an error.
     const auto column = [&c](const QByteArray& sql, QStringList& out) {
         sqlite3_stmt* st = nullptr;
@@ -198,35 +285,48 @@ void noteRestore(const QString& backupFile, const QString& kept) {
     }
 }
 
+// The program's connection opens the restored database again and the journal notes the restore;
+// false with the error when it cannot.
+bool reopen(const QString& backupFile, RestoreResult& result) {
+    onWindowThread([&] {
+        try {
+            dm().openDatabase();
+            noteRestore(backupFile, result.keptCopy);
+            result.ok = true;
+        } catch (const db::DbError& e) {
+            result.error = e.message();
+        }
+    });
+    return result.ok;
+}
+
 // On a server the backup's rows replace the server's in one transaction: the other workstations
 // stay connected and see the old data or the restored data, never a mixture, and a failure
 // leaves the server as it was.
-RestoreResult restoreOnServer(const QString& backupFile, RestoreResult result) {
+RestoreResult restoreOnServer(const QString& backupFile, const Current& c, RestoreResult result) {
     try {
         db::Database source;
         source.openFile(backupFile);
-        db::replaceDatabase(source, dm().db());
+        db::Database server;
+        server.openAny(c.name);
+        server.setBusyTimeout(c.busyTimeout);
+        db::replaceDatabase(source, server);
     } catch (const db::DbError& e) {
         result.error = e.message();
         return result;
     }
-    try {
-        dm().openDatabase();
-        noteRestore(backupFile, result.keptCopy);
-        result.ok = true;
-    } catch (const db::DbError& e) {
-        result.error = e.message();
-    }
+    reopen(backupFile, result);
     return result;
 }
 
 // Puts the backup in place of a damaged database file: the copy is made beside the file and
 // then renamed over it, because SQLite cannot write into a file it cannot read. The damaged
 // file's write-ahead log goes first, or SQLite would replay its frames onto the copy.
-QString replaceDatabaseFile(const QString& source, const QString& target) {
+QString replaceDatabaseFile(const QString& source, const QString& target,
+                            const std::function<void(int, int)>& progress) {
     const QString fresh = target + ".restoring";
     QFile::remove(fresh);
-    QString error = copyDatabaseFile(source, fresh);
+    QString error = copyDatabaseFile(source, fresh, progress);
     if (error.isEmpty()) {
         for (const char* suffix : {"-wal", "-shm", "-journal"}) {
             const QString side = target + suffix;
@@ -255,21 +355,32 @@ QString keepDamagedFile(const QString& target, const QString& kept) {
 
 }  // namespace
 
-RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment) {
+RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment,
+                              const Progress& progress) {
+    const auto step = [&](int value) {
+        if (progress) progress(value);
+    };
     RestoreResult result;
     if (!isProgramDatabase(backupFile)) {
         result.error = QStringLiteral("不是本系统的数据库: %1").arg(backupFile);
         return result;
     }
-    const QString target = dm().databasePath();
+    const Current c = current();
+    const QString target = c.target;
     const QString kept = target + "." + backupTimestamp(moment) + ".bak";
+    // The database as it was is kept first (two fifths of the work), the backup then put in its
+    // place.
+    if (c.server) step(-1);
     // A database that could not be opened, or whose pages cannot be read, is damaged: it is
     // kept as a plain file copy and replaced without being read.
-    bool damaged = !dm().db().isOpen();
+    bool damaged = !c.open;
     if (!damaged) {
         try {
             if (QFileInfo::exists(kept)) QFile::remove(kept);
-            dm().db().backupTo(kept);
+            snapshotCopy(c, kept, [&](int done, int total) {
+                step(total > 0 ? int(qint64(done) * 40 / total) : 0);
+                return true;
+            });
         } catch (const db::DbError& e) {
             if (!e.isDamaged()) {
                 QFile::remove(kept);
@@ -284,19 +395,21 @@ RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment
         if (!result.error.isEmpty()) return result;
     }
     result.keptCopy = kept;
-    if (dm().db().isServer()) return restoreOnServer(backupFile, result);
-    dm().db().close();
-    result.error =
-        damaged ? replaceDatabaseFile(backupFile, target) : copyDatabaseFile(backupFile, target);
-    if (result.error.isEmpty()) {
-        try {
-            dm().openDatabase();
-            noteRestore(backupFile, kept);
-            result.ok = true;
-            return result;
-        } catch (const db::DbError& e) {
-            result.error = e.message();
-        }
+    step(40);
+    if (c.server) {
+        result = restoreOnServer(backupFile, c, result);
+        if (result.ok) step(100);
+        return result;
+    }
+    onWindowThread([] { dm().db().close(); });
+    const auto copyStep = [&](int done, int total) {
+        step(total > 0 ? 40 + int(qint64(done) * 55 / total) : 40);
+    };
+    result.error = damaged ? replaceDatabaseFile(backupFile, target, copyStep)
+                           : copyDatabaseFile(backupFile, target, copyStep);
+    if (result.error.isEmpty() && reopen(backupFile, result)) {
+        step(100);
+        return result;
     }
     // Whatever the replacement left behind gives way to the database as it was.
     if (damaged) {
@@ -307,10 +420,12 @@ RestoreResult restoreDatabase(const QString& backupFile, const QDateTime& moment
     } else {
         copyDatabaseFile(kept, target);
     }
-    try {
-        dm().openDatabase();
-    } catch (const db::DbError&) {
-    }
+    onWindowThread([] {
+        try {
+            dm().openDatabase();
+        } catch (const db::DbError&) {
+        }
+    });
     return result;
 }
 

@@ -154,7 +154,17 @@ TFbackup::TFbackup(QWidget* parent) : QDialog(parent) {
             this, QStringLiteral("自动备份文件夹"), autoFolder_->text());
         if (!dir.isEmpty()) autoFolder_->setText(QDir::toNativeSeparators(dir));
     });
-    listAutoBackups();
+    // The folder (a stick, a share) is listed on a worker thread: the window opens at once.
+    if (const QString folder = autobackup::folder(dm().settings()); folder.isEmpty()) {
+        showAutoBackups({});
+    } else {
+        autoState_->setText(QStringLiteral("正在读取自动备份……"));
+        const int listing = ++listing_;
+        listBackupsInBackground(folder, this,
+                                [this, listing](const QList<autobackup::Stored>& backups) {
+                                    if (listing == listing_) showAutoBackups(backups);
+                                });
+    }
 
     connect(doBackup, &QPushButton::clicked, this, &TFbackup::backup);
     connect(doRestore, &QPushButton::clicked, this, &TFbackup::restore);
@@ -176,9 +186,20 @@ TFbackup::TFbackup(QWidget* parent) : QDialog(parent) {
 }
 
 void TFbackup::backup() {
-    const BackupResult result =
-        backupDatabase(RzEdit1_->text(), QDateTime::currentDateTime(),
-                       [this](int value) { backupProgress_->setValue(value); });
+    const QString path = RzEdit1_->text();
+    const QDateTime now = QDateTime::currentDateTime();
+    BackupResult result;
+    int stage = -1;  // the window's bar shows the last stage once the copy ended
+    runWithProgress(
+        this,
+        {QStringLiteral("数据备份"), QStringLiteral("正在备份数据，请稍候……"), true, "backupJob"},
+        [&](const JobProgress& progress) {
+            result = backupDatabase(path, now, [&](int value) {
+                if (value >= 0) stage = value;
+                return progress(value);
+            });
+        });
+    if (stage >= 0) backupProgress_->setValue(stage);
     switch (result.status) {
         case BackupStatus::EmptyPath:
             showInfo(QStringLiteral("请指定备份路径！"), kNotice);
@@ -192,19 +213,33 @@ void TFbackup::backup() {
         case BackupStatus::CopyFailed:
             showWarning(result.error, kSystem);
             break;
+        case BackupStatus::Cancelled:
+            backupProgress_->setValue(0);
+            showInfo(QStringLiteral("备份已取消"), kNotice);
+            break;
         case BackupStatus::Ok:
             showInfo(QStringLiteral("数据库备份成功！"), kSystem);
             break;
     }
 }
 
-void TFbackup::restore() {
+RestoreResult TFbackup::restoreWithProgress(const QString& file) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    restoreProgress_->setValue(50);
-    const RestoreResult result =
-        restoreDatabase(RzEdit2_->text().trimmed(), QDateTime::currentDateTime());
-    if (result.ok) restoreProgress_->setValue(100);
+    RestoreResult result;
+    runWithProgress(
+        this,
+        {QStringLiteral("数据恢复"), QStringLiteral("正在恢复数据，请稍候……"), false, "restoreJob"},
+        [&](const JobProgress& progress) {
+            result = restoreDatabase(file, QDateTime::currentDateTime(), progress);
+        });
     QApplication::restoreOverrideCursor();
+    return result;
+}
+
+void TFbackup::restore() {
+    restoreProgress_->setValue(50);
+    const RestoreResult result = restoreWithProgress(RzEdit2_->text().trimmed());
+    if (result.ok) restoreProgress_->setValue(100);
     if (result.ok)
         showInfo(QStringLiteral("数据恢复成功！"), kSystem);
     else
@@ -213,12 +248,24 @@ void TFbackup::restore() {
 
 void TFbackup::saveAutoFolder() {
     const QString folder = QDir::fromNativeSeparators(autoFolder_->text().trimmed());
-    if (!folder.isEmpty() && !QDir().mkpath(folder)) {
+    // The folder may be on a share that takes its time to answer.
+    bool made = true;
+    QList<autobackup::Stored> backups;
+    if (!folder.isEmpty())
+        runWithProgress(
+            this,
+            {QStringLiteral("自动备份"), QStringLiteral("正在读取备份文件夹……"), false, "listJob"},
+            [&](const JobProgress& progress) {
+                progress(-1);
+                made = QDir().mkpath(folder);
+                if (made) backups = autobackup::listBackups(folder);
+            });
+    if (!made) {
         showInfo(QStringLiteral("不能创建备份路径！"), kNotice);
         return;
     }
     autobackup::setFolder(dm().settings(), folder);
-    listAutoBackups();
+    showAutoBackups(backups);
     showInfo(folder.isEmpty() ? QStringLiteral("已关闭自动备份。")
                               : QStringLiteral("自动备份文件夹已保存。"),
              kSystem);
@@ -231,9 +278,11 @@ void TFbackup::backupNow() {
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const autobackup::Result r = backupWithProgress(this, dm().db().fileName(), folder, now);
+    QList<autobackup::Stored> backups;
+    const autobackup::Result r =
+        backupWithProgress(this, dm().db().fileName(), folder, now, &backups);
     autobackup::recordResult(dm().settings(), r, now);
-    listAutoBackups();
+    showAutoBackups(backups);
     if (r.ok)
         showInfo(QStringLiteral("数据库备份成功！\n") + r.message, kSystem);
     else
@@ -242,8 +291,20 @@ void TFbackup::backupNow() {
 
 void TFbackup::listAutoBackups() {
     const QString folder = autobackup::folder(dm().settings());
-    const QList<autobackup::Stored> all =
-        folder.isEmpty() ? QList<autobackup::Stored>() : autobackup::listBackups(folder);
+    QList<autobackup::Stored> backups;
+    if (!folder.isEmpty())
+        runWithProgress(
+            this,
+            {QStringLiteral("自动备份"), QStringLiteral("正在读取备份文件夹……"), false, "listJob"},
+            [&](const JobProgress& progress) {
+                progress(-1);
+                backups = autobackup::listBackups(folder);
+            });
+    showAutoBackups(backups);
+}
+
+void TFbackup::showAutoBackups(const QList<autobackup::Stored>& all) {
+    ++listing_;
     autoBackups_->setRowCount(int(all.size()));
     listedFiles_.clear();
     for (int r = 0; r < all.size(); ++r) {
@@ -259,7 +320,7 @@ void TFbackup::listAutoBackups() {
     }
     autoBackups_->resizeColumnToContents(0);
     if (!all.isEmpty()) autoBackups_->selectRow(0);
-    const autobackup::State state = autobackup::state(dm().settings(), QDate::currentDate());
+    const autobackup::State state = autobackup::state(dm().settings(), all, QDate::currentDate());
     autoState_->setText(state.text);
     autoState_->setStyleSheet(state.needsAttention() ? QStringLiteral("color: #c0392b;")
                                                      : QString());
@@ -276,9 +337,7 @@ void TFbackup::restoreSelected() {
                       .arg(autoBackups_->item(row, 0)->text()),
                   kSystem))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RestoreResult result = restoreDatabase(file, QDateTime::currentDateTime());
-    QApplication::restoreOverrideCursor();
+    const RestoreResult result = restoreWithProgress(file);
     if (result.ok)
         showInfo(QStringLiteral("数据恢复成功！"), kSystem);
     else

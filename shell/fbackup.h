@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include "shell/autobackup.h"
+#include "shell/backup.h"
+
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -27,6 +30,11 @@ public:
     void restoreSelected();
 
 private:
+    // The folder's backups as listed on a worker thread, and what they come to.
+    void showAutoBackups(const QList<autobackup::Stored>& backups);
+    // Puts the file back on a worker thread behind a progress window.
+    RestoreResult restoreWithProgress(const QString& file);
+
     QTabWidget* pages_;
     QLineEdit* RzEdit1_;
     QLineEdit* RzEdit2_;
@@ -36,6 +44,7 @@ private:
     QTableWidget* autoBackups_;
     QLabel* autoState_;
     QStringList listedFiles_;
+    int listing_ = 0;  // the latest listing of the folder; an older one arriving late is dropped
 };
 
 // At start-up, when the database file is damaged: shows why and asks whether to restore a

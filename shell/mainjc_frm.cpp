@@ -308,12 +308,27 @@ void TMainjc_frm::startDailyBackup() {
                               if (daily.ran)
                                   autobackup::recordResult(dm().settings(), daily.result,
                                                            QDateTime::currentDateTime());
-                              refreshBackupState();
+                              showBackupState(daily.backups);
                           });
 }
 
 void TMainjc_frm::refreshBackupState() {
-    const autobackup::State state = autobackup::state(dm().settings(), QDate::currentDate());
+    const QString folder = autobackup::folder(dm().settings());
+    if (folder.isEmpty()) {
+        showBackupState({});
+        return;
+    }
+    const int listing = ++backupListing_;
+    listBackupsInBackground(folder, this,
+                            [this, listing](const QList<autobackup::Stored>& backups) {
+                                if (listing == backupListing_) showBackupState(backups);
+                            });
+}
+
+void TMainjc_frm::showBackupState(const QList<autobackup::Stored>& backups) {
+    ++backupListing_;
+    const autobackup::State state =
+        autobackup::state(dm().settings(), backups, QDate::currentDate());
     backupState_->setText(state.text);
     backupState_->setStyleSheet(state.needsAttention() ? QStringLiteral("color: #c0392b;")
                                                        : QString());
@@ -421,8 +436,13 @@ bool TMainjc_frm::offerBackup() {
         QStringLiteral("提示\r\n备份在安装目录下的code文件夹下"));
     if (choice == Choice::Cancel) return false;
     if (choice == Choice::No) return true;
-    const BackupResult result =
-        backupDatabase(dm().programFolder() + "/code", QDateTime::currentDateTime());
+    const QString path = dm().programFolder() + "/code";
+    const QDateTime now = QDateTime::currentDateTime();
+    BackupResult result;
+    runWithProgress(
+        this,
+        {QStringLiteral("数据备份"), QStringLiteral("正在备份数据，请稍候……"), true, "backupJob"},
+        [&](const JobProgress& progress) { result = backupDatabase(path, now, progress); });
     switch (result.status) {
         case BackupStatus::CannotCreatePath:
         case BackupStatus::EmptyPath:
@@ -434,6 +454,10 @@ bool TMainjc_frm::offerBackup() {
         case BackupStatus::NoDataFolder:
         case BackupStatus::CopyFailed:
             return true;
+        case BackupStatus::Cancelled:
+            // Stopped on the way out: the program stays open, for another try or an exit
+            // without one.
+            return false;
     }
     return true;
 }

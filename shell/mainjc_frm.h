@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <functional>
 
+#include "shell/autobackup.h"
+
 class QLabel;
 class QTabWidget;
 class QToolButton;
@@ -42,7 +44,8 @@ public:
     // The automatic backup of the day, on a worker thread, when the backup window names a folder
     // and the folder holds no backup of today yet; then what the status bar says of the backups.
     void startDailyBackup();
-    // The status bar's word on the backups: red when the last one failed or none is recent.
+    // The status bar's word on the backups: red when the last one failed or none is recent. The
+    // folder is listed on a worker thread; the word follows when it has been read.
     void refreshBackupState();
     QLabel* backupState() const { return backupState_; }
 
@@ -75,6 +78,7 @@ private:
     void openItem(const NavItem& item);
     void registerOwnActions();
     bool offerBackup();
+    void showBackupState(const QList<autobackup::Stored>& backups);
 
     QTabWidget* pages_ = nullptr;
     QList<QToolButton*> categoryButtons_;
@@ -82,6 +86,7 @@ private:
     QLabel* statusInfo_ = nullptr;
     QLabel* journalState_ = nullptr;
     QLabel* backupState_ = nullptr;
+    int backupListing_ = 0;  // the latest listing of the backup folder; older ones are dropped
     bool journalWarned_ = false;
     bool ended_ = false;
 };

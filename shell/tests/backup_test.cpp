@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "core/db/database.h"
@@ -44,10 +46,18 @@ TEST(Backup, CreatesTheFoldersFromTheTopDownAndCopiesTheDatabase) {
     home.dm.db().exec("insert into ck(bianhao,mingcheng) values('CK1','一号库')");
     QList<int> stages;
     const QString path = home.path("a/b/c");
-    const BackupResult r = backupDatabase(path + "\\", kMoment, [&](int p) { stages << p; });
+    const BackupResult r = backupDatabase(path + "\\", kMoment, [&](int p) {
+        stages << p;
+        return true;
+    });
     ASSERT_EQ(r.status, BackupStatus::Ok) << r.error.toStdString();
     EXPECT_EQ(r.file, path + "/2026_03_07 09_05_01/qavrun.dat");
-    EXPECT_EQ(stages, (QList<int>{40, 50, 70, 100}));
+    // The stages, and the copy's own steps between 70 and 100.
+    ASSERT_GE(stages.size(), 5);
+    EXPECT_EQ(stages.mid(0, 3), (QList<int>{40, 50, 70}));
+    EXPECT_EQ(stages.last(), 100);
+    EXPECT_TRUE(std::is_sorted(stages.begin(), stages.end()));
+    EXPECT_GT(stages[3], 70);
     EXPECT_EQ(rowsIn(r.file, "select count(*) from ck where bianhao='CK1'"), 1);
     EXPECT_TRUE(isProgramDatabase(r.file));
     // The connection stays open and usable.
@@ -74,6 +84,48 @@ TEST(Backup, RefusalsLeaveNothingBehind) {
     QDir(home.path("data")).removeRecursively();
     EXPECT_EQ(backupDatabase(home.path("bak"), kMoment).status, BackupStatus::NoDataFolder);
     EXPECT_FALSE(QFileInfo::exists(home.path("bak/2026_03_07 09_05_01")));
+}
+
+// Stopped at a stage or in the middle of the copy, a backup leaves neither a part of a file nor
+// the dated folder it made; a copy of that second already there stays as it was.
+TEST(Backup, StoppedLeavesNoPartOfACopy) {
+    test::ProgramFolder home;
+    // Enough pages that the copy takes several steps.
+    home.dm.db().begin();
+    for (int i = 0; i < 4000; ++i)
+        home.dm.db().exec("insert into ck(bianhao, mingcheng) values(?, ?)",
+                          {QString("C%1").arg(i), QString(100, QChar(0x4e00 + i % 500))});
+    home.dm.db().commit();
+    const QString path = home.path("bak");
+    const QString folder = path + "/2026_03_07 09_05_01";
+    struct Case {
+        const char* name;
+        std::function<bool(int)> stopAt;
+    };
+    const Case cases[] = {
+        {"at the stage of the folders", [](int p) { return p != 50; }},
+        {"before the copy", [](int p) { return p != 70; }},
+        {"in the middle of the copy", [](int p) { return p <= 70 || p >= 99; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> heard;
+        const BackupResult r = backupDatabase(path, kMoment, [&](int p) {
+            heard << p;
+            return c.stopAt(p);
+        });
+        EXPECT_EQ(r.status, BackupStatus::Cancelled) << ::testing::PrintToString(heard.toVector());
+        EXPECT_LT(heard.last(), 99);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+    }
+    const BackupResult first = backupDatabase(path, kMoment);
+    ASSERT_EQ(first.status, BackupStatus::Ok);
+    home.dm.db().exec("insert into ck(bianhao) values('LATER')");
+    EXPECT_EQ(backupDatabase(path, kMoment, [](int p) { return p <= 70 || p >= 99; }).status,
+              BackupStatus::Cancelled);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"qavrun.dat"});
+    EXPECT_EQ(rowsIn(first.file, "select count(*) from ck where bianhao like 'C%'"), 4000);
+    EXPECT_EQ(rowsIn(first.file, "select count(*) from ck where bianhao='LATER'"), 0);
 }
 
 // Backup and restore on both engines: the embedded file, and a server database that sys.ini

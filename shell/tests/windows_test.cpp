@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -18,8 +19,10 @@
 #include <QToolButton>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
+#include "core/db/database.h"
 #include "core/testsupport/damage.h"
 #include "core/testsupport/uirules.h"
 #include "core/widgets/messageservice.h"
@@ -252,6 +255,24 @@ TEST(MainWindow, ClosingAsksAndBacksUpIntoCode) {
     EXPECT_TRUE(messages.verify().isEmpty()) << messages.verify().toStdString();
 }
 
+// The status bar's word on the automatic backups follows the folder, read in the background.
+TEST(MainWindow, TheStatusBarSaysWhatTheBackupFolderHolds) {
+    test::ProgramFolder home;
+    TMainjc_frm w;
+    QLabel* state = w.backupState();
+    w.refreshBackupState();
+    EXPECT_EQ(state->text(), "未设置自动备份");
+    autobackup::setFolder(home.dm.settings(), home.path("usb"));
+    w.refreshBackupState();
+    QTRY_COMPARE(state->text(), QString("还没有自动备份"));
+    EXPECT_FALSE(state->styleSheet().isEmpty()) << "shown in red";
+    const QDateTime now = QDateTime::currentDateTime();
+    ASSERT_TRUE(autobackup::makeBackup(home.target(), home.path("usb"), now).ok);
+    w.refreshBackupState();
+    QTRY_COMPARE(state->text(), "已备份 " + now.toString("yyyy-MM-dd HH:mm"));
+    EXPECT_TRUE(state->styleSheet().isEmpty());
+}
+
 TEST(MainWindow, CloseWithoutADataFolderCopiesNothing) {
     test::ProgramFolder home;
     ScriptedMessageService messages;
@@ -357,6 +378,63 @@ TEST(BackupWindow, OpensOnRestoreAndReportsEveryOutcome) {
               (QStringList{"请指定备份路径！", "数据恢复失败！", "数据库备份成功！"}));
 }
 
+// 备份 and 恢复 pressed on the keyboard: each runs on a worker thread while the windows go on
+// painting, and says how it went once it ended. Another program's open transaction holds the
+// restore's copy back until the progress window has shown, which the window thread can only see
+// while the copy waits on the worker.
+TEST(BackupWindow, TheKeysBackUpAndRestoreWhileTheWindowsGoOn) {
+    test::ProgramFolder home;
+    ScriptedMessageService messages;
+    home.dm.db().exec("insert into ck(bianhao) values('BACKED')");
+    TFbackup w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(0);
+    auto* backupButton = w.findChild<QPushButton*>("btnBackup");
+    backupButton->setFocus();
+    QTest::keyClick(backupButton, Qt::Key_Space);
+    EXPECT_EQ(messages.shown(), QStringList{"数据库备份成功！"});
+    EXPECT_EQ(w.findChild<QProgressBar*>("backupProgress")->value(), 100);
+    const QStringList stamps =
+        QDir(home.path("databak")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(stamps.size(), 1);
+    const QString file = home.path("databak/" + stamps[0] + "/qavrun.dat");
+    EXPECT_EQ(QDir(home.path("databak/" + stamps[0])).entryList(QDir::Files),
+              QStringList{"qavrun.dat"});
+
+    home.dm.db().exec("delete * from ck");
+    home.dm.db().exec("insert into ck(bianhao) values('LATER')");
+    w.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
+    auto* restoreFile = w.findChild<QLineEdit*>("RzEdit2");
+    restoreFile->setFocus();
+    QTest::keyClicks(restoreFile, file);
+    db::Database other;
+    other.openAny(home.target());
+    other.begin();
+    bool shown = false;
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        auto* progress = w.findChild<QProgressDialog*>("restoreJob");
+        if (shown || !progress || !progress->isVisible()) return;
+        shown = true;
+        EXPECT_EQ(progress->labelText(), "正在恢复数据，请稍候……");
+        other.rollback();
+    });
+    tick.start(10);
+    auto* restoreButton = w.findChild<QPushButton*>("btnRestore");
+    restoreButton->setFocus();
+    QTest::keyClick(restoreButton, Qt::Key_Space);
+    tick.stop();
+    EXPECT_TRUE(shown) << "the progress window showed while the copy waited";
+    EXPECT_EQ(messages.last(), "数据恢复成功！");
+    EXPECT_EQ(w.findChild<QProgressBar*>("restoreProgress")->value(), 100);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='BACKED'"), 1);
+    EXPECT_EQ(home.count("select count(*) from ck where bianhao='LATER'"), 0);
+    EXPECT_EQ(messages.verify(), "");
+}
+
 // The automatic backups' page: the folder is kept in the settings, a backup made now is listed
 // with its check, and the selected one is put back after a question.
 TEST(BackupWindow, TheAutomaticPageKeepsTheFolderListsTheBackupsAndRestoresOne) {
@@ -390,6 +468,13 @@ TEST(BackupWindow, TheAutomaticPageKeepsTheFolderListsTheBackupsAndRestoresOne) 
     EXPECT_EQ(messages.last(), "数据恢复成功！");
     EXPECT_EQ(home.count("select count(*) from ck where bianhao='BEFORE'"), 1);
     EXPECT_EQ(messages.verify(), "");
+
+    // Opened again, the window lists the folder in the background and fills the page when done.
+    TFbackup again;
+    auto* listed = again.findChild<QTableWidget*>("autoBackups");
+    QTRY_COMPARE(listed->rowCount(), 1);
+    EXPECT_EQ(listed->item(0, 1)->text(), list->item(0, 1)->text());
+    EXPECT_TRUE(again.findChild<QLabel*>("autoState")->text().startsWith("已备份"));
 }
 
 // The "..." buttons name in Chinese what they take; a backup folder typed without an extension
