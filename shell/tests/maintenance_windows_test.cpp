@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -102,10 +103,15 @@ TEST_F(Maintenance, TheClearingShowsItsProgressAndTheWindowsGoOn) {
     QString label;
     int tables = 0;
     QTimer tick;
+    bool heard = false;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (auto* dialog = w.findChild<QProgressDialog*>()) {
+        // Each step the dialog shows is heard as its bar moves: the last steps may come after
+        // the last tick.
+        if (auto* dialog = w.findChild<QProgressDialog*>(); dialog && !heard) {
+            heard = true;
             label = dialog->labelText();
-            tables = dialog->maximum();
+            QObject::connect(dialog->findChild<QProgressBar*>(), &QProgressBar::valueChanged,
+                             dialog, [&, dialog] { tables = dialog->maximum(); });
         }
         if (++ticks == 20) other.rollback();
     });
