@@ -227,22 +227,23 @@ qint64 append(db::Database& db, const Entry& entry) {
     // change, which rolls back whole.
     std::optional<db::Transaction> tx;
     if (db.transactionDepth() == 0) tx.emplace(db);
-    // On a server the update locks the head until the transaction ends, so the next workstation
-    // reads the head this one leaves. The file's write transaction holds the whole database
-    // already.
-    if (db.isServer()) {
-        static const QString lock = QStringLiteral("update czrztou set xh=xh where id=?");
-        if (db.exec(lock, {1}) == 0) ensureHead(db);
-    }
-    // The row's key bound rather than written: the statement is found prepared, and the
-    // journal's share of a sale stays small.
+    // On a server the head is read and locked in one statement until the transaction ends, so the
+    // next workstation reads the head this one leaves. The file's write transaction holds the
+    // whole database already, and its connection reads the head back only when another program
+    // may have written since it wrote it. The row's key is bound rather than written: the
+    // statements are found prepared, and the journal's share of a sale stays small.
     static const QString head = QStringLiteral("select xh,hash from czrztou where id=?");
+    static const QString lockedHead =
+        QStringLiteral("select xh,hash from czrztou where id=? for update");
     qint64 sequence = 0;
     QString previous;
-    // The head this connection wrote itself is read back only when another program may have
-    // written since.
-    QVariantList row = db.written(headKey()).toList();
-    if (row.size() != 2) row = db.firstRow(head, {1});
+    QVariantList row;
+    if (db.isServer()) {
+        row = db.firstRow(lockedHead, {1});
+    } else {
+        row = db.written(headKey()).toList();
+        if (row.size() != 2) row = db.firstRow(head, {1});
+    }
     if (row.size() == 2) {
         sequence = row[0].toLongLong();
         previous = row[1].toString();
@@ -257,8 +258,9 @@ qint64 append(db::Database& db, const Entry& entry) {
 void restart(db::Database& db, const Entry& first) {
     ensureTables(db);
     db::Transaction tx(db);
-    if (db.isServer()) db.exec(QStringLiteral("update czrztou set xh=xh where id=1"));
-    db::ResultSet rs = db.open(QStringLiteral("select xh,hash from czrztou where id=1"));
+    db::ResultSet rs =
+        db.open(db.isServer() ? QStringLiteral("select xh,hash from czrztou where id=1 for update")
+                              : QStringLiteral("select xh,hash from czrztou where id=1"));
     const qint64 length = rs.isEmpty() ? 0 : rs.valueAt(0, 0).toLongLong();
     const QString last = rs.isEmpty() ? QString() : rs.valueAt(0, 1).toString();
     db.exec(QStringLiteral("delete from czrz"));
