@@ -246,21 +246,30 @@ void TFbackup::restore() {
         showWarning(QStringLiteral("数据恢复失败！"), kSystem);
 }
 
+namespace {
+
+// Lists the folder's backups behind a progress window (a share may take its time to answer),
+// making the folder first when asked; false when it cannot be made.
+bool readBackupFolder(QWidget* parent, const QString& folder, bool make,
+                      QList<autobackup::Stored>* backups) {
+    bool made = true;
+    runWithProgress(
+        parent,
+        {QStringLiteral("自动备份"), QStringLiteral("正在读取备份文件夹……"), false, "listJob"},
+        [&](const JobProgress& progress) {
+            progress(-1);
+            if (make) made = QDir().mkpath(folder);
+            if (made) *backups = autobackup::listBackups(folder);
+        });
+    return made;
+}
+
+}  // namespace
+
 void TFbackup::saveAutoFolder() {
     const QString folder = QDir::fromNativeSeparators(autoFolder_->text().trimmed());
-    // The folder may be on a share that takes its time to answer.
-    bool made = true;
     QList<autobackup::Stored> backups;
-    if (!folder.isEmpty())
-        runWithProgress(
-            this,
-            {QStringLiteral("自动备份"), QStringLiteral("正在读取备份文件夹……"), false, "listJob"},
-            [&](const JobProgress& progress) {
-                progress(-1);
-                made = QDir().mkpath(folder);
-                if (made) backups = autobackup::listBackups(folder);
-            });
-    if (!made) {
+    if (!folder.isEmpty() && !readBackupFolder(this, folder, true, &backups)) {
         showInfo(QStringLiteral("不能创建备份路径！"), kNotice);
         return;
     }
@@ -292,14 +301,7 @@ void TFbackup::backupNow() {
 void TFbackup::listAutoBackups() {
     const QString folder = autobackup::folder(dm().settings());
     QList<autobackup::Stored> backups;
-    if (!folder.isEmpty())
-        runWithProgress(
-            this,
-            {QStringLiteral("自动备份"), QStringLiteral("正在读取备份文件夹……"), false, "listJob"},
-            [&](const JobProgress& progress) {
-                progress(-1);
-                backups = autobackup::listBackups(folder);
-            });
+    if (!folder.isEmpty()) readBackupFolder(this, folder, false, &backups);
     showAutoBackups(backups);
 }
 
