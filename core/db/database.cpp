@@ -1475,6 +1475,10 @@ int Database::exec(const QString& sql, const QVariantList& params) {
     return e_->exec(sql, params);
 }
 
+void Database::execWithNext(const QString& sql) {
+    e_->execWithNext(sql);
+}
+
 ResultSet Database::open(const QString& sql, const QVariantList& params) {
     return ResultSet(e_->openRows(this, sql, params, -1));
 }

@@ -65,6 +65,11 @@ public:
     // Runs a statement that returns no rows; returns the number of rows changed. Parameters
     // bind to "?" in order.
     int exec(const QString& sql, const QVariantList& params = {});
+    // Runs a statement without parameters and rows inside the open transaction, as part of it: a
+    // server receives it with the next statement or the commit (a round trip fewer), the file
+    // runs it at once. Its failure fails the statement it goes with, and the transaction with it.
+    // Outside a transaction it runs at once.
+    void execWithNext(const QString& sql);
     // Runs a query and returns its rows as a client-side result.
     ResultSet open(const QString& sql, const QVariantList& params = {});
     // The same, reading only the first rows now: the rest is read as a grid asks for it

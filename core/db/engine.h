@@ -22,6 +22,8 @@ public:
     virtual const QString& name() const = 0;
 
     virtual int exec(const QString& sql, const QVariantList& params) = 0;
+    // See Database::execWithNext; an engine without round trips runs it at once.
+    virtual void execWithNext(const QString& sql) { exec(sql, {}); }
     virtual std::shared_ptr<ResultSet::Data> openRows(Database* owner, const QString& sql,
                                                       const QVariantList& params,
                                                       int firstRows) = 0;

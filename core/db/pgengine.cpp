@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -488,6 +489,15 @@ public:
         ++depth_;
     }
 
+    void execWithNext(const QString& sql) override {
+        requireOpen(sql);
+        if (depth_ == 0 || lost_) {
+            exec(sql, {});
+            return;
+        }
+        owed_.append(translator_.translate(sql).sql.toUtf8());
+    }
+
     void commit() override {
         requireOpen("commit");
         if (depth_ == 0) throw DbError(QStringLiteral("没有进行中的事务"), "commit");
@@ -497,9 +507,15 @@ public:
             throwLost(QStringLiteral("commit"));
         }
         if (depth_ == 1) {
-            // Owed savepoints and releases: the commit ends them all.
+            // Owed savepoints and releases: the commit ends them all. Owed writes go with it, in
+            // the same round trip; should one fail, nothing is committed.
+            QByteArray text = "COMMIT";
+            const bool writes = std::any_of(owed_.cbegin(), owed_.cend(), [](const QByteArray& s) {
+                return !s.startsWith("SAVEPOINT ") && !s.startsWith("RELEASE ");
+            });
+            if (writes) text = owed_.join("; ") + "; " + text;
             owed_.clear();
-            Result r = wrap(PQexec(conn_, "COMMIT"));
+            Result r = wrap(PQexec(conn_, text.constData()));
             if (ok(r.get())) {
                 depth_ = 0;
                 return;

@@ -126,7 +126,14 @@ qint64 appendAfter(db::Database& db, qint64 sequence, const QString& previous, c
                           where, e.detail, previous, hash});
     const qint64 id = db.lastInsertId();
     static const QString head = QStringLiteral("update czrztou set xh=?,hash=? where id=?");
-    db.exec(head, {sequence, hash, 1});
+    if (db.isServer())
+        // The head's update goes to a server with the next statement (or the commit): a round
+        // trip fewer. The hash is the program's own hexadecimal text.
+        db.execWithNext(QStringLiteral("update czrztou set xh=%1,hash='%2' where id=1")
+                            .arg(sequence)
+                            .arg(hash));
+    else
+        db.exec(head, {sequence, hash, 1});
     db.keepWritten(headKey(), QVariantList{sequence, hash});
     return id;
 }

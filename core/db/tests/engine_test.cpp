@@ -160,6 +160,38 @@ TEST_P(Engine, AScalarReadsAsTheFirstCellOfItsResult) {
     }
 }
 
+// A statement sent with the next one is part of its transaction: the next read sees it, a
+// rolled back level takes it away, and its failure fails the commit, leaving nothing behind.
+TEST_P(Engine, AStatementSentWithTheNextIsPartOfTheTransaction) {
+    const auto count = [&] { return db.scalar("select count(*) from tceshi").toInt(); };
+    db.begin();
+    db.execWithNext("insert into tceshi(t) values ('a')");
+    EXPECT_EQ(count(), 1) << "a read sees it";
+    db.begin();
+    db.execWithNext("insert into tceshi(t) values ('b')");
+    db.rollback();
+    db.begin();
+    db.exec("insert into tceshi(t) values ('c')");
+    db.execWithNext("insert into tceshi(t) values ('d')");
+    db.rollback();
+    db.execWithNext("insert into tceshi(t) values ('e')");
+    db.commit();
+    EXPECT_EQ(column("select t from tceshi order by id"), (QStringList{"a", "e"}));
+
+    db.begin();
+    db.exec("insert into tceshi(t) values ('f')");
+    try {
+        db.execWithNext("insert into nosuchtable(t) values ('g')");
+        db.commit();
+        ADD_FAILURE() << "the commit went through";
+    } catch (const DbError&) {
+        if (db.transactionDepth() > 0) db.rollback();
+    }
+    EXPECT_EQ(count(), 2) << "nothing of the failed transaction stays";
+    db.exec("insert into tceshi(t) values ('h')");
+    EXPECT_EQ(count(), 3) << "the connection goes on";
+}
+
 // A value kept by a write transaction reads back while only this connection's own transactions
 // changed the file since, and never after anything else did; a server keeps nothing.
 TEST_P(Engine, AKeptValueHoldsOnlyWhileNoOneElseWrote) {
