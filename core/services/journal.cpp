@@ -3,8 +3,11 @@
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMutex>
 #include <QSysInfo>
+#include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "core/db/database.h"
@@ -378,22 +381,108 @@ QList<QJsonObject> rowsOf(db::Database& db, const QString& table, const QString&
     return out;
 }
 
+namespace {
+
+// A JSON string: the text in UTF-8 with the quote, the backslash and the control characters
+// escaped (none of them is part of a longer UTF-8 sequence).
+void appendJsonString(QByteArray& out, const QString& text) {
+    out += '"';
+    for (const char c : text.toUtf8()) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                    out += escaped;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+// A value as jsonOf gives it, written straight as JSON text.
+void appendJson(QByteArray& out, const QVariant& v) {
+    const QJsonValue j = jsonOf(v);
+    switch (j.type()) {
+        case QJsonValue::Bool:
+            out += j.toBool() ? "true" : "false";
+            return;
+        case QJsonValue::Double: {
+            const double d = j.toDouble();
+            out += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest)
+                                    : QByteArray("null");
+            return;
+        }
+        case QJsonValue::String:
+            appendJsonString(out, j.toString());
+            return;
+        default:
+            out += "null";
+    }
+}
+
+// The rows of a table whose column holds the value, as a JSON array of objects keyed by the
+// columns' names in lower case.
+void appendRows(QByteArray& out, db::Database& db, const QString& table, const QString& column,
+                const QVariant& value) {
+    db::ResultSet rs =
+        db.open(QStringLiteral("select * from %1 where %2 = ?").arg(table, column), {value});
+    QList<QByteArray> keys;
+    for (const QString& name : rs.columnNames()) {
+        QByteArray key;
+        appendJsonString(key, name.toLower());
+        keys << key + ':';
+    }
+    out += '[';
+    for (int r = 0; r < rs.recordCount(); ++r) {
+        if (r > 0) out += ',';
+        out += '{';
+        for (int c = 0; c < keys.size(); ++c) {
+            if (c > 0) out += ',';
+            out += keys[c];
+            appendJson(out, rs.valueAt(r, c));
+        }
+        out += '}';
+    }
+    out += ']';
+}
+
+}  // namespace
+
 QString documentSnapshot(db::Database& db, const QString& headerTable, const QString& lineTable,
                          const QVariant& number, const QString& numberColumn) {
-    const auto array = [](const QList<QJsonObject>& rows) {
-        QJsonArray a;
-        for (const QJsonObject& o : rows)
-            a.append(o);
-        return a;
-    };
-    QJsonObject doc;
-    doc.insert(QStringLiteral("headerTable"), headerTable);
-    doc.insert(QStringLiteral("header"), array(rowsOf(db, headerTable, numberColumn, number)));
+    // Written as JSON text directly: a deletion's record is part of the deletion's cost.
+    QByteArray out;
+    out.reserve(4096);
+    out += "{\"headerTable\":";
+    appendJsonString(out, headerTable);
+    out += ",\"header\":";
+    appendRows(out, db, headerTable, numberColumn, number);
     if (!lineTable.isEmpty()) {
-        doc.insert(QStringLiteral("lineTable"), lineTable);
-        doc.insert(QStringLiteral("lines"), array(rowsOf(db, lineTable, numberColumn, number)));
+        out += ",\"lineTable\":";
+        appendJsonString(out, lineTable);
+        out += ",\"lines\":";
+        appendRows(out, db, lineTable, numberColumn, number);
     }
-    return QString::fromUtf8(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+    out += '}';
+    return QString::fromUtf8(out);
 }
 
 Snapshot readSnapshot(const QString& detail) {

@@ -149,6 +149,27 @@ TEST_P(JournalOn, TurnsOfTwoConnectionsAndRolledBackEntriesKeepOneChain) {
     EXPECT_TRUE(r.intact) << journal::checkMessage(r).toStdString();
 }
 
+// A deleted document's record reads back as it was, whatever its text holds.
+TEST_P(JournalOn, ADocumentsRecordReadsBackWhateverItsTextHolds) {
+    const QString note = QString::fromUtf8("引号\"反斜\\换行\n回车\r制表\t控制\x01/结束");
+    db().exec(
+        "insert into yewuzhu(liushuihao, riqi, zjine, beizhu, khbianhao) values ('T1', ?, ?, ?, "
+        "null)",
+        {QDate(2026, 12, 14), 12.3456, note});
+    const journal::Snapshot s = journal::readSnapshot(
+        journal::documentSnapshot(db(), "yewuzhu", "yewuc", QString("T1"), "liushuihao"));
+    EXPECT_EQ(s.headerTable, "yewuzhu");
+    EXPECT_EQ(s.lineTable, "yewuc");
+    ASSERT_EQ(s.header.size(), 1);
+    EXPECT_TRUE(s.lines.isEmpty());
+    const QVariantMap h = s.header.first();
+    EXPECT_EQ(h.value("beizhu").toString(), note);
+    EXPECT_EQ(h.value("riqi").toDate(), QDate(2026, 12, 14));
+    EXPECT_DOUBLE_EQ(h.value("zjine").toDouble(), 12.3456);
+    EXPECT_TRUE(h.contains("khbianhao"));
+    EXPECT_TRUE(h.value("khbianhao").isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, JournalOn,
                          ::testing::Values(test::EngineKind::File, test::EngineKind::Server),
                          test::engineName);
