@@ -1,5 +1,6 @@
 #include "masterdata/goodsunits.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -151,6 +152,22 @@ void GoodsUnitsEditor::addRow() {
 void GoodsUnitsEditor::removeCurrentRow() {
     const int row = grid->currentRow();
     if (row >= 0) grid->removeRow(row);
+}
+
+bool GoodsUnitsEditor::takeScan(const QString& code) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !(focus == grid || grid->isAncestorOf(focus)) || grid->currentRow() < 0)
+        return false;
+    const int row = grid->currentRow();
+    grid->setFocus(Qt::OtherFocusReason);  // an open cell editor gives its text to the cell
+    QTableWidgetItem* cell = grid->item(row, 1);
+    if (!cell) {
+        cell = new QTableWidgetItem;
+        grid->setItem(row, 1, cell);
+    }
+    cell->setText(code);
+    grid->setCurrentCell(row, 1);
+    return true;
 }
 
 }  // namespace jxc

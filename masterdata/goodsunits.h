@@ -35,6 +35,10 @@ public:
     // A new row, with the focus in its name.
     void addRow();
     void removeCurrentRow();
+    // A scan made while the focus is in the grid on a row: the code becomes that row's barcode
+    // (an open cell keeps what was typed in it first). False, leaving it to the goods' own
+    // barcode, when the focus is elsewhere.
+    bool takeScan(const QString& code);
 };
 
 }  // namespace jxc

@@ -78,8 +78,14 @@ Tspcz_caozuo_frm::Tspcz_caozuo_frm(db::ResultSet list, int mode_, bool copy, QWi
     auto* main = new QGroupBox(QStringLiteral("主要信息"), TabSheet1);
     auto* mainForm = new QFormLayout(main);
     tiaoxingma = lineEdit(main, "tiaoxingma");
-    // The goods' own barcode is scanned in from its pack, wherever the focus is.
-    ScanRouter::instance().setScanField(tiaoxingma, ScanRouter::Landing::FillOnly);
+    // The goods' own barcode is scanned in from its pack, wherever the focus is; a scan made in
+    // the grid of further units is the barcode of the unit at hand.
+    ScanRouter::instance().setScanField(tiaoxingma, [this](const QString& code) {
+        if (units && units->takeScan(code)) return;
+        tiaoxingma->setText(code);
+        tiaoxingma->setFocus(Qt::OtherFocusReason);
+        tiaoxingma->selectAll();
+    });
     mingcheng = lineEdit(main, "mingcheng");
     pinyin = lineEdit(main, "pinyin");
     leixing = lineEdit(main, "leixing", true);

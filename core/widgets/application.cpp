@@ -228,8 +228,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     qtTranslated_ = loadQtTranslations(this);
     installEventFilter(new ProgramWideFilter(this));
-    // A scan goes to the barcode field of the window in front, wherever the focus is.
-    ScanRouter::install();
+    // A scan goes to the barcode field of the window in front, wherever the focus is: the
+    // router sees each key first (notify).
     db::Database::setBusyWaitHook(showBusyCursor);
 }
 
@@ -262,6 +262,17 @@ QString uncaughtErrorText(const std::exception& error) {
 bool Application::notify(QObject* receiver, QEvent* event) {
     // Nothing that goes wrong in one window may end the program and lose the others' work.
     try {
+        // A scan's keys are the scan router's before any window's filter sees them.
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+                if (ScanRouter::instance().offer(receiver, event)) return true;
+                break;
+            default:
+                break;
+        }
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         while (QApplication::overrideCursor())

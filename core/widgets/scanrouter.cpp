@@ -144,6 +144,10 @@ QWidget* ScanRouter::scanWindowFor(QWidget* receiver) const {
 }
 
 bool ScanRouter::eventFilter(QObject* watched, QEvent* event) {
+    return offer(watched, event);
+}
+
+bool ScanRouter::offer(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseButtonPress) {
         // A click goes where the keys typed before it have gone.
@@ -157,6 +161,12 @@ bool ScanRouter::eventFilter(QObject* watched, QEvent* event) {
     auto* k = static_cast<QKeyEvent*>(event);
     if (k->timestamp() == 0) return false;
     if (type == QEvent::ShortcutOverride) {
+        // The Enter that ends a scan is the scan's, never a shortcut of the window's (a dialog
+        // that moves on with Enter): it comes on as a key press.
+        if (isEnter(k) && endsScan(static_cast<QWidget*>(watched), k)) {
+            k->accept();
+            return true;
+        }
         // A shortcut (Ctrl+S, F4) acts on the keys typed before it.
         if (!isScanCharacter(k) && !isEnter(k) && !held_.isEmpty()) releaseHeldKeys();
         return false;
@@ -174,19 +184,27 @@ bool ScanRouter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool ScanRouter::sameBurst(QWidget* receiver, const QKeyEvent* k) const {
+    if (held_.isEmpty()) return false;
+    const HeldKey& last = held_.last();
+    // A box that pops up during a scan takes the focus from one key to the next.
+    return last.window && last.window == scanWindowFor(receiver) && k->timestamp() >= last.stamp &&
+           k->timestamp() - last.stamp <= ulong(timing_.maxGapMs);
+}
+
+bool ScanRouter::endsScan(QWidget* receiver, const QKeyEvent* k) const {
+    return isEnter(k) && held_.size() >= timing_.minLength && sameBurst(receiver, k);
+}
+
 bool ScanRouter::keyPress(QWidget* receiver, QKeyEvent* k) {
     const bool character = isScanCharacter(k);
     if (!held_.isEmpty()) {
         const HeldKey& last = held_.last();
-        // A box that pops up during a scan takes the focus from one key to the next.
-        const bool sameBurst = last.window && last.window == scanWindowFor(receiver) &&
-                               k->timestamp() >= last.stamp &&
-                               k->timestamp() - last.stamp <= ulong(timing_.maxGapMs);
-        if (sameBurst && character) {
+        if (character && sameBurst(receiver, k)) {
             hold(receiver, last.window, k);
             return true;
         }
-        if (sameBurst && isEnter(k) && held_.size() >= timing_.minLength) {
+        if (endsScan(receiver, k)) {
             swallowedReleases_ << k->key();
             takeScan();
             return true;

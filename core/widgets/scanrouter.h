@@ -46,8 +46,14 @@ public:
 
     // The one router of the program, watching every key once installed.
     static ScanRouter& instance();
-    // Starts watching the application's keys (the program's Application does it).
+    // Starts watching the application's keys as an event filter of the application, for a
+    // program without the program's Application. The program's Application offers every event
+    // to offer() before anything else sees it, so that a window's own filter of the
+    // application's keys (a dialog that moves on with Enter) never takes a scan's keys.
     static void install();
+    // Looks at an event before its receiver and every filter do; true when the router took it
+    // (a key held back as part of a scan, a scan's Enter).
+    bool offer(QObject* receiver, QEvent* event);
 
     void setTiming(const ScanTiming& timing) { timing_ = timing; }
     const ScanTiming& timing() const { return timing_; }
@@ -72,6 +78,10 @@ protected:
 
 private:
     ScanRouter();
+    // Whether a key follows the keys held back closely enough to be part of their scan, and
+    // whether it is the Enter that ends one.
+    bool sameBurst(QWidget* receiver, const QKeyEvent* k) const;
+    bool endsScan(QWidget* receiver, const QKeyEvent* k) const;
 
     struct Field {
         QPointer<QWidget> field;

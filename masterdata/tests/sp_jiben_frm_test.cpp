@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QImage>
 #include <QImageReader>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -25,6 +27,7 @@
 #include "core/testsupport/keyboard.h"
 #include "core/widgets/filefilters.h"
 #include "core/widgets/grid/datagrid.h"
+#include "core/widgets/keystrokes.h"
 #include "labels/labelprintdialog.h"
 #include "masterdata/category.h"
 #include "masterdata/floor_frm.h"
@@ -835,6 +838,50 @@ TEST_F(GoodsWindows, GoodsDialogEditsFurtherUnitsInAGrid) {
     ASSERT_NE(copy, "SP1");
     EXPECT_EQ(unitsOf(db(), copy).value(0).name, QStringLiteral("箱"));
     EXPECT_TRUE(unitsOf(db(), copy).value(0).barcode.isEmpty());
+}
+
+// A scan made in the grid of further units is the barcode of the unit at hand; made anywhere else
+// in the dialog it is the goods' own.
+TEST_F(GoodsWindows, AScanInTheUnitsGridFillsTheUnitsBarcode) {
+    addCategory("S1", "", "瓷砖");
+    addGoods("SP1", "地砖", "S1", "瓷砖");
+    Tsp_jiben_frm w;
+    const auto scanned = [](const QString& code) {
+        ASSERT_TRUE(keystrokes::type(code + '\n', keystrokes::kScannerGap));
+        QEventLoop landing;  // the router lands a scan once its last key is in
+        QTimer::singleShot(60, &landing, &QEventLoop::quit);
+        landing.exec();
+    };
+    onDialogs({[&](QDialog* d) {
+        auto* dlg = qobject_cast<Tspcz_caozuo_frm*>(d);
+        ASSERT_NE(dlg, nullptr);
+        QApplication::setActiveWindow(dlg);
+        dlg->RzPageControl1->setCurrentWidget(dlg->units);
+        dlg->units->addButton->click();
+        ASSERT_TRUE(dlg->units->grid->isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == dlg->units->grid);
+        scanned("6901234");
+        ASSERT_NE(dlg->units->grid->item(0, 1), nullptr);
+        EXPECT_EQ(dlg->units->grid->item(0, 1)->text(), "6901234");
+        EXPECT_EQ(dlg->tiaoxingma->text(), "");
+        dlg->units->addButton->click();
+        scanned("6905678");
+        EXPECT_EQ(dlg->units->grid->item(1, 1)->text(), "6905678");
+        dlg->units->addButton->setFocus();
+        scanned("6900001");
+        EXPECT_EQ(dlg->tiaoxingma->text(), "6900001");
+        dlg->units->grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("箱")));
+        dlg->units->grid->setItem(0, 2, new QTableWidgetItem("24"));
+        dlg->units->grid->setItem(1, 0, new QTableWidgetItem(QStringLiteral("盒")));
+        dlg->units->grid->setItem(1, 2, new QTableWidgetItem("6"));
+        dlg->RzBitBtn1->click();
+    }});
+    w.RzToolButton3->click();
+    const QList<GoodsUnit> stored = unitsOf(db(), "SP1");
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].barcode, "6901234");
+    EXPECT_EQ(stored[1].barcode, "6905678");
+    EXPECT_EQ(scalar("select tiaoxingma from sp where bianhao='SP1'").toString(), "6900001");
 }
 
 }  // namespace
