@@ -3,14 +3,20 @@
 // credit sale with points run, written for SQLite, prepared once and bound for every document,
 // on a connection of their own. What they cost is the floor the program's own path is measured
 // against. The number of a document is drawn the raw way too, in a transaction of its own as
-// a window draws it.
+// a window draws it. Each writes its journal entry as the program does (the chain's head read,
+// the entry hashed with it, the entry and the new head written; a deletion's entry keeps the
+// deleted rows as JSON), since every posting and deletion does.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
+#include <cstdio>
+#include <ctime>
 #include <variant>
 #include <vector>
 
@@ -41,8 +47,8 @@ protected:
     static void bind(sqlite3_stmt* st, int i, const QByteArray& text) {
         sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
-    void bindAll(sqlite3_stmt* st, std::initializer_list<Value> values) {
-        int i = 0;
+    void bindAll(sqlite3_stmt* st, std::initializer_list<Value> values, int first = 1) {
+        int i = first - 1;
         for (const Value& v : values) {
             ++i;
             if (const double* d = std::get_if<double>(&v))
@@ -66,10 +72,65 @@ protected:
             qFatal("%s: %s", sql, sqlite3_errmsg(db_));
     }
 
+    // The journal's statements, prepared by a twin that writes entries.
+    void prepareJournal() {
+        journalHead_ = prepare("select xh,hash from czrztou where id=1");
+        journalEntry_ = prepare(
+            "insert into czrz(xh,sj,lx,dj,djh,dw,je,czy,gzz,nr,qhash,hash) "
+            "values(?,?,?,?,?,?,?,?,?,?,?,?)");
+        journalNewHead_ = prepare("update czrztou set xh=?,hash=? where id=1");
+    }
+
+    // One entry after the chain's head: its place, time, content, author and the previous hash,
+    // each field ended by a unit separator, hashed with SHA-256.
+    void journal(const QByteArray& kind, const QByteArray& document, const QByteArray& number,
+                 const QByteArray& partner, double amount, const QByteArray& detail) {
+        sqlite3_stmt* head = statement(journalHead_);
+        sqlite3_int64 place = 1;
+        QByteArray previous;
+        if (sqlite3_step(head) == SQLITE_ROW) {
+            place = sqlite3_column_int64(head, 0) + 1;
+            previous = reinterpret_cast<const char*>(sqlite3_column_text(head, 1));
+        }
+        sqlite3_reset(head);
+        char time[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm local;
+        localtime_r(&now, &local);
+        std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+        char amountText[64];
+        std::snprintf(amountText, sizeof amountText, "%.4f", amount);
+        const QByteArray placeText = QByteArray::number(place);
+        const QByteArray user = "基准", station = "bench";
+        QByteArray joined;
+        joined.reserve(256 + detail.size());
+        for (const QByteArray& f : {placeText, QByteArray(time), kind, document, number, partner,
+                                    QByteArray(amountText), user, station, detail, previous}) {
+            joined += f;
+            joined += '\x1f';
+        }
+        const QByteArray hash =
+            QCryptographicHash::hash(joined, QCryptographicHash::Sha256).toHex();
+        sqlite3_stmt* entry = statement(journalEntry_);
+        sqlite3_bind_int64(entry, 1, place);
+        bindAll(entry,
+                {QByteArray(time), kind, document, number, partner, amount, user, station, detail,
+                 previous, hash},
+                2);
+        sqlite3_step(entry);
+        sqlite3_reset(entry);
+        sqlite3_stmt* newHead = statement(journalNewHead_);
+        sqlite3_bind_int64(newHead, 1, place);
+        bind(newHead, 2, hash);
+        sqlite3_step(newHead);
+        sqlite3_reset(newHead);
+    }
+
     sqlite3* db_;
 
 private:
     std::vector<sqlite3_stmt*> statements_;
+    int journalHead_ = -1, journalEntry_ = -1, journalNewHead_ = -1;
 };
 
 // A credit sale: the number, the checks, the goods' points, the points movement, the header, the
@@ -112,6 +173,7 @@ public:
         stock_ = prepare(
             "update kc set kcshuliang=iif(kcshuliang is null,0,kcshuliang)-? "
             "where spbianhao=? and ckbianhao=?");
+        prepareJournal();
     }
 
     // A number drawn and committed on its own.
@@ -162,6 +224,13 @@ public:
                         customer, day, "", 1.0, l.avgPrice, way, "", 0.0});
             run(stock_, {l.quantity, goods, warehouse});
         }
+        // The entry, and one more had any line been sold below its cost.
+        bool below = false;
+        for (const documents::DocumentLine& l : lines)
+            below = below || (l.avgPrice > 0 && l.price * l.discount < l.avgPrice - 0.00005);
+        benchmark::DoNotOptimize(below);
+        journal("保存单据", "销售单", no, h.partnerName.toUtf8(), total,
+                QByteArray::number(lines.size()) + " 行");
         exec("COMMIT");
     }
 
@@ -181,7 +250,7 @@ public:
             "update khinfo set jiesuanje=iif(jiesuanje is null,0,jiesuanje)-?,"
             "qiankuanje=iif(qiankuanje is null,0,qiankuanje)-?,"
             "jifen=iif(jifen is null,0,jifen)-? where bianhao=?");
-        balances_ = prepare("select qiankuanje,yucunje from khinfo where bianhao=?");
+        balances_ = prepare("select qiankuanje,yucunje,mingcheng from khinfo where bianhao=?");
         account_ = prepare("update gscc set jine=jine-? where bianhao=?");
         QByteArray marks = "?";
         for (int i = 1; i < lineCount; ++i)
@@ -195,17 +264,21 @@ public:
         deleteLedger_ = prepare("delete from khhk where caozuo=?");
         deleteMovement_ = prepare("delete from gsccmx where gl=? and lsh=?");
         deletePoints_ = prepare("delete from jfmx where djh=?");
+        prepareJournal();
     }
 
     void reverse(const QString& number) {
         const QByteArray no = number.toUtf8();
         exec("BEGIN IMMEDIATE");
         QByteArray customer, account;
-        double paid = 0, owed = 0, points = 0;
+        double paid = 0, owed = 0, points = 0, total = 0;
+        // The deleted rows, kept in the journal as JSON.
+        QByteArray kept = "{\"headerTable\":\"yewuzhu\",\"header\":[";
         {
             sqlite3_stmt* st = statement(header_);
             bind(st, 1, no);
             if (sqlite3_step(st) == SQLITE_ROW) {
+                appendJsonRow(kept, st);
                 for (int c = 0; c < sqlite3_column_count(st); ++c) {
                     const char* name = sqlite3_column_name(st, c);
                     if (!qstricmp(name, "khbianhao"))
@@ -218,12 +291,13 @@ public:
                         owed = sqlite3_column_double(st, c);
                     else if (!qstricmp(name, "jifen"))
                         points = sqlite3_column_double(st, c);
-                    else
-                        benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                    else if (!qstricmp(name, "zjine"))
+                        total = sqlite3_column_double(st, c);
                 }
             }
             sqlite3_reset(st);
         }
+        kept += "],\"lineTable\":\"yewuc\",\"lines\":[";
         struct Line {
             QByteArray goods, warehouse;
             double quantity;
@@ -233,16 +307,24 @@ public:
             sqlite3_stmt* st = statement(lines_);
             bind(st, 1, no);
             while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(st); ++c)
-                    benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+                if (!lines.empty()) kept += ',';
+                appendJsonRow(kept, st);
                 lines.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
                                  reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
                                  sqlite3_column_double(st, 4)});
             }
             sqlite3_reset(st);
         }
+        kept += "]}";
         run(customer_, {paid, owed, points, customer});
-        run(balances_, {customer});
+        QByteArray name;
+        {
+            sqlite3_stmt* st = statement(balances_);
+            bind(st, 1, customer);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                name = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            sqlite3_reset(st);
+        }
         run(account_, {paid, account});
         {
             sqlite3_stmt* st = statement(goods_);
@@ -259,10 +341,52 @@ public:
         run(deleteLedger_, {no});
         run(deleteMovement_, {"yewuzhu", no});
         run(deletePoints_, {no});
+        journal("删除单据", "销售单", no, name.isEmpty() ? customer : name, total, kept);
         exec("COMMIT");
     }
 
 private:
+    // A row as a JSON object keyed by its columns' names in lower case.
+    static void appendJsonRow(QByteArray& out, sqlite3_stmt* st) {
+        out += '{';
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            if (c > 0) out += ',';
+            appendJsonText(out, QByteArray(sqlite3_column_name(st, c)).toLower());
+            out += ':';
+            switch (sqlite3_column_type(st, c)) {
+                case SQLITE_NULL:
+                    out += "null";
+                    break;
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    out += QByteArray::number(sqlite3_column_double(st, c), 'g',
+                                              QLocale::FloatingPointShortest);
+                    break;
+                default:
+                    appendJsonText(
+                        out, QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                        sqlite3_column_bytes(st, c)));
+            }
+        }
+        out += '}';
+    }
+    static void appendJsonText(QByteArray& out, const QByteArray& text) {
+        out += '"';
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+        out += '"';
+    }
+
     int header_, lines_, customer_, balances_, account_, goods_, stock_, deleteHeader_,
         deleteLines_, deleteLedger_, deleteMovement_, deletePoints_;
 };
