@@ -62,10 +62,10 @@ const KindStatements& statementsOf(DocumentKind kind) {
     return all[size_t(kind)];
 }
 
-StoredHeader readHeader(db::Database& db, DocumentKind kind, const QString& number) {
-    const QString& sql = statementsOf(kind).header;
-    db::ResultSet rs = db.open(sql, {number});
-    if (rs.isEmpty()) throw db::DbError(QString::fromUtf8(kDocumentGone) + number, sql);
+// The header's facts from its row (rs holds the document's header row, read whole).
+StoredHeader readHeader(db::ResultSet& rs, DocumentKind kind, const QString& number) {
+    if (rs.isEmpty())
+        throw db::DbError(QString::fromUtf8(kDocumentGone) + number, statementsOf(kind).header);
     rs.first();
     StoredHeader h;
     h.partner = rs.asString("khbianhao");
@@ -219,15 +219,19 @@ static void reverseOnce(DocumentKind kind, Tdm& dm, const QString& number) {
     db::Database& db = dm.db();
     const Rules& r = rulesOf(kind);
     db::Transaction tx(db);
-    const StoredHeader h = readHeader(db, kind, number);
+    // The header and the lines are read once: for what is undone and for the journal's record.
+    db::ResultSet headerRows = db.open(statementsOf(kind).header, {number});
+    const StoredHeader h = readHeader(headerRows, kind, number);
     if (kind == DocumentKind::Sale && !h.repayment.isEmpty())
         throw db::DbError(QString::fromUtf8(kSaleHasRepayment));
-    const QList<DocumentLine> lines = linesFrom(kind, db.open(statementsOf(kind).lines, {number}));
+    const db::ResultSet lineRows = db.open(statementsOf(kind).lines, {number});
+    const QList<DocumentLine> lines = linesFrom(kind, lineRows);
     const KindInfo& info = kindInfo(kind);
-    journal::append(db, {QString::fromUtf8(journal::kind::Deletion), QString::fromUtf8(info.name),
-                         number, partnerName(db, r, h.partner), h.total,
-                         journal::documentSnapshot(db, QString::fromLatin1(info.headerTable),
-                                                   QString::fromLatin1(info.lineTable), number)});
+    journal::append(
+        db, {QString::fromUtf8(journal::kind::Deletion), QString::fromUtf8(info.name), number,
+             partnerName(db, r, h.partner), h.total,
+             journal::documentSnapshot(QString::fromLatin1(info.headerTable), headerRows,
+                                       QString::fromLatin1(info.lineTable), lineRows)});
     restorePartner(db, r, h);
     restoreAccount(db, r, h, number);
     restoreLines(dm, kind, r, h, lines);

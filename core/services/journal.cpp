@@ -384,9 +384,27 @@ QList<QJsonObject> rowsOf(db::Database& db, const QString& table, const QString&
 namespace {
 
 // A JSON string: the text in UTF-8 with the quote, the backslash and the control characters
-// escaped (none of them is part of a longer UTF-8 sequence).
-void appendJsonString(QByteArray& out, const QString& text) {
+// escaped. Plain ASCII text (codes, amounts, dates: most of a document) is copied as it stands;
+// anything else goes through UTF-8 (none of the escaped characters is part of a longer sequence).
+void appendJsonString(QByteArray& out, QStringView text) {
     out += '"';
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 || u < 0x20 || u == u'"' || u == u'\\') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char* to = out.data() + at;
+        for (const QChar c : text)
+            *to++ = char(c.unicode());
+        out += '"';
+        return;
+    }
     for (const char c : text.toUtf8()) {
         switch (c) {
             case '"':
@@ -419,31 +437,51 @@ void appendJsonString(QByteArray& out, const QString& text) {
 
 // A value as jsonOf gives it, written straight as JSON text.
 void appendJson(QByteArray& out, const QVariant& v) {
-    const QJsonValue j = jsonOf(v);
-    switch (j.type()) {
-        case QJsonValue::Bool:
-            out += j.toBool() ? "true" : "false";
-            return;
-        case QJsonValue::Double: {
-            const double d = j.toDouble();
-            out += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest)
-                                    : QByteArray("null");
-            return;
-        }
-        case QJsonValue::String:
-            appendJsonString(out, j.toString());
-            return;
-        default:
-            out += "null";
+    if (!v.isValid() || v.isNull()) {
+        out += "null";
+        return;
     }
+    const auto number = [&out](double d) {
+        out += std::isfinite(d) ? QByteArray::number(d, 'g', QLocale::FloatingPointShortest)
+                                : QByteArray("null");
+    };
+    switch (v.typeId()) {
+        case QMetaType::QString:
+            appendJsonString(out, *static_cast<const QString*>(v.constData()));
+            return;
+        case QMetaType::Double:
+            number(*static_cast<const double*>(v.constData()));
+            return;
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            number(v.toDouble());
+            return;
+        case QMetaType::Bool:
+            out += v.toBool() ? "true" : "false";
+            return;
+        case QMetaType::QDate: {
+            // yyyy-MM-dd, as jsonOf writes it, without the text's detour.
+            int year = 0, month = 0, day = 0;
+            static_cast<const QDate*>(v.constData())->getDate(&year, &month, &day);
+            if (year >= 1000 && year <= 9999) {
+                char text[16];
+                std::snprintf(text, sizeof text, "\"%04d-%02d-%02d\"", year, month, day);
+                out += text;
+                return;
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    appendJsonString(out, jsonOf(v).toString());
 }
 
-// The rows of a table whose column holds the value, as a JSON array of objects keyed by the
-// columns' names in lower case.
-void appendRows(QByteArray& out, db::Database& db, const QString& table, const QString& column,
-                const QVariant& value) {
-    db::ResultSet rs =
-        db.open(QStringLiteral("select * from %1 where %2 = ?").arg(table, column), {value});
+// The rows of a result as a JSON array of objects keyed by the columns' names in lower case.
+void appendRows(QByteArray& out, const db::ResultSet& rs) {
     QList<QByteArray> keys;
     for (const QString& name : rs.columnNames()) {
         QByteArray key;
@@ -464,22 +502,34 @@ void appendRows(QByteArray& out, db::Database& db, const QString& table, const Q
     out += ']';
 }
 
+db::ResultSet rowsWhere(db::Database& db, const QString& table, const QString& column,
+                        const QVariant& value) {
+    return db.open(QStringLiteral("select * from %1 where %2 = ?").arg(table, column), {value});
+}
+
 }  // namespace
 
 QString documentSnapshot(db::Database& db, const QString& headerTable, const QString& lineTable,
                          const QVariant& number, const QString& numberColumn) {
+    return documentSnapshot(
+        headerTable, rowsWhere(db, headerTable, numberColumn, number), lineTable,
+        lineTable.isEmpty() ? db::ResultSet() : rowsWhere(db, lineTable, numberColumn, number));
+}
+
+QString documentSnapshot(const QString& headerTable, const db::ResultSet& header,
+                         const QString& lineTable, const db::ResultSet& lines) {
     // Written as JSON text directly: a deletion's record is part of the deletion's cost.
     QByteArray out;
     out.reserve(4096);
     out += "{\"headerTable\":";
     appendJsonString(out, headerTable);
     out += ",\"header\":";
-    appendRows(out, db, headerTable, numberColumn, number);
+    appendRows(out, header);
     if (!lineTable.isEmpty()) {
         out += ",\"lineTable\":";
         appendJsonString(out, lineTable);
         out += ",\"lines\":";
-        appendRows(out, db, lineTable, numberColumn, number);
+        appendRows(out, lines);
     }
     out += '}';
     return QString::fromUtf8(out);

@@ -12,7 +12,8 @@
 
 namespace jxc::db {
 class Database;
-}
+class ResultSet;
+}  // namespace jxc::db
 
 namespace jxc::journal {
 
@@ -110,6 +111,9 @@ QList<QJsonObject> rowsOf(db::Database& db, const QString& table, const QString&
 // readSnapshot() turns back into rows.
 QString documentSnapshot(db::Database& db, const QString& headerTable, const QString& lineTable,
                          const QVariant& number, const QString& numberColumn = "liushuihao");
+// The same from the rows already read (select * of each table): a deletion reads them once.
+QString documentSnapshot(const QString& headerTable, const db::ResultSet& header,
+                         const QString& lineTable, const db::ResultSet& lines);
 
 // A document read back from a deletion's entry: its tables and their rows (dates as dates).
 struct Snapshot {
