@@ -89,17 +89,14 @@ const Rules& rulesOf(DocumentKind kind) {
     return rules[static_cast<int>(kind)];
 }
 
-GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
+namespace {
+
+// The facts of the codes given (each under its goodsKey), read in one query; a code not in the
+// goods table is left out.
+void readGoodsFacts(db::Database& db, const QVariantList& codes,
+                    std::unordered_map<QString, GoodsFacts, CodeHash>& into) {
     // The codes are bound, so a document of n different goods reuses the statement prepared for
-    // the last one of that many.
-    GoodsFactsMap result;
-    auto& facts = result.facts_;
-    facts.reserve(size_t(lines.size()));
-    QVariantList codes;
-    for (const DocumentLine& l : lines)
-        if (facts.try_emplace(goodsKey(l.goods)).second) codes << l.goods;
-    if (codes.isEmpty()) return result;
-    // The text for each number of codes is written once, not for every document.
+    // the last one of that many; the text for each number of codes is written once.
     thread_local std::vector<QString> texts;
     if (texts.size() <= size_t(codes.size())) texts.resize(size_t(codes.size()) + 1);
     QString& sql = texts[size_t(codes.size())];
@@ -107,11 +104,79 @@ GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
         sql = "select bianhao,jifen,sfjkc from sp where bianhao in (?" +
               QStringLiteral(",?").repeated(codes.size() - 1) + ")";
     db::ResultSet rs = db.open(sql, codes);
-    for (int row = 0; row < rs.recordCount(); ++row) {
-        const auto it = facts.find(goodsKey(rs.valueAt(row, 0).toString()));
-        if (it != facts.end())
-            it->second = {rs.valueAt(row, 1).toDouble(), rs.valueAt(row, 2).toString() == u"否"};
+    for (int row = 0; row < rs.recordCount(); ++row)
+        into[goodsKey(rs.valueAt(row, 0).toString())] = {rs.valueAt(row, 1).toDouble(),
+                                                         rs.valueAt(row, 2).toString() == u"否"};
+}
+
+// The goods' facts a file's connection has read, kept while the goods' stamp stands (see
+// schema::ensureGoodsStamp), so that a posting reads one small row instead of each of its goods
+// again after every other workstation's sale: another connection's commit empties SQLite's page
+// cache, and each goods row would be read from the file again. The stamp's triggers are checked
+// again whenever the file's schema has changed.
+struct KeptGoods {
+    const db::Database* db = nullptr;
+    QString file;
+    qint64 schema = -1;  // the schema version the stamp's triggers were found under
+    QVariant stamp;
+    std::unordered_map<QString, GoodsFacts, CodeHash> facts;
+};
+
+}  // namespace
+
+GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
+    GoodsFactsMap result;
+    auto& facts = result.facts_;
+    facts.reserve(size_t(lines.size()));
+    QVariantList codes;
+    for (const DocumentLine& l : lines)
+        if (facts.try_emplace(goodsKey(l.goods)).second) codes << l.goods;
+    if (codes.isEmpty()) return result;
+    if (db.isServer()) {
+        readGoodsFacts(db, codes, facts);
+        return result;
     }
+    thread_local KeptGoods kept;
+    if (kept.db != &db || kept.file != db.fileName()) kept = KeptGoods{&db, db.fileName()};
+    static const QString stampSql = QStringLiteral("select bb from spbb where id = ?");
+    QVariantList stamp;
+    for (int attempt = 0; attempt < 2 && stamp.isEmpty(); ++attempt) {
+        const qint64 schema = db.schemaVersion();
+        if (schema != kept.schema || attempt > 0) {
+            db::schema::ensureGoodsStamp(db);
+            kept.schema = db.schemaVersion();
+        }
+        try {
+            stamp = db.firstRow(stampSql, {1});
+        } catch (const db::DbError&) {
+            // The stamp went with a transaction that was rolled back: made again.
+            kept.schema = -1;
+            if (attempt > 0) throw;
+        }
+    }
+    if (stamp.isEmpty() || stamp[0] != kept.stamp) {
+        kept.facts.clear();
+        kept.stamp = stamp.isEmpty() ? QVariant() : stamp[0];
+    }
+    // Only the codes not kept yet are read (a code missing from the goods table is read each
+    // time: it may be added by the next write).
+    QVariantList unread;
+    for (const QVariant& code : std::as_const(codes))
+        if (!kept.facts.contains(goodsKey(code.toString()))) unread << code;
+    if (!unread.isEmpty()) {
+        try {
+            readGoodsFacts(db, unread, kept.facts);
+        } catch (...) {
+            kept.stamp.clear();
+            throw;
+        }
+    }
+    // Nothing is kept under a stamp that was not read (a stamp row cleared away).
+    for (auto& [key, f] : facts) {
+        const auto it = kept.facts.find(key);
+        if (it != kept.facts.end()) f = it->second;
+    }
+    if (!kept.stamp.isValid()) kept.facts.clear();
     return result;
 }
 

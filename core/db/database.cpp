@@ -1124,6 +1124,23 @@ const SqliteEngine::StatementColumns& SqliteEngine::describe(const Statement& st
     return *scratch;
 }
 
+qint64 SqliteEngine::schemaVersion() {
+    requireOpen(*this, "pragma schema_version");
+    static const QString sql = QStringLiteral("pragma schema_version");
+    sqlite3_stmt* st = repeatedStatements.value(sql, nullptr);
+    if (!st) {
+        if (sqlite3_prepare_v3(db, "pragma schema_version", -1, SQLITE_PREPARE_PERSISTENT, &st,
+                               nullptr) != SQLITE_OK)
+            fail(sql);
+        repeatedStatements.insert(sql, st);
+    }
+    const int rc = sqlite3_step(st);
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : -1;
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) fail(sql);
+    return version;
+}
+
 QVariantList SqliteEngine::firstRow(const QString& sql, const QVariantList& params,
                                     int maxColumns) {
     requireOpen(*this, sql);
@@ -1408,6 +1425,10 @@ Database::Database() : e_(std::make_unique<SqliteEngine>()) {}
 
 Database::~Database() {
     close();
+}
+
+qint64 Database::schemaVersion() {
+    return isServer() ? -1 : embedded().schemaVersion();
 }
 
 SqliteEngine& Database::embedded() {

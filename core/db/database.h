@@ -143,6 +143,9 @@ public:
 
     // The embedded file's own handle; null on a server.
     sqlite3* handle() const;
+    // The file's schema version: it moves with every table, index or trigger made, changed or
+    // dropped, by any program. For what is kept on the strength of the schema; -1 on a server.
+    qint64 schemaVersion();
 
     Engine& engine();
 

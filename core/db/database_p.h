@@ -158,6 +158,7 @@ struct SqliteEngine final : Engine {
     // SQLite's count of changes to the file seen by this connection: its own commits and every
     // other connection's.
     unsigned dataVersion() const;
+    qint64 schemaVersion();
     void beginSnapshot() override;
     void syncCounters(const QString&) override {}
     QStringList tables() override;

@@ -520,6 +520,29 @@ void ensureLineUnits(Database& db) {
     ensureTable(db, QStringLiteral("spdw"));
 }
 
+void ensureGoodsStamp(Database& db) {
+    if (db.isServer()) return;
+    static const QString triggers = QStringLiteral(
+        "select count(*) from sqlite_master where type = 'trigger' and tbl_name = 'sp' and "
+        "name in ('spbb_xz', 'spbb_gx', 'spbb_sc')");
+    static const QString row = QStringLiteral("select count(*) from spbb where id = 1");
+    if (db.tableExists(QStringLiteral("spbb")) && db.scalar(triggers).toInt() == 3 &&
+        db.scalar(row).toInt() == 1)
+        return;
+    Transaction tx(db);
+    db.execNative(QStringLiteral(
+        "create table if not exists spbb (id integer primary key, bb integer);"
+        "insert or ignore into spbb (id, bb) values (1, random());"
+        "create trigger if not exists spbb_xz after insert on sp "
+        "begin update spbb set bb = random() where id = 1; end;"
+        "create trigger if not exists spbb_gx after update of bianhao, jifen, sfjkc on sp "
+        "begin update spbb set bb = random() where id = 1; end;"
+        "create trigger if not exists spbb_sc after delete on sp "
+        "begin update spbb set bb = random() where id = 1; end;"
+        "update spbb set bb = random() where id = 1;"));
+    tx.commit();
+}
+
 void createSchema(Database& db) {
     Transaction tx(db);
     for (const Table& table : tables()) {
@@ -527,6 +550,7 @@ void createSchema(Database& db) {
         for (const QString& sql : createIndexSql(table))
             db.exec(sql);
     }
+    ensureGoodsStamp(db);
     tx.commit();
 }
 

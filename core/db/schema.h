@@ -79,6 +79,12 @@ const QStringList& lineUnitColumns();
 // were kept: done when the database opens, so that a file not yet upgraded takes units too.
 void ensureLineUnits(Database& db);
 
+// The goods' stamp of a file: a row (spbb) that triggers on the goods table set to a new random
+// value whenever goods are added or deleted or a code, its points or its kind change, whoever
+// writes the file. What is read of the goods may be kept while the stamp stands. Made (with a
+// new stamp) where it or a trigger is missing; nothing on a server.
+void ensureGoodsStamp(Database& db);
+
 // Creates every table and index on an empty database, in one transaction.
 void createSchema(Database& db);
 

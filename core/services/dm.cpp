@@ -98,6 +98,7 @@ void Tdm::openDatabase() {
     // file just now, the next start adds them.
     try {
         db::schema::ensureLineUnits(db_);
+        db::schema::ensureGoodsStamp(db_);
     } catch (const db::DbError&) {
     }
 }

@@ -1,5 +1,7 @@
 // Customer points of sales and customer returns by the rule of the settings file.
 
+#include <functional>
+
 #include "documents/tests/posting/fixture.h"
 
 using namespace jxc;
@@ -82,3 +84,68 @@ TEST_F(Points, DocumentsWithoutCustomersHaveNoPoints) {
 }
 
 }  // namespace
+
+// What a posting keeps of the goods never outlives a change of them, whoever makes it: another
+// program's plain SQL, a goods table rebuilt without its triggers, or a change of this program's
+// own that was rolled back after a sale read the goods inside it.
+TEST_F(Points, AChangeOfTheGoodsCountsInTheNextSaleWhoeverMadeIt) {
+    if (db().isServer()) GTEST_SKIP() << "the goods are read afresh by every posting on a server";
+    m.settings().writeString("xtbl", "khjf", "sp");
+    db::Database other;
+    other.openFile(db().fileName());
+    const QList<DocumentLine> lines{line("SP1", 3, 10), line("SP2", 2, 5), line("FW1", 1, 50)};
+    const auto sell = [&] {
+        DocumentHeader h = header(DocumentKind::Sale);
+        pay(h, lines, 250);
+        return post(DocumentKind::Sale, m, h, lines, {}).points;
+    };
+    const struct {
+        const char* why;
+        std::function<void()> change;
+        double points;  // of the next sale: 3 × SP1 + 2 × SP2 + 1 × FW1
+    } cases[] = {
+        {"as seeded", [] {}, 3 * 2 + 2 * 1 + 3},
+        {"SP1's points changed by another program",
+         [&] { other.execNative("update sp set jifen=5 where bianhao='SP1'"); }, 3 * 5 + 2 * 1 + 3},
+        {"SP2 deleted and added again with other points",
+         [&] {
+             other.execNative(
+                 "delete from sp where bianhao='SP2';"
+                 "insert into sp(bianhao,mingcheng,jifen,sfjkc) values('SP2','n',4,'是')");
+         },
+         3 * 5 + 2 * 4 + 3},
+        {"SP1 changed in this program's transaction, sold in it and rolled back",
+         [&] {
+             db().begin();
+             db().exec("update sp set jifen=9 where bianhao='SP1'");
+             EXPECT_DOUBLE_EQ(sell(), 3 * 9 + 2 * 4 + 3);
+             db().rollback();
+         },
+         3 * 5 + 2 * 4 + 3},
+        {"the goods table rebuilt without its triggers, then changed",
+         [&] {
+             other.execNative(
+                 "create table sp_copy as select * from sp; drop table sp;"
+                 "alter table sp_copy rename to sp; update sp set jifen=1 where bianhao='SP1'");
+         },
+         3 * 1 + 2 * 4 + 3},
+        {"FW1's points changed by a code renamed there and back",
+         [&] {
+             other.execNative(
+                 "update sp set bianhao='FW9' where bianhao='FW1';"
+                 "update sp set jifen=6 where bianhao='FW9';"
+                 "update sp set bianhao='FW1' where bianhao='FW9'");
+         },
+         3 * 1 + 2 * 4 + 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        c.change();
+        EXPECT_DOUBLE_EQ(sell(), c.points);
+    }
+    // A service made a stock item by another program is taken out of stock from the next sale.
+    EXPECT_EQ(count("select count(*) from kc where spbianhao='FW1'"), 0);
+    other.execNative("update sp set sfjkc='是' where bianhao='FW1'");
+    sell();
+    EXPECT_DOUBLE_EQ(number("select kcshuliang from kc where spbianhao='FW1'"), -1);
+}
