@@ -111,9 +111,9 @@ void readGoodsFacts(db::Database& db, const QVariantList& codes,
 
 // The goods' facts a file's connection has read, kept while the goods' stamp stands (see
 // schema::ensureGoodsStamp), so that a posting reads one small row instead of each of its goods
-// again after every other workstation's sale: another connection's commit empties SQLite's page
-// cache, and each goods row would be read from the file again. The stamp's triggers are checked
-// again whenever the file's schema has changed.
+// again after every other workstation's sale: another connection's commit empties the file
+// engine's page cache, and each goods row would be read from the file again. The stamp's triggers
+// are checked again whenever the file's schema has changed.
 struct KeptGoods {
     const db::Database* db = nullptr;
     QString file;

@@ -103,6 +103,8 @@ TEST_F(NewDatabase, HoldsExactlyTheDeclaredTablesWithTheirColumnsInOrder) {
     QSet<QString> declared;
     for (const Table& t : schema::tables())
         declared.insert(t.name.toLower());
+    // And the goods' stamp that a file keeps beside them (schema::ensureGoodsStamp).
+    declared.insert(QStringLiteral("spbb"));
     QSet<QString> present;
     for (const QString& t : db_.tables())
         present.insert(t.toLower());

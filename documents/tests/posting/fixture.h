@@ -140,7 +140,8 @@ protected:
     QStringList dump() {
         QStringList rows;
         for (const QString& table : db().tables()) {
-            if (table.startsWith(QLatin1String("czrz"))) continue;
+            // The journal is compared apart; the goods' stamp is a random value, not the books.
+            if (table.startsWith(QLatin1String("czrz")) || table == QLatin1String("spbb")) continue;
             db::ResultSet rs = db().open("select * from " + table);
             for (rs.first(); !rs.eof(); rs.next()) {
                 QStringList values;
