@@ -24,6 +24,7 @@
 #include "bench/rawtwins.h"
 #include "core/db/quote.h"
 #include "core/services/dm.h"
+#include "core/services/journal.h"
 #include "core/util/password.h"
 #include "core/widgets/grid/datagrid.h"
 #include "core/widgets/grid/gridmodel.h"
@@ -174,6 +175,9 @@ struct SaleFixture {
 void BM_Sale20AndReversal(benchmark::State& state) {
     Shop& s = shop();
     SaleFixture f(s.m);
+    // The journal's tables, which a shop made before them gets with its first entry, are there
+    // before the raw twins prepare their statements.
+    journal::ensureTables(s.m.db());
     sqlite3* raw = nullptr;
     sqlite3_open_v2(s.file().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_busy_timeout(raw, 30000);

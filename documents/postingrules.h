@@ -63,30 +63,59 @@ inline QString goodsKey(const QString& code) {
     return key;
 }
 
-// A plain FNV hash of a code's characters. Codes are short, and Qt's own string hash is slow for
-// texts under eight characters on some processors (a masked vector load).
+// Codes hashed and compared as their goodsKey() would be, without making the keys: an ASCII code
+// (nearly every one) is folded as it is read. The hash is a plain FNV of the folded characters:
+// codes are short, and Qt's own string hash is slow for texts under eight characters on some
+// processors (a masked vector load).
 struct CodeHash {
     size_t operator()(const QString& code) const noexcept {
+        for (const QChar c : code)
+            if (c.unicode() >= 0x80) return folded(goodsKey(code));
+        return folded(code);
+    }
+    static size_t folded(QStringView code) noexcept {
         quint64 h = 14695981039346656037ull;
         for (const QChar c : code) {
-            h ^= c.unicode();
+            const char16_t u = c.unicode();
+            h ^= u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
             h *= 1099511628211ull;
         }
         return size_t(h);
     }
 };
+struct CodeEqual {
+    bool operator()(const QString& a, const QString& b) const noexcept {
+        if (a.size() == b.size()) {
+            bool ascii = true;
+            for (qsizetype i = 0; ascii && i < a.size(); ++i) {
+                const char16_t x = a[i].unicode(), y = b[i].unicode();
+                if (x >= 0x80 || y >= 0x80) {
+                    ascii = false;
+                } else if (x != y) {
+                    const auto lower = [](char16_t u) {
+                        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+                    };
+                    if (lower(x) != lower(y)) return false;
+                }
+            }
+            if (ascii) return true;
+        }
+        return goodsKey(a) == goodsKey(b);
+    }
+};
+using CodeMap = std::unordered_map<QString, GoodsFacts, CodeHash, CodeEqual>;
 
-// The facts of a document's goods by goodsKey(); a code not in the goods table has none.
+// The facts of a document's goods by code, in any case; a code not in the goods table has none.
 class GoodsFactsMap {
 public:
     GoodsFacts of(const QString& code) const {
-        const auto it = facts_.find(goodsKey(code));
+        const auto it = facts_.find(code);
         return it == facts_.end() ? GoodsFacts{} : it->second;
     }
 
 private:
     friend GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines);
-    std::unordered_map<QString, GoodsFacts, CodeHash> facts_;
+    CodeMap facts_;
 };
 
 // The points and kind of each goods of the lines, read in one query.

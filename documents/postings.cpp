@@ -91,10 +91,8 @@ const Rules& rulesOf(DocumentKind kind) {
 
 namespace {
 
-// The facts of the codes given (each under its goodsKey), read in one query; a code not in the
-// goods table is left out.
-void readGoodsFacts(db::Database& db, const QVariantList& codes,
-                    std::unordered_map<QString, GoodsFacts, CodeHash>& into) {
+// The facts of the codes given, read in one query; a code not in the goods table is left out.
+void readGoodsFacts(db::Database& db, const QVariantList& codes, CodeMap& into) {
     // The codes are bound, so a document of n different goods reuses the statement prepared for
     // the last one of that many; the text for each number of codes is written once.
     thread_local std::vector<QString> texts;
@@ -105,8 +103,8 @@ void readGoodsFacts(db::Database& db, const QVariantList& codes,
               QStringLiteral(",?").repeated(codes.size() - 1) + ")";
     db::ResultSet rs = db.open(sql, codes);
     for (int row = 0; row < rs.recordCount(); ++row)
-        into[goodsKey(rs.valueAt(row, 0).toString())] = {rs.valueAt(row, 1).toDouble(),
-                                                         rs.valueAt(row, 2).toString() == u"否"};
+        into[rs.valueAt(row, 0).toString()] = {rs.valueAt(row, 1).toDouble(),
+                                               rs.valueAt(row, 2).toString() == u"否"};
 }
 
 // The goods' facts a file's connection has read, kept while the goods' stamp stands (see
@@ -119,7 +117,7 @@ struct KeptGoods {
     QString file;
     qint64 schema = -1;  // the schema version the stamp's triggers were found under
     QVariant stamp;
-    std::unordered_map<QString, GoodsFacts, CodeHash> facts;
+    CodeMap facts;
 };
 
 }  // namespace
@@ -129,8 +127,9 @@ GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
     auto& facts = result.facts_;
     facts.reserve(size_t(lines.size()));
     QVariantList codes;
+    codes.reserve(lines.size());
     for (const DocumentLine& l : lines)
-        if (facts.try_emplace(goodsKey(l.goods)).second) codes << l.goods;
+        if (facts.try_emplace(l.goods).second) codes << l.goods;
     if (codes.isEmpty()) return result;
     if (db.isServer()) {
         readGoodsFacts(db, codes, facts);
@@ -162,7 +161,7 @@ GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
     // time: it may be added by the next write).
     QVariantList unread;
     for (const QVariant& code : std::as_const(codes))
-        if (!kept.facts.contains(goodsKey(code.toString()))) unread << code;
+        if (!kept.facts.contains(*static_cast<const QString*>(code.constData()))) unread << code;
     if (!unread.isEmpty()) {
         try {
             readGoodsFacts(db, unread, kept.facts);

@@ -70,8 +70,18 @@ TEST_F(Stock, ALineFindsItsGoodsWhateverTheCase) {
 }
 
 TEST(GoodsKey, FoldsCaseAsToLowerDoes) {
-    for (const char* code : {"SP1", "sp1", "Sp-01", "", "商品A", "ÄÖ-x", "ＡＢ"})
+    const char* codes[] = {"SP1",  "sp1",  "Sp-01", "",        "商品A", "商品a", "ÄÖ-x",
+                           "äö-X", "ＡＢ", "ａｂ",  "\u212a1", "k1",    "SP2"};
+    for (const char* code : codes)
         EXPECT_EQ(goodsKey(QString::fromUtf8(code)), QString::fromUtf8(code).toLower()) << code;
+    // The maps of goods compare and hash codes as their keys would, without making them.
+    for (const char* x : codes)
+        for (const char* y : codes) {
+            const QString a = QString::fromUtf8(x), b = QString::fromUtf8(y);
+            const bool same = goodsKey(a) == goodsKey(b);
+            EXPECT_EQ(CodeEqual()(a, b), same) << x << " " << y;
+            if (same) EXPECT_EQ(CodeHash()(a), CodeHash()(b)) << x << " " << y;
+        }
 }
 
 TEST_F(Stock, SizedStockChangesLandOnExistingAndNewFloorRows) {
