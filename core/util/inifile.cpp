@@ -13,7 +13,9 @@
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace jxc {
@@ -89,11 +91,15 @@ struct Stamp {
     off_t size = 0;
     timespec modified{}, changed{};
 
-    static Stamp of(const QString& path) {
+    // The file is looked up in its folder, held open (folder, its name in it), which spares
+    // the system walking the whole path on every read; the path is asked when that fails.
+    static Stamp of(const QString& path, int folder = -1, const QByteArray& name = {}) {
         Stamp s;
 #ifdef Q_OS_UNIX
         struct stat st;
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        const bool found = (folder >= 0 && ::fstatat(folder, name.constData(), &st, 0) == 0) ||
+                           ::stat(QFile::encodeName(path).constData(), &st) == 0;
+        if (found) {
             s.known = s.exists = S_ISREG(st.st_mode);
             s.device = st.st_dev;
             s.inode = st.st_ino;
@@ -139,13 +145,29 @@ struct IniFile::Impl {
 
     Stamp seen;            // the file's stamp taken before the content was last read
     bool settled = false;  // whether that stamp shows every later write
+    int folder = -1;       // the file's folder, held open to look the file up in
+    QByteArray name;       // the file's name in it
+
+    ~Impl() {
+#ifdef Q_OS_UNIX
+        if (folder >= 0) ::close(folder);
+#endif
+    }
 
     // Brings the parsed tree up to the file's present content. A file left alone for a few
     // seconds is looked at with one stat() (a posting reads its settings on every save); a
     // younger one is read whole and parsed only when its bytes changed, since two writes within
     // one clock tick can leave the same times and size.
     void refresh(bool forWrite) {
-        const Stamp now = Stamp::of(path);
+#ifdef Q_OS_UNIX
+        if (folder < 0 && name.isEmpty()) {
+            const QFileInfo info(path);
+            name = QFile::encodeName(info.fileName());
+            folder = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                            O_PATH | O_DIRECTORY | O_CLOEXEC);
+        }
+#endif
+        const Stamp now = Stamp::of(path, folder, name);
         if (current && !forWrite && settled && now.sameAs(seen)) return;
         seen = now;
         settled = now.settled();
