@@ -530,16 +530,18 @@ void ensureGoodsStamp(Database& db) {
         db.scalar(row).toInt() == 1)
         return;
     Transaction tx(db);
+    // The stamp is text (sixteen hexadecimal digits), so that a copy of the file's tables to a
+    // server takes it as it is.
     db.execNative(QStringLiteral(
-        "create table if not exists spbb (id integer primary key, bb integer);"
-        "insert or ignore into spbb (id, bb) values (1, random());"
+        "create table if not exists spbb (id integer primary key, bb text);"
+        "insert or ignore into spbb (id, bb) values (1, hex(randomblob(8)));"
         "create trigger if not exists spbb_xz after insert on sp "
-        "begin update spbb set bb = random() where id = 1; end;"
+        "begin update spbb set bb = hex(randomblob(8)) where id = 1; end;"
         "create trigger if not exists spbb_gx after update of bianhao, jifen, sfjkc on sp "
-        "begin update spbb set bb = random() where id = 1; end;"
+        "begin update spbb set bb = hex(randomblob(8)) where id = 1; end;"
         "create trigger if not exists spbb_sc after delete on sp "
-        "begin update spbb set bb = random() where id = 1; end;"
-        "update spbb set bb = random() where id = 1;"));
+        "begin update spbb set bb = hex(randomblob(8)) where id = 1; end;"
+        "update spbb set bb = hex(randomblob(8)) where id = 1;"));
     tx.commit();
 }
 

@@ -80,7 +80,7 @@ const QStringList& lineUnitColumns();
 void ensureLineUnits(Database& db);
 
 // The goods' stamp of a file: a row (spbb) that triggers on the goods table set to a new random
-// value whenever goods are added or deleted or a code, its points or its kind change, whoever
+// text whenever goods are added or deleted or a code, its points or its kind change, whoever
 // writes the file. What is read of the goods may be kept while the stamp stands. Made (with a
 // new stamp) where it or a trigger is missing; nothing on a server.
 void ensureGoodsStamp(Database& db);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -206,6 +207,40 @@ TEST_F(ScanRouterTest, AScanOverADialogWaitsForTheWindow) {
     });
     quantity.exec();
     EXPECT_TRUE(eventually([&] { return window.codes == QStringList{"6900005"}; }));
+}
+
+// A window that watches every key of the program for its own Enter (a dialog that moves on to the
+// next field with it) never sees a scan's keys, whenever it began to watch: the program offers
+// each key to the router before any filter. A person's Enter still reaches it.
+TEST_F(ScanRouterTest, AWindowsOwnFilterOfEveryKeyNeverTakesAScan) {
+    struct EnterMovesOn : QObject {
+        int enters = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() != QEvent::KeyPress) return false;
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+            ++enters;
+            if (QWidget* focus = QApplication::focusWidget()) focus->nextInFocusChain()->setFocus();
+            return true;
+        }
+    } filter;
+    qApp->installEventFilter(&filter);
+    for (QWidget* focus : std::initializer_list<QWidget*>{window.price, window.date, window.grid}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        window.codes.clear();
+        focus->setFocus();
+        scan("6900007");
+        keys::settle();
+        EXPECT_EQ(window.codes, QStringList{"6900007"});
+        EXPECT_EQ(filter.enters, 0);
+    }
+    window.price->setFocus();
+    ASSERT_TRUE(keys::type("12\n"));
+    keys::settle();
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(window.price->text(), "12");
+    EXPECT_EQ(filter.enters, 1);
+    EXPECT_EQ(window.codes, QStringList{"6900007"});
 }
 
 TEST_F(ScanRouterTest, AWindowWithoutABarcodeFieldTakesScansAsKeys) {
