@@ -24,6 +24,35 @@
 
 namespace jxc::bench {
 
+// A journal entry as the program hashes it: its place, time, content, author and the previous
+// hash, each field ended by a unit separator, hashed with SHA-256.
+struct JournalEntry {
+    JournalEntry(qint64 place, const QByteArray& kind, const QByteArray& document,
+                 const QByteArray& number, const QByteArray& partner, double amount,
+                 const QByteArray& detail, const QByteArray& previous) {
+        char text[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm local;
+        localtime_r(&now, &local);
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+        time = text;
+        char amountText[64];
+        std::snprintf(amountText, sizeof amountText, "%.4f", amount);
+        QByteArray joined;
+        joined.reserve(256 + detail.size());
+        for (const QByteArray& f :
+             {QByteArray::number(place), time, kind, document, number, partner,
+              QByteArray(amountText), user, station, detail, previous}) {
+            joined += f;
+            joined += '\x1f';
+        }
+        hash = QCryptographicHash::hash(joined, QCryptographicHash::Sha256).toHex();
+    }
+    QByteArray time;
+    QByteArray user = "基准", station = "bench";
+    QByteArray hash;
+};
+
 class RawStatements {
 public:
     explicit RawStatements(sqlite3* db) : db_(db) {}
@@ -81,8 +110,7 @@ protected:
         journalNewHead_ = prepare("update czrztou set xh=?,hash=? where id=1");
     }
 
-    // One entry after the chain's head: its place, time, content, author and the previous hash,
-    // each field ended by a unit separator, hashed with SHA-256.
+    // One entry after the chain's head, written as the program writes it (JournalEntry).
     void journal(const QByteArray& kind, const QByteArray& document, const QByteArray& number,
                  const QByteArray& partner, double amount, const QByteArray& detail) {
         sqlite3_stmt* head = statement(journalHead_);
@@ -93,24 +121,8 @@ protected:
             previous = reinterpret_cast<const char*>(sqlite3_column_text(head, 1));
         }
         sqlite3_reset(head);
-        char time[32];
-        const std::time_t now = std::time(nullptr);
-        std::tm local;
-        localtime_r(&now, &local);
-        std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
-        char amountText[64];
-        std::snprintf(amountText, sizeof amountText, "%.4f", amount);
-        const QByteArray placeText = QByteArray::number(place);
-        const QByteArray user = "基准", station = "bench";
-        QByteArray joined;
-        joined.reserve(256 + detail.size());
-        for (const QByteArray& f : {placeText, QByteArray(time), kind, document, number, partner,
-                                    QByteArray(amountText), user, station, detail, previous}) {
-            joined += f;
-            joined += '\x1f';
-        }
-        const QByteArray hash =
-            QCryptographicHash::hash(joined, QCryptographicHash::Sha256).toHex();
+        const JournalEntry e(place, kind, document, number, partner, amount, detail, previous);
+        const QByteArray &time = e.time, &user = e.user, &station = e.station, &hash = e.hash;
         sqlite3_stmt* entry = statement(journalEntry_);
         sqlite3_bind_int64(entry, 1, place);
         bindAll(entry,

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/journalshare.h"
+#include "bench/rawtwins.h"
 #include "core/db/schema.h"
 #include "core/services/dm.h"
 #include "core/util/inifile.h"
@@ -132,7 +133,8 @@ DocumentHeader saleHeader(const QString& number, const QList<DocumentLine>& line
 
 // The statements the posting of a 20-line credit sale runs, written for PostgreSQL by hand,
 // prepared once and bound as text for every sale, in one transaction that first takes the
-// writers' lock as every writer of the database does.
+// writers' lock as every writer of the database does; its journal entry too, as the program
+// writes it (the head read and locked, the entry written, the head moved on with the commit).
 class RawSale {
 public:
     explicit RawSale(const QString& conninfo) : c_(PQconnectdb(conninfo.toUtf8().constData())) {
@@ -165,6 +167,9 @@ public:
             "update kc set kcshuliang=coalesce(kcshuliang,0)-$1 "
             "where spbianhao=$2 and ckbianhao=$3",
             "select bianhao,jifen,sfjkc from sp where bianhao in (" + in + ")",
+            "select xh,hash from czrztou where id=1 for update",
+            "insert into czrz(xh,sj,lx,dj,djh,dw,je,czy,gzz,nr,qhash,hash) "
+            "values($1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11,$12)",
         };
         int n = 0;
         for (const QByteArray& sql : statements) {
@@ -204,7 +209,24 @@ public:
                      "6", "零售", "", "0"});
             run(11, {"2", goods, "CK1"});
         }
-        simple("COMMIT");
+        qint64 place = 1;
+        QByteArray previous;
+        {
+            PGresult* r = PQexecPrepared(c_, "s13", 0, nullptr, nullptr, nullptr, 0);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) qFatal("head: %s", PQerrorMessage(c_));
+            if (PQntuples(r) == 1) {
+                place = QByteArray(PQgetvalue(r, 0, 0)).toLongLong() + 1;
+                previous = PQgetvalue(r, 0, 1);
+            }
+            PQclear(r);
+        }
+        const bench::JournalEntry e(place, "保存单据", "销售单", no, "李四", 400, "20 行",
+                                    previous);
+        run(14, {QByteArray::number(place), e.time, "保存单据", "销售单", no, "李四", "400", e.user,
+                 e.station, "20 行", previous, e.hash});
+        simple(QByteArray("update czrztou set xh=" + QByteArray::number(place) + ",hash='" +
+                          e.hash + "' where id=1; COMMIT")
+                   .constData());
     }
 
 private:
