@@ -153,9 +153,16 @@ GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
             if (attempt > 0) throw;
         }
     }
-    if (stamp.isEmpty() || stamp[0] != kept.stamp) {
+    if (stamp.isEmpty()) {
+        // No stamp to keep anything under (its row cleared away): read as a server does.
+        kept.stamp.clear();
         kept.facts.clear();
-        kept.stamp = stamp.isEmpty() ? QVariant() : stamp[0];
+        readGoodsFacts(db, codes, facts);
+        return result;
+    }
+    if (stamp[0] != kept.stamp) {
+        kept.facts.clear();
+        kept.stamp = stamp[0];
     }
     // Only the codes not kept yet are read (a code missing from the goods table is read each
     // time: it may be added by the next write).
@@ -170,12 +177,10 @@ GoodsFactsMap goodsFacts(db::Database& db, const QList<DocumentLine>& lines) {
             throw;
         }
     }
-    // Nothing is kept under a stamp that was not read (a stamp row cleared away).
     for (auto& [key, f] : facts) {
         const auto it = kept.facts.find(key);
         if (it != kept.facts.end()) f = it->second;
     }
-    if (!kept.stamp.isValid()) kept.facts.clear();
     return result;
 }
 

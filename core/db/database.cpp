@@ -1125,8 +1125,8 @@ const SqliteEngine::StatementColumns& SqliteEngine::describe(const Statement& st
 }
 
 qint64 SqliteEngine::schemaVersion() {
-    requireOpen(*this, "pragma schema_version");
     static const QString sql = QStringLiteral("pragma schema_version");
+    requireOpen(*this, sql);
     sqlite3_stmt* st = repeatedStatements.value(sql, nullptr);
     if (!st) {
         if (sqlite3_prepare_v3(db, "pragma schema_version", -1, SQLITE_PREPARE_PERSISTENT, &st,

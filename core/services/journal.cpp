@@ -366,11 +366,20 @@ QString checkMessage(const CheckResult& r) {
         .arg(r.brokenTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), r.reason);
 }
 
+namespace {
+
+// The rows of a table whose column holds the value.
+db::ResultSet rowsWhere(db::Database& db, const QString& table, const QString& column,
+                        const QVariant& value) {
+    return db.open(QStringLiteral("select * from %1 where %2 = ?").arg(table, column), {value});
+}
+
+}  // namespace
+
 QList<QJsonObject> rowsOf(db::Database& db, const QString& table, const QString& column,
                           const QVariant& value) {
     QList<QJsonObject> out;
-    db::ResultSet rs =
-        db.open(QStringLiteral("select * from %1 where %2 = ?").arg(table, column), {value});
+    db::ResultSet rs = rowsWhere(db, table, column, value);
     const QStringList names = rs.columnNames();
     for (int r = 0; r < rs.recordCount(); ++r) {
         QJsonObject o;
@@ -500,11 +509,6 @@ void appendRows(QByteArray& out, const db::ResultSet& rs) {
         out += '}';
     }
     out += ']';
-}
-
-db::ResultSet rowsWhere(db::Database& db, const QString& table, const QString& column,
-                        const QVariant& value) {
-    return db.open(QStringLiteral("select * from %1 where %2 = ?").arg(table, column), {value});
 }
 
 }  // namespace
